@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+
+// Message boxes captioned with the program title, through the context's Ui seam.
+void msg_info(AppContext& ctx, const QString& text);
+// The text, "-" and the description of the failure being handled.
+void msg_err(AppContext& ctx, const QString& text, const QString& failure);
+bool msg_ask(AppContext& ctx, const QString& text);

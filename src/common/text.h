@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The one cleaning of typed text: at most one special character goes from each end,
+// every apostrophe goes, then surrounding spaces are trimmed.
+QString txt_clean(const QString& text);
+
+// True when the rights string grants the key ("xls", "add", "edt", "del", "stc").
+bool right_chk(const QString& rights, const QString& key);
+
+// Rounds to the given decimal places, halves away from zero (as the displayed figures do).
+double roundHalfAway(double value, int decimals);
+// Rounds to a whole number, halves to the even one (settings converted to whole numbers).
+qint64 roundHalfEven(double value);
+
+// A number with Korean digit grouping and exactly `decimals` places: 1,234.50
+QString fmtNum(double value, int decimals);
+// Plain decimal form for storage and SQL: no grouping, no trailing zeros ("1234.5", "-3").
+QString plainNum(double value);
+// Reads a typed or displayed number: digit grouping allowed, surrounding spaces ignored.
+// ok is false for anything else (empty text included).
+double parseNum(const QString& text, bool* ok);
+
+// 1440 twips per inch; 15 twips per logical pixel at 96 dpi.
+int twipsToPx(double twips);

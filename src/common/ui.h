@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Every message box, question, modal show, file chooser, "open this file" and beep goes
+// through this seam, so tests can read and answer them without a person at the screen.
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // Information box (information icon, OK button).
+    virtual void message(const QString& caption, const QString& text) = 0;
+    // Question box with Yes and No; true unless No was chosen.
+    virtual bool ask(const QString& caption, const QString& text) = 0;
+    // Shows a dialog modal and returns its result code.
+    virtual int execModal(QDialog* dialog) = 0;
+    // File-open dialog; an empty string when the user cancelled.
+    virtual QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& filter) = 0;
+    // Opens a written file in the desktop's program for it; false when that failed.
+    virtual bool openFile(const QString& path) = 0;
+    virtual void beep() = 0;
+};
+
+// The seam for the real desktop.
+class DesktopUi : public Ui {
+public:
+    void message(const QString& caption, const QString& text) override;
+    bool ask(const QString& caption, const QString& text) override;
+    int execModal(QDialog* dialog) override;
+    QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& filter) override;
+    bool openFile(const QString& path) override;
+    void beep() override;
+};

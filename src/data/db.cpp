@@ -1,0 +1,331 @@
+#include "data/db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+
+namespace {
+
+// The server password when libpq has none of its own; kept in a setting so it can be
+// changed without a new build. Never logged or shown.
+QString serverPassword(const QString& programDir)
+{
+    QSettings s(QDir(programDir).filePath(QStringLiteral("veltrane.ini")), QSettings::IniFormat);
+    return s.value(QStringLiteral("database/password"), QStringLiteral("dbk_7381")).toString();
+}
+
+bool libpqHasPassword()
+{
+    if (!qEnvironmentVariableIsEmpty("PGPASSWORD"))
+        return true;
+    const QString passfile = qEnvironmentVariable("PGPASSFILE");
+    if (!passfile.isEmpty())
+        return QFileInfo::exists(passfile);
+    return QFileInfo::exists(QDir::home().filePath(QStringLiteral(".pgpass")));
+}
+
+// A statement without values runs as it stands (the server cannot prepare DDL);
+// every value always goes in as a bound parameter.
+bool run(QSqlQuery& q, const QString& sql, const QVariantList& params)
+{
+    if (params.isEmpty())
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    return q.exec();
+}
+
+} // namespace
+
+bool readConpath(const QString& programDir, QString* text)
+{
+    QFile f(QDir(programDir).filePath(QStringLiteral("CONPATH.txt")));
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return false;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    QString joined;
+    while (!in.atEnd())
+        joined += in.readLine();
+    if (in.status() != QTextStream::Ok)
+        return false;
+    *text = joined;
+    return true;
+}
+
+Db::Db(QString programDir) : m_programDir(std::move(programDir))
+{
+    m_connName = QStringLiteral("veltrane_%1").arg(quintptr(this), 0, 16);
+}
+
+Db::~Db()
+{
+    rs_close();
+    db_close();
+}
+
+QSqlDatabase Db::con() const
+{
+    return QSqlDatabase::database(m_connName + QString::number(m_generation), false);
+}
+
+bool Db::isOpen() const
+{
+    return m_engine != Engine::None && con().isOpen();
+}
+
+void Db::db_close()
+{
+    if (m_engine == Engine::None && !QSqlDatabase::contains(m_connName + QString::number(m_generation)))
+        return;
+    const QString name = m_connName + QString::number(m_generation);
+    {
+        QSqlDatabase d = QSqlDatabase::database(name, false);
+        if (d.isOpen())
+            d.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    m_engine = Engine::None;
+    m_inTransaction = false;
+    ++m_generation;
+}
+
+bool Db::db_open()
+{
+    db_close();
+    m_rs = Recordset();
+    QString text;
+    if (!readConpath(m_programDir, &text)) {
+        setError(QStringLiteral("CONPATH.txt"));
+        return false;
+    }
+    if (text.isEmpty()) {
+        setError(QStringLiteral("CONPATH.txt"));
+        return false;
+    }
+    const QString name = m_connName + QString::number(m_generation);
+    if (text.at(0) == QLatin1Char('S')) {
+        const QString path = QDir(m_programDir).filePath(QStringLiteral("PGM.db"));
+        m_dbStr = QStringLiteral("sqlite:") + path;
+        if (!m_allowCreate && !QFileInfo::exists(path)) {
+            setError(QStringLiteral("PGM.db"));
+            return false;
+        }
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        d.setDatabaseName(path);
+        // Another workstation's write waits its turn instead of failing at once.
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        if (!d.open()) {
+            setError(d.lastError().text());
+            return false;
+        }
+        m_engine = Engine::Sqlite;
+        QSqlQuery q(d);
+        q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    } else {
+        const QString server = text.mid(1);
+        QString host = server;
+        int port = -1;
+        const int colon = int(server.lastIndexOf(QLatin1Char(':')));
+        if (colon > 0) {
+            bool ok = false;
+            const int p = server.mid(colon + 1).toInt(&ok);
+            if (ok) {
+                host = server.left(colon);
+                port = p;
+            }
+        }
+        m_dbStr = QStringLiteral("postgresql://%1/%2").arg(server, m_serverDatabase);
+        if (host.isEmpty()) {
+            setError(QStringLiteral("server"));
+            return false;
+        }
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        d.setHostName(host);
+        if (port > 0)
+            d.setPort(port);
+        d.setDatabaseName(m_serverDatabase);
+        if (qEnvironmentVariableIsEmpty("PGUSER"))
+            d.setUserName(QStringLiteral("veltrane"));
+        if (!libpqHasPassword())
+            d.setPassword(serverPassword(m_programDir));
+        d.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        if (!d.open()) {
+            setError(d.lastError().text());
+            return false;
+        }
+        m_engine = Engine::Postgres;
+    }
+    return true;
+}
+
+Found Db::query(const QString& sql, const QVariantList& params, Recordset* out)
+{
+    if (!isOpen()) {
+        setError(QStringLiteral("database is not open"));
+        if (out)
+            *out = Recordset();
+        return Found::Failed;
+    }
+    QSqlQuery q(con());
+    q.setForwardOnly(true);
+    if (!run(q, sql, params)) {
+        setError(q.lastError().text());
+        if (out)
+            *out = Recordset();
+        return Found::Failed;
+    }
+    const QSqlRecord rec = q.record();
+    QStringList cols;
+    cols.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        cols << rec.fieldName(i);
+    QVector<QVector<QVariant>> rows;
+    while (q.next()) {
+        QVector<QVariant> r(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            r[i] = q.value(i);
+        rows.push_back(std::move(r));
+        if (!out)
+            break;
+    }
+    if (q.lastError().isValid()) {
+        setError(q.lastError().text());
+        if (out)
+            *out = Recordset();
+        return Found::Failed;
+    }
+    const bool any = !rows.isEmpty();
+    if (out)
+        *out = Recordset(cols, std::move(rows));
+    return any ? Found::Row : Found::NoRow;
+}
+
+bool Db::rs_open(const QString& sql, const QVariantList& params)
+{
+    return query(sql, params, &m_rs) == Found::Row;
+}
+
+void Db::rs_close()
+{
+    m_rs = Recordset();
+}
+
+int Db::exec(const QString& sql, const QVariantList& params)
+{
+    if (!isOpen()) {
+        setError(QStringLiteral("database is not open"));
+        return -1;
+    }
+    QSqlQuery q(con());
+    if (!run(q, sql, params)) {
+        setError(q.lastError().text());
+        return -1;
+    }
+    const int n = q.numRowsAffected();
+    return n < 0 ? 0 : n;
+}
+
+bool Db::beginWrite()
+{
+    if (!isOpen()) {
+        setError(QStringLiteral("database is not open"));
+        return false;
+    }
+    if (m_inTransaction) {
+        setError(QStringLiteral("a transaction is already open"));
+        return false;
+    }
+    QSqlQuery q(con());
+    // IMMEDIATE takes the write lock at once, so a write transaction never fails
+    // half-way because another workstation started writing after it read.
+    const bool ok = m_engine == Engine::Sqlite ? q.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                                                : q.exec(QStringLiteral("BEGIN"));
+    if (!ok) {
+        setError(q.lastError().text());
+        return false;
+    }
+    m_inTransaction = true;
+    return true;
+}
+
+bool Db::commit()
+{
+    if (!m_inTransaction)
+        return false;
+    QSqlQuery q(con());
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        setError(q.lastError().text());
+        rollback();
+        return false;
+    }
+    m_inTransaction = false;
+    return true;
+}
+
+void Db::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    QSqlQuery q(con());
+    q.exec(QStringLiteral("ROLLBACK"));
+    m_inTransaction = false;
+}
+
+Transaction::Transaction(Db& db, Mode mode) : m_db(db)
+{
+    if (!m_db.beginWrite()) {
+        m_error = m_db.lastError();
+        return;
+    }
+    m_open = true;
+    if (mode == TakeMovementNumbers) {
+        if (m_db.engine() == Engine::Postgres
+            && m_db.exec(QStringLiteral("LOCK TABLE TC1 IN EXCLUSIVE MODE")) < 0) {
+            m_error = m_db.lastError();
+            rollback();
+            return;
+        }
+        Recordset r;
+        if (m_db.query(QStringLiteral("SELECT COALESCE(MAX(idx),0) AS m FROM TC1"), {}, &r) != Found::Row) {
+            m_error = m_db.lastError();
+            rollback();
+            return;
+        }
+        m_nextIdx = r.value(0).toLongLong() + 1;
+    }
+    m_ok = true;
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_open)
+        return false;
+    m_open = false;
+    if (!m_db.commit()) {
+        m_error = m_db.lastError();
+        return false;
+    }
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_db.rollback();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "data/recordset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+enum class Engine { None, Sqlite, Postgres };
+
+// Outcome of a read that guards a write: a failed query must never pass for "not found".
+enum class Found { Row, NoRow, Failed };
+
+// The program's one connection and its shared read-only recordset.
+//
+// CONPATH.txt in the program folder is read again at every db_open: a first letter "S"
+// (upper case only) means the embedded file PGM.db beside the program; any other first
+// letter is dropped and the rest names the PostgreSQL server ("host" or "host:port").
+class Db {
+public:
+    explicit Db(QString programDir);
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Drops the connection and opens a new one from CONPATH.txt; false on any failure.
+    bool db_open();
+    void db_close();
+    bool isOpen() const;
+
+    // Replaces the shared recordset with the result of the query; true when it gave a row.
+    // A failed query also gives false here; callers that guard a write use query().
+    bool rs_open(const QString& sql, const QVariantList& params = {});
+    void rs_close();
+    Recordset& rs() { return m_rs; }
+
+    // Runs a query into a recordset of the caller's own, telling "no row" from "failed".
+    Found query(const QString& sql, const QVariantList& params, Recordset* out = nullptr);
+    // Runs a statement; the number of rows it changed, or -1 when it failed.
+    int exec(const QString& sql, const QVariantList& params = {});
+
+    QString lastError() const { return m_lastError; }
+    QString db_str() const { return m_dbStr; }
+    Engine engine() const { return m_engine; }
+    QSqlDatabase con() const;
+    QString programDir() const { return m_programDir; }
+
+    // The PostgreSQL database the server holds for the program; tests give each run its own.
+    void setServerDatabase(const QString& name) { m_serverDatabase = name; }
+    QString serverDatabase() const { return m_serverDatabase; }
+
+    // Opens an embedded file even when it does not exist yet (new-database creation only).
+    void setAllowCreate(bool allow) { m_allowCreate = allow; }
+
+    bool beginWrite();
+    bool commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+private:
+    void setError(const QString& e) { m_lastError = e; }
+
+    QString m_programDir;
+    QString m_connName;
+    QString m_dbStr;
+    QString m_lastError;
+    QString m_serverDatabase = QStringLiteral("veltrane_b");
+    Engine m_engine = Engine::None;
+    Recordset m_rs;
+    bool m_allowCreate = false;
+    bool m_inTransaction = false;
+    int m_generation = 0;
+};
+
+// One write transaction, rolled back unless committed. With TakeMovementNumbers it also
+// locks the movement table against other workstations' writers and reads the next free
+// movement number, so two saves can never draw the same numbers.
+class Transaction {
+public:
+    enum Mode { Plain, TakeMovementNumbers };
+    explicit Transaction(Db& db, Mode mode = Plain);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+    // The first free movement number (highest plus one, 1 on an empty table).
+    qint64 nextIdx() const { return m_nextIdx; }
+
+    bool commit();
+    void rollback();
+
+private:
+    Db& m_db;
+    bool m_ok = false;
+    bool m_open = false;
+    QString m_error;
+    qint64 m_nextIdx = 0;
+};
+
+// Reads CONPATH.txt as db_open does: lines joined without separators.
+// Returns false when the file is missing or cannot be read.
+bool readConpath(const QString& programDir, QString* text);

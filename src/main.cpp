@@ -1,0 +1,34 @@
+#include "data/schema.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <cstdio>
+
+namespace {
+QString programDir()
+{
+    const QString home = qEnvironmentVariable("VELTRANE_HOME");
+    return home.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(home).absolutePath();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--init-db") {
+            QCoreApplication app(argc, argv);
+            QString error;
+            if (!initDatabase(programDir(), QStringLiteral("veltrane_b"), &error)) {
+                std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+                return 1;
+            }
+            std::printf("새 데이터베이스를 만들었습니다.\n");
+            return 0;
+        }
+    }
+    QApplication app(argc, argv);
+    QMainWindow w;
+    w.show();
+    return app.exec();
+}

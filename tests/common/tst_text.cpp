@@ -1,0 +1,96 @@
+#include "common/text.h"
+
+#include <QTest>
+
+class TstText : public QObject {
+    Q_OBJECT
+private slots:
+    void txtClean_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("one special at each end") << "-ab-" << "ab";
+        QTest::newRow("only one from the front") << "%%ab" << "%ab";
+        QTest::newRow("special inside stays") << "a%b" << "a%b";
+        QTest::newRow("apostrophe inside goes") << "it's" << "its";
+        QTest::newRow("spaces trimmed") << "  ab  " << "ab";
+        QTest::newRow("lone apostrophe") << "'" << "";
+        QTest::newRow("lone plus") << "+" << "";
+        QTest::newRow("plain") << "x" << "x";
+        QTest::newRow("hangul untouched") << "재고 수정" << "재고 수정";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("trailing space then leading minus") << "-chief " << "chief";
+    }
+    void txtClean()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(txt_clean(in), out);
+    }
+
+    void rightChk_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("xls") << "xls" << true;
+        QTest::newRow("add") << "add" << false;
+        QTest::newRow("edt") << "edt" << true;
+        QTest::newRow("del") << "del" << true;
+        QTest::newRow("stc") << "stc" << false;
+        QTest::newRow("unknown key") << "prt" << false;
+        QTest::newRow("key is case-sensitive") << "XLS" << false;
+    }
+    void rightChk()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, granted);
+        QCOMPARE(right_chk(QStringLiteral("10110"), key), granted);
+    }
+
+    void rightChkShortOrUnsetRights()
+    {
+        QVERIFY(!right_chk(QString(5, QChar(0)), QStringLiteral("xls")));
+        QVERIFY(!right_chk(QStringLiteral("11"), QStringLiteral("del")));
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("grouping") << 1234567.0 << 0 << "1,234,567";
+        QTest::newRow("half away from zero") << 2.5 << 0 << "3";
+        QTest::newRow("negative half away from zero") << -2.5 << 0 << "-3";
+        QTest::newRow("two decimals") << 1234.5 << 2 << "1,234.50";
+        QTest::newRow("binary half") << 2.675 << 2 << "2.68";
+        QTest::newRow("no negative zero") << -0.004 << 2 << "0.00";
+    }
+    void numbers()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, shown);
+        QCOMPARE(fmtNum(value, decimals), shown);
+        bool ok = false;
+        QCOMPARE(parseNum(shown, &ok), roundHalfAway(value, decimals) == 0 ? 0.0 : roundHalfAway(value, decimals));
+        QVERIFY(ok);
+    }
+
+    void plainAndParse()
+    {
+        QCOMPARE(plainNum(1234.5), QStringLiteral("1234.5"));
+        QCOMPARE(plainNum(-3), QStringLiteral("-3"));
+        QCOMPARE(plainNum(0.25), QStringLiteral("0.25"));
+        bool ok = true;
+        parseNum(QStringLiteral("abc"), &ok);
+        QVERIFY(!ok);
+        parseNum(QString(), &ok);
+        QVERIFY(!ok);
+        QCOMPARE(roundHalfEven(2.5), qint64(2));
+        QCOMPARE(roundHalfEven(3.5), qint64(4));
+        QCOMPARE(twipsToPx(1440), 96);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstText)
+#include "tst_text.moc"
