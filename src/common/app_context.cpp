@@ -1,10 +1,12 @@
 #include "common/app_context.h"
 
+#include "common/form_catalog.h"
 #include "common/form_registry.h"
 
 AppContext::AppContext(QString programDir, Ui* ui)
     : m_programDir(std::move(programDir)), m_ui(ui),
-      m_db(std::make_unique<Db>(m_programDir)), m_forms(std::make_unique<FormRegistry>())
+      m_db(std::make_unique<Db>(m_programDir)), m_forms(std::make_unique<FormRegistry>()),
+      m_catalog(std::make_unique<FormCatalog>())
 {
 }
 

@@ -10,6 +10,7 @@
 class QComboBox;
 class QWidget;
 class FormRegistry;
+class FormCatalog;
 
 // The program's shared state: made once in main and handed to every form; tests make
 // a fresh one per test. Nothing else is global.
@@ -25,6 +26,8 @@ public:
     void setUi(Ui* ui) { m_ui = ui; }
     const QString& programDir() const { return m_programDir; }
     FormRegistry& forms() { return *m_forms; }
+    // The forms the menus and the home screen can open, by form name.
+    FormCatalog& catalog() { return *m_catalog; }
 
     // Sets the widths and decimal places to their start-up values.
     void resetLayoutSettings();
@@ -63,4 +66,5 @@ private:
     Ui* m_ui;
     std::unique_ptr<Db> m_db;
     std::unique_ptr<FormRegistry> m_forms;
+    std::unique_ptr<FormCatalog> m_catalog;
 };
