@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -10,6 +12,7 @@
 
 class Db;
 class GridModel;
+class QSqlQuery;
 
 // The one grid of every list and dialog. It keeps the flex-grid conventions the forms
 // are written in: row 0 is the header row (shown as the column header), column 0 holds
@@ -75,12 +78,122 @@ public:
     int visibleRowCount() const;
 
     GridModel* gridModel() const { return m_model; }
+    // Why the last fillFromQuery failed (empty after a success).
+    QString lastError() const { return m_lastError; }
 
 signals:
     // Double-click on a data cell.
     void cellDoubleClicked(int row, int col);
     void currentCellChanged(int row, int col);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Puts the stored widths, heights and hidden rows/columns on the headers again
+    // (a model reset gives every section its default size back).
+    void applyColumns();
+    void applyRows();
+    void applyRow(int row);
+    int firstShownCol() const;
+    void saveViewState();
+    void restoreViewState();
+
     GridModel* m_model;
+    QString m_lastError;
+    bool m_redraw = true;
+    bool m_rowsPending = false; // heights changed while redraw was off
+    // Current cell and scroll position kept across a model reset (flex coordinates).
+    int m_savedRow = 0;
+    int m_savedCol = 0;
+    int m_savedScroll = 0;
+};
+
+// The grid's table: flex rows and columns, row 0 holding the header texts. The view sees
+// data rows only (flex row r is view row r - 1). Grid is its only writer.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultColTwips = 1200;
+    static constexpr int kDefaultRowTwips = 400;
+    static constexpr int kDefaultHeaderTwips = 500;
+
+    explicit GridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The view's sort (header or sortByColumn); col is the flex column.
+    void sort(int col, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    int rows() const { return m_rows; }
+    int cols() const { return m_cols; }
+    const QString& text(int row, int col) const;
+    void setText(int row, int col, const QString& text);
+    void setRows(int rows);
+    void setCols(int cols);
+    int insertRow(int at, const QStringList& texts);
+    void removeRowAt(int row);
+    void clearAll();
+    // Replaces everything with a query's result (see Grid::fillFromQuery).
+    int fill(QSqlQuery& query);
+
+    int colWidth(int col) const;
+    void setColWidth(int col, int twips);
+    Qt::Alignment colAlignment(int col) const;
+    void setColAlignment(int col, Qt::Alignment a);
+    void setAllAlignment(Qt::Alignment a);
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int twips);
+
+    QColor foreColor(int row, int col) const;
+    QColor backColor(int row, int col) const;
+    bool isBold(int row, int col) const;
+    void setForeColor(int row, int col, const QColor& c);
+    void setBackColor(int row, int col, const QColor& c);
+    void setBold(int row, int col, bool bold);
+
+    int headerHeight() const { return m_headerTwips; }
+    void setHeaderHeight(int twips) { m_headerTwips = twips; }
+
+    void setBaseFont(const QFont& font);
+    // While batching, changes send no notifications; endBatch resets the views once when
+    // anything changed. Returns whether it did.
+    void beginBatch();
+    bool endBatch();
+    bool batching() const { return m_batch; }
+    // True between the start of a change that resets the views and its end.
+    bool resetting() const { return m_inReset; }
+
+private:
+    struct CellStyle {
+        QColor fore;
+        QColor back;
+        bool bold = false;
+    };
+    // Styles are rare: most rows have none, so each row keeps a small map (null when empty)
+    // and it travels with the row on sort, insert and remove.
+    using RowStyles = QHash<int, CellStyle>;
+
+    bool valid(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
+    const CellStyle* style(int row, int col) const;
+    CellStyle& styleRef(int row, int col);
+    void cellChanged(int row, int col);
+    void startReset();
+    void finishReset();
+
+    int m_rows = 0;
+    int m_cols = 0;
+    std::vector<QString> m_cells; // row-major, m_rows * m_cols
+    std::vector<int> m_rowTwips; // per flex row; [0] unused (m_headerTwips)
+    std::vector<RowStyles> m_styles;
+    std::vector<int> m_colTwips;
+    std::vector<Qt::Alignment> m_colAlign;
+    Qt::Alignment m_defaultAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    int m_headerTwips = kDefaultHeaderTwips;
+    QFont m_boldFont;
+    bool m_batch = false;
+    bool m_inReset = false;
 };

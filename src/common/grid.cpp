@@ -1,0 +1,898 @@
+#include "common/grid.h"
+
+#include "common/text.h"
+#include "data/db.h"
+
+#include <QCollator>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLocale>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+const QString kEmpty;
+
+int viewRows(int flexRows)
+{
+    return flexRows > 1 ? flexRows - 1 : 0;
+}
+
+QString cellText(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    const int type = v.metaType().id();
+    // Figures keep their plain decimal form; the default conversion would write 1e+06.
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return plainNum(v.toDouble());
+    return v.toString();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// GridModel
+
+GridModel::GridModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : viewRows(m_rows);
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    const int row = index.row() + 1;
+    const int col = index.column();
+    if (!index.isValid() || !valid(row, col))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_cells[size_t(row) * m_cols + col];
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_colAlign[col]);
+    case Qt::ForegroundRole:
+        if (const CellStyle* s = style(row, col); s && s->fore.isValid())
+            return s->fore;
+        return QVariant();
+    case Qt::BackgroundRole:
+        if (const CellStyle* s = style(row, col); s && s->back.isValid())
+            return s->back;
+        return QVariant();
+    case Qt::FontRole:
+        if (const CellStyle* s = style(row, col); s && s->bold)
+            return m_boldFont;
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || !valid(0, section))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_cells[section];
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::ForegroundRole:
+        if (const CellStyle* s = style(0, section); s && s->fore.isValid())
+            return s->fore;
+        return QVariant();
+    case Qt::FontRole:
+        if (const CellStyle* s = style(0, section); s && s->bold)
+            return m_boldFont;
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    // Texts are only ever set by the program, never typed into the grid.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+const QString& GridModel::text(int row, int col) const
+{
+    return valid(row, col) ? m_cells[size_t(row) * m_cols + col] : kEmpty;
+}
+
+void GridModel::startReset()
+{
+    if (!m_inReset) {
+        beginResetModel();
+        m_inReset = true;
+    }
+}
+
+void GridModel::finishReset()
+{
+    // While batching the views stay in their reset until the batch ends.
+    if (m_inReset && !m_batch) {
+        m_inReset = false;
+        endResetModel();
+    }
+}
+
+void GridModel::beginBatch()
+{
+    m_batch = true;
+}
+
+bool GridModel::endBatch()
+{
+    m_batch = false;
+    const bool was = m_inReset;
+    finishReset();
+    return was;
+}
+
+void GridModel::cellChanged(int row, int col)
+{
+    if (m_batch) {
+        startReset();
+        return;
+    }
+    if (m_inReset)
+        return;
+    if (row == 0) {
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    } else {
+        const QModelIndex i = index(row - 1, col);
+        emit dataChanged(i, i);
+    }
+}
+
+void GridModel::setText(int row, int col, const QString& text)
+{
+    if (!valid(row, col))
+        return;
+    QString& cell = m_cells[size_t(row) * m_cols + col];
+    if (cell == text)
+        return;
+    cell = text;
+    cellChanged(row, col);
+}
+
+void GridModel::setRows(int rows)
+{
+    rows = std::max(rows, 0);
+    if (rows == m_rows)
+        return;
+    const int oldView = viewRows(m_rows);
+    const int newView = viewRows(rows);
+    const bool signal = !m_batch && !m_inReset;
+    if (m_batch)
+        startReset();
+    if (signal && newView > oldView)
+        beginInsertRows(QModelIndex(), oldView, newView - 1);
+    else if (signal && newView < oldView)
+        beginRemoveRows(QModelIndex(), newView, oldView - 1);
+    const bool hadHeader = m_rows > 0;
+    m_cells.resize(size_t(rows) * m_cols);
+    m_rowTwips.resize(size_t(rows), kDefaultRowTwips);
+    m_styles.resize(size_t(rows));
+    m_rows = rows;
+    if (signal && newView > oldView)
+        endInsertRows();
+    else if (signal && newView < oldView)
+        endRemoveRows();
+    if (signal && hadHeader != (rows > 0) && m_cols > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+}
+
+void GridModel::setCols(int cols)
+{
+    cols = std::max(cols, 0);
+    if (cols == m_cols)
+        return;
+    startReset();
+    std::vector<QString> cells(size_t(m_rows) * cols);
+    const int keep = std::min(cols, m_cols);
+    for (int r = 0; r < m_rows; ++r) {
+        for (int c = 0; c < keep; ++c)
+            cells[size_t(r) * cols + c] = std::move(m_cells[size_t(r) * m_cols + c]);
+        if (cols < m_cols) {
+            for (auto it = m_styles[r].begin(); it != m_styles[r].end();) {
+                if (it.key() >= cols)
+                    it = m_styles[r].erase(it);
+                else
+                    ++it;
+            }
+        }
+    }
+    m_cells = std::move(cells);
+    const int oldCols = m_cols;
+    m_colTwips.resize(size_t(cols), kDefaultColTwips);
+    m_colAlign.resize(size_t(cols), m_defaultAlign);
+    // Column 0 holds the query's first value, which is never shown.
+    if (oldCols == 0 && cols > 0)
+        m_colTwips[0] = 0;
+    m_cols = cols;
+    finishReset();
+}
+
+int GridModel::insertRow(int at, const QStringList& texts)
+{
+    if (m_rows == 0)
+        setRows(1);
+    if (at < 1 || at > m_rows)
+        at = m_rows;
+    const bool signal = !m_batch && !m_inReset;
+    if (m_batch)
+        startReset();
+    if (signal)
+        beginInsertRows(QModelIndex(), at - 1, at - 1);
+    std::vector<QString> row(static_cast<size_t>(m_cols));
+    for (int c = 0; c < m_cols && c < texts.size(); ++c)
+        row[c] = texts[c];
+    m_cells.insert(m_cells.begin() + ptrdiff_t(at) * m_cols, std::make_move_iterator(row.begin()),
+                   std::make_move_iterator(row.end()));
+    m_rowTwips.insert(m_rowTwips.begin() + at, kDefaultRowTwips);
+    m_styles.insert(m_styles.begin() + at, RowStyles());
+    ++m_rows;
+    if (signal)
+        endInsertRows();
+    return at;
+}
+
+void GridModel::removeRowAt(int row)
+{
+    if (row < 1 || row >= m_rows)
+        return;
+    const bool signal = !m_batch && !m_inReset;
+    if (m_batch)
+        startReset();
+    if (signal)
+        beginRemoveRows(QModelIndex(), row - 1, row - 1);
+    const auto first = m_cells.begin() + ptrdiff_t(row) * m_cols;
+    m_cells.erase(first, first + m_cols);
+    m_rowTwips.erase(m_rowTwips.begin() + row);
+    m_styles.erase(m_styles.begin() + row);
+    --m_rows;
+    if (signal)
+        endRemoveRows();
+}
+
+void GridModel::clearAll()
+{
+    startReset();
+    m_rows = 0;
+    m_cols = 0;
+    m_cells.clear();
+    m_rowTwips.clear();
+    m_styles.clear();
+    m_colTwips.clear();
+    m_colAlign.clear();
+    finishReset();
+}
+
+int GridModel::fill(QSqlQuery& q)
+{
+    startReset();
+    const QSqlRecord rec = q.record();
+    const int cols = rec.count();
+    const int oldCols = m_cols;
+    m_cols = cols;
+    m_colTwips.resize(size_t(cols), kDefaultColTwips);
+    m_colAlign.resize(size_t(cols), m_defaultAlign);
+    if (oldCols == 0 && cols > 0)
+        m_colTwips[0] = 0;
+
+    std::vector<QString> cells;
+    // Grows by doubling from a guess; a QString moves as one pointer swap.
+    cells.reserve(size_t(cols) * 1024);
+    for (int c = 0; c < cols; ++c)
+        cells.push_back(rec.fieldName(c));
+    int rows = 1;
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c)
+            cells.push_back(cellText(q.value(c)));
+        ++rows;
+    }
+    if (q.lastError().isValid()) {
+        clearAll();
+        return -1;
+    }
+    m_cells = std::move(cells);
+    m_rows = rows;
+    m_rowTwips.assign(size_t(rows), kDefaultRowTwips);
+    m_styles.assign(size_t(rows), RowStyles());
+    finishReset();
+    return rows - 1;
+}
+
+int GridModel::colWidth(int col) const
+{
+    return col >= 0 && col < m_cols ? m_colTwips[col] : 0;
+}
+
+void GridModel::setColWidth(int col, int twips)
+{
+    if (col >= 0 && col < m_cols)
+        m_colTwips[col] = std::max(twips, 0);
+}
+
+Qt::Alignment GridModel::colAlignment(int col) const
+{
+    return col >= 0 && col < m_cols ? m_colAlign[col] : m_defaultAlign;
+}
+
+void GridModel::setColAlignment(int col, Qt::Alignment a)
+{
+    if (col < 0 || col >= m_cols)
+        return;
+    if (!(a & Qt::AlignVertical_Mask))
+        a |= Qt::AlignVCenter;
+    m_colAlign[col] = a;
+    if (m_batch)
+        startReset();
+    else if (!m_inReset && m_rows > 1)
+        emit dataChanged(index(0, col), index(m_rows - 2, col), {Qt::TextAlignmentRole});
+}
+
+void GridModel::setAllAlignment(Qt::Alignment a)
+{
+    if (!(a & Qt::AlignVertical_Mask))
+        a |= Qt::AlignVCenter;
+    m_defaultAlign = a;
+    std::fill(m_colAlign.begin(), m_colAlign.end(), a);
+    if (m_batch)
+        startReset();
+    else if (!m_inReset && m_rows > 1 && m_cols > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 2, m_cols - 1), {Qt::TextAlignmentRole});
+}
+
+int GridModel::rowHeight(int row) const
+{
+    if (row == 0)
+        return m_headerTwips;
+    return row > 0 && row < m_rows ? m_rowTwips[row] : 0;
+}
+
+void GridModel::setRowHeight(int row, int twips)
+{
+    if (row == 0)
+        m_headerTwips = std::max(twips, 0);
+    else if (row > 0 && row < m_rows)
+        m_rowTwips[row] = std::max(twips, 0);
+}
+
+const GridModel::CellStyle* GridModel::style(int row, int col) const
+{
+    const RowStyles& s = m_styles[row];
+    if (s.isEmpty())
+        return nullptr;
+    auto it = s.constFind(col);
+    return it == s.constEnd() ? nullptr : &it.value();
+}
+
+GridModel::CellStyle& GridModel::styleRef(int row, int col)
+{
+    return m_styles[row][col];
+}
+
+QColor GridModel::foreColor(int row, int col) const
+{
+    const CellStyle* s = valid(row, col) ? style(row, col) : nullptr;
+    return s ? s->fore : QColor();
+}
+
+QColor GridModel::backColor(int row, int col) const
+{
+    const CellStyle* s = valid(row, col) ? style(row, col) : nullptr;
+    return s ? s->back : QColor();
+}
+
+bool GridModel::isBold(int row, int col) const
+{
+    const CellStyle* s = valid(row, col) ? style(row, col) : nullptr;
+    return s && s->bold;
+}
+
+void GridModel::setForeColor(int row, int col, const QColor& c)
+{
+    if (!valid(row, col))
+        return;
+    styleRef(row, col).fore = c;
+    cellChanged(row, col);
+}
+
+void GridModel::setBackColor(int row, int col, const QColor& c)
+{
+    if (!valid(row, col))
+        return;
+    styleRef(row, col).back = c;
+    cellChanged(row, col);
+}
+
+void GridModel::setBold(int row, int col, bool bold)
+{
+    if (!valid(row, col))
+        return;
+    styleRef(row, col).bold = bold;
+    cellChanged(row, col);
+}
+
+void GridModel::setBaseFont(const QFont& font)
+{
+    m_boldFont = font;
+    m_boldFont.setBold(true);
+}
+
+void GridModel::sort(int col, Qt::SortOrder order)
+{
+    if (col < 0 || col >= m_cols || m_rows < 3)
+        return;
+    const int n = m_rows - 1;
+    std::vector<int> perm(static_cast<size_t>(n));
+    std::iota(perm.begin(), perm.end(), 1);
+    const bool desc = order == Qt::DescendingOrder;
+
+    // Numeric when every non-empty text reads as a number; empty cells count as lowest.
+    std::vector<double> nums(static_cast<size_t>(m_rows));
+    std::vector<char> empty(static_cast<size_t>(m_rows));
+    bool numeric = true;
+    for (int r = 1; r < m_rows && numeric; ++r) {
+        const QString& t = text(r, col);
+        empty[r] = t.trimmed().isEmpty();
+        if (!empty[r]) {
+            bool ok = false;
+            nums[r] = parseNum(t, &ok);
+            numeric = ok;
+        }
+    }
+    if (numeric) {
+        auto less = [&](int a, int b) {
+            if (empty[a] || empty[b])
+                return empty[a] && !empty[b];
+            return nums[a] < nums[b];
+        };
+        if (desc)
+            std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return less(b, a); });
+        else
+            std::stable_sort(perm.begin(), perm.end(), less);
+    } else {
+        // Korean collation whatever the machine's locale, as every other figure and text.
+        QCollator coll(QLocale(QLocale::Korean, QLocale::SouthKorea));
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(size_t(n));
+        for (int r = 1; r < m_rows; ++r)
+            keys.push_back(coll.sortKey(text(r, col)));
+        auto key = [&](int r) -> const QCollatorSortKey& { return keys[size_t(r) - 1]; };
+        if (desc)
+            std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return key(b).compare(key(a)) < 0; });
+        else
+            std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return key(a).compare(key(b)) < 0; });
+    }
+
+    startReset();
+    std::vector<QString> cells(m_cells.size());
+    std::vector<int> heights(m_rowTwips.size());
+    std::vector<RowStyles> styles(m_styles.size());
+    for (int c = 0; c < m_cols; ++c)
+        cells[c] = std::move(m_cells[c]);
+    heights[0] = m_rowTwips[0];
+    styles[0] = std::move(m_styles[0]);
+    for (int i = 0; i < n; ++i) {
+        const int from = perm[i];
+        const int to = i + 1;
+        for (int c = 0; c < m_cols; ++c)
+            cells[size_t(to) * m_cols + c] = std::move(m_cells[size_t(from) * m_cols + c]);
+        heights[to] = m_rowTwips[from];
+        styles[to] = std::move(m_styles[from]);
+    }
+    m_cells = std::move(cells);
+    m_rowTwips = std::move(heights);
+    m_styles = std::move(styles);
+    finishReset();
+}
+
+// ---------------------------------------------------------------------------
+// Grid
+
+Grid::Grid(QWidget* parent)
+    : QTableView(parent)
+    , m_model(new GridModel(this))
+{
+    // Connected before the view's own handlers so the current cell is read before the
+    // selection model drops it.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &Grid::saveViewState);
+    setModel(m_model);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        applyRows();
+        restoreViewState();
+    });
+    m_model->setBaseFont(font());
+
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setSortingEnabled(false);
+
+    QHeaderView* v = verticalHeader();
+    v->hide();
+    v->setMinimumSectionSize(1);
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setDefaultSectionSize(twipsToPx(GridModel::kDefaultRowTwips));
+
+    QHeaderView* h = horizontalHeader();
+    h->setMinimumSectionSize(1);
+    h->setHighlightSections(false);
+    h->setDefaultAlignment(Qt::AlignCenter);
+    h->setDefaultSectionSize(twipsToPx(GridModel::kDefaultColTwips));
+    h->setFixedHeight(twipsToPx(GridModel::kDefaultHeaderTwips));
+    // A column the user widens keeps its width when the program reads it back.
+    connect(h, &QHeaderView::sectionResized, this, [this](int col, int, int px) {
+        if (px > 0 && twipsToPx(m_model->colWidth(col)) != px)
+            m_model->setColWidth(col, px * 15);
+    });
+
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.isValid())
+            emit cellDoubleClicked(i.row() + 1, i.column());
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& cur, const QModelIndex&) {
+                if (m_model->resetting())
+                    return;
+                if (cur.isValid())
+                    emit currentCellChanged(cur.row() + 1, cur.column());
+                else
+                    emit currentCellChanged(0, 0);
+            });
+}
+
+int Grid::rows() const
+{
+    return m_model->rows();
+}
+
+void Grid::setRows(int rows)
+{
+    m_model->setRows(rows);
+}
+
+int Grid::cols() const
+{
+    return m_model->cols();
+}
+
+void Grid::setCols(int cols)
+{
+    m_model->setCols(cols);
+}
+
+QString Grid::text(int row, int col) const
+{
+    return m_model->text(row, col);
+}
+
+void Grid::setText(int row, int col, const QString& text)
+{
+    m_model->setText(row, col, text);
+}
+
+int Grid::addRow(const QStringList& texts, int at)
+{
+    return m_model->insertRow(at, texts);
+}
+
+void Grid::removeRow(int row)
+{
+    m_model->removeRowAt(row);
+}
+
+void Grid::clearRows()
+{
+    m_model->setRows(1);
+}
+
+void Grid::clearAll()
+{
+    m_model->clearAll();
+}
+
+int Grid::fillFromQuery(Db& db, const QString& sql, const QVariantList& params)
+{
+    m_lastError.clear();
+    int n = -1;
+    {
+        QSqlQuery q(db.con());
+        q.setForwardOnly(true);
+        // A statement without values runs as it stands (the server cannot prepare DDL).
+        bool ok = false;
+        if (params.isEmpty()) {
+            ok = q.exec(sql);
+        } else if (q.prepare(sql)) {
+            for (int i = 0; i < params.size(); ++i)
+                q.bindValue(i, params[i]);
+            ok = q.exec();
+        }
+        if (ok && q.isSelect())
+            n = m_model->fill(q);
+        if (n < 0)
+            m_lastError = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no result set");
+    }
+    if (n < 0) {
+        m_model->clearAll();
+        return -1;
+    }
+    // A new list starts at its top, on its first row.
+    const int cur = m_model->rows() > 1 ? 1 : 0;
+    if (m_model->resetting()) {
+        m_savedRow = cur;
+        m_savedCol = 0;
+        m_savedScroll = 0;
+    } else {
+        setCurrent(cur, 0);
+        verticalScrollBar()->setValue(0);
+    }
+    return n;
+}
+
+void Grid::setColWidth(int col, int twips)
+{
+    if (col < 0 || col >= m_model->cols())
+        return;
+    m_model->setColWidth(col, twips);
+    if (m_model->resetting())
+        return;
+    const int w = m_model->colWidth(col);
+    setColumnHidden(col, w == 0);
+    if (w > 0)
+        setColumnWidth(col, twipsToPx(w));
+}
+
+int Grid::colWidth(int col) const
+{
+    return m_model->colWidth(col);
+}
+
+void Grid::setColAlignment(int col, Qt::Alignment alignment)
+{
+    m_model->setColAlignment(col, alignment);
+}
+
+Qt::Alignment Grid::colAlignment(int col) const
+{
+    return m_model->colAlignment(col);
+}
+
+void Grid::setAllAlignment(Qt::Alignment alignment)
+{
+    m_model->setAllAlignment(alignment);
+}
+
+void Grid::setRowHeight(int row, int twips)
+{
+    if (row == 0) {
+        setHeaderHeight(twips);
+        return;
+    }
+    if (row < 0 || row >= m_model->rows())
+        return;
+    m_model->setRowHeight(row, twips);
+    if (!m_redraw || m_model->resetting())
+        m_rowsPending = true;
+    else
+        applyRow(row);
+}
+
+int Grid::rowHeightTwips(int row) const
+{
+    return m_model->rowHeight(row);
+}
+
+void Grid::setHeaderHeight(int twips)
+{
+    m_model->setRowHeight(0, twips);
+    horizontalHeader()->setFixedHeight(twipsToPx(m_model->headerHeight()));
+}
+
+void Grid::setCellBackColor(int row, int col, const QColor& color)
+{
+    m_model->setBackColor(row, col, color);
+}
+
+void Grid::setCellForeColor(int row, int col, const QColor& color)
+{
+    m_model->setForeColor(row, col, color);
+}
+
+QColor Grid::cellForeColor(int row, int col) const
+{
+    return m_model->foreColor(row, col);
+}
+
+QColor Grid::cellBackColor(int row, int col) const
+{
+    return m_model->backColor(row, col);
+}
+
+void Grid::setRowForeColor(int row, const QColor& color)
+{
+    for (int c = 0; c < m_model->cols(); ++c)
+        m_model->setForeColor(row, c, color);
+}
+
+void Grid::setCellBold(int row, int col, bool bold)
+{
+    m_model->setBold(row, col, bold);
+}
+
+void Grid::sortByColumn(int col, Qt::SortOrder order)
+{
+    m_model->sort(col, order);
+}
+
+void Grid::setRedraw(bool on)
+{
+    if (on == m_redraw)
+        return;
+    m_redraw = on;
+    if (!on) {
+        setUpdatesEnabled(false);
+        m_model->beginBatch();
+        return;
+    }
+    const bool reset = m_model->endBatch(); // a reset puts every height back itself
+    if (!reset && m_rowsPending)
+        applyRows();
+    m_rowsPending = false;
+    setUpdatesEnabled(true);
+    viewport()->update();
+}
+
+int Grid::row() const
+{
+    if (m_model->resetting())
+        return m_savedRow;
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+int Grid::col() const
+{
+    if (m_model->resetting())
+        return m_savedCol;
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() : 0;
+}
+
+void Grid::setCurrent(int row, int col)
+{
+    if (m_model->resetting()) {
+        m_savedRow = row;
+        m_savedCol = col;
+        return;
+    }
+    if (row < 1 || row >= m_model->rows() || m_model->cols() == 0) {
+        selectionModel()->clearCurrentIndex();
+        clearSelection();
+        return;
+    }
+    col = std::clamp(col, 0, m_model->cols() - 1);
+    setCurrentIndex(m_model->index(row - 1, col));
+}
+
+void Grid::setTopRow(int row)
+{
+    if (row < 1 || row >= m_model->rows())
+        return;
+    const int col = firstShownCol();
+    if (col < 0)
+        return;
+    scrollTo(m_model->index(row - 1, col), QAbstractItemView::PositionAtTop);
+}
+
+int Grid::topRow() const
+{
+    const int r = rowAt(0);
+    return r >= 0 ? r + 1 : 0;
+}
+
+int Grid::visibleRowCount() const
+{
+    const int top = rowAt(0);
+    if (top < 0)
+        return 0;
+    const int h = viewport()->height();
+    int count = 0;
+    for (int r = top; r < m_model->rowCount(); ++r) {
+        if (QTableView::isRowHidden(r))
+            continue;
+        if (rowViewportPosition(r) + QTableView::rowHeight(r) > h)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+void Grid::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_model->setBaseFont(font());
+    QTableView::changeEvent(event);
+}
+
+void Grid::applyColumns()
+{
+    for (int c = 0; c < m_model->cols(); ++c) {
+        const int w = m_model->colWidth(c);
+        setColumnHidden(c, w == 0);
+        if (w > 0)
+            setColumnWidth(c, twipsToPx(w));
+    }
+}
+
+void Grid::applyRow(int row)
+{
+    const int v = row - 1;
+    const int twips = m_model->rowHeight(row);
+    const bool hide = twips == 0;
+    if (QTableView::isRowHidden(v) != hide)
+        setRowHidden(v, hide);
+    if (!hide) {
+        const int px = twipsToPx(twips);
+        if (QTableView::rowHeight(v) != px)
+            QTableView::setRowHeight(v, px);
+    }
+}
+
+void Grid::applyRows()
+{
+    // A reset keeps the header's sections as they were (sizes and hidden flags included),
+    // so every row is compared, not only those with a height of their own.
+    for (int r = 1; r < m_model->rows(); ++r)
+        applyRow(r);
+}
+
+int Grid::firstShownCol() const
+{
+    for (int c = 0; c < m_model->cols(); ++c) {
+        if (!isColumnHidden(c))
+            return c;
+    }
+    return -1;
+}
+
+void Grid::saveViewState()
+{
+    const QModelIndex i = currentIndex();
+    m_savedRow = i.isValid() ? i.row() + 1 : 0;
+    m_savedCol = i.isValid() ? i.column() : 0;
+    m_savedScroll = verticalScrollBar()->value();
+}
+
+void Grid::restoreViewState()
+{
+    const int row = m_savedRow;
+    const int col = m_savedCol;
+    if (row >= 1 && row < m_model->rows())
+        setCurrent(row, col);
+    else
+        emit currentCellChanged(0, 0);
+    updateGeometries();
+    verticalScrollBar()->setValue(m_savedScroll);
+}

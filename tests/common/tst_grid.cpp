@@ -1,0 +1,240 @@
+#include "common/grid.h"
+#include "test_db.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// A 3-column grid: header row plus the given data rows.
+void fillGrid(Grid& g, const QList<QStringList>& rows)
+{
+    g.clearAll();
+    g.setCols(3);
+    g.setRows(1);
+    g.setText(0, 1, QStringLiteral("코드"));
+    g.setText(0, 2, QStringLiteral("수량"));
+    for (const QStringList& r : rows)
+        g.addRow(r);
+}
+
+QStringList column(const Grid& g, int col)
+{
+    QStringList out;
+    for (int r = 1; r < g.rows(); ++r)
+        out << g.text(r, col);
+    return out;
+}
+} // namespace
+
+class TstGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void headerRowAndHiddenKeyColumn()
+    {
+        Grid g;
+        fillGrid(g, {{"k1", "A", "1"}, {"k2", "B", "2"}});
+        QCOMPARE(g.rows(), 3);
+        QCOMPARE(g.model()->rowCount(), 2);
+        QCOMPARE(g.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("코드"));
+        QCOMPARE(g.model()->index(0, 1).data().toString(), QStringLiteral("A"));
+        QVERIFY(g.isColumnHidden(0));
+        QVERIFY(!g.isColumnHidden(1));
+        QCOMPARE(g.text(2, 0), QStringLiteral("k2"));
+        QCOMPARE(g.text(9, 1), QString());
+
+        g.setColWidth(2, 0);
+        QVERIFY(g.isColumnHidden(2));
+        g.setColWidth(2, 1500);
+        QVERIFY(!g.isColumnHidden(2));
+        QCOMPARE(g.colWidth(2), 1500);
+        QCOMPARE(g.columnWidth(2), 100);
+
+        // Growing the column count keeps texts and the settings of existing columns.
+        g.setCols(4);
+        QCOMPARE(g.text(1, 1), QStringLiteral("A"));
+        QCOMPARE(g.colWidth(2), 1500);
+        QVERIFY(g.isColumnHidden(0));
+    }
+
+    void addAndRemoveRows()
+    {
+        Grid g;
+        fillGrid(g, {{"", "A"}, {"", "C"}});
+        g.setCellForeColor(2, 1, Qt::red);
+        QCOMPARE(g.addRow({"", "B"}, 2), 2);
+        QCOMPARE(column(g, 1), QStringList({"A", "B", "C"}));
+        QCOMPARE(g.cellForeColor(3, 1), QColor(Qt::red));
+        QCOMPARE(g.cellForeColor(2, 1), QColor());
+
+        g.removeRow(1);
+        g.removeRow(0); // the header row stays
+        QCOMPARE(column(g, 1), QStringList({"B", "C"}));
+        QCOMPARE(g.text(0, 1), QStringLiteral("코드"));
+        QCOMPARE(g.cellForeColor(2, 1), QColor(Qt::red));
+
+        g.clearRows();
+        QCOMPARE(g.rows(), 1);
+        QCOMPARE(g.cols(), 3);
+        g.clearAll();
+        QCOMPARE(g.rows(), 0);
+        QCOMPARE(g.cols(), 0);
+        // A row added to an empty grid gets a header row above it.
+        g.setCols(2);
+        QCOMPARE(g.addRow({"", "x"}), 1);
+        QCOMPARE(g.rows(), 2);
+    }
+
+    void rowHeightZeroHidesRow()
+    {
+        Grid g;
+        fillGrid(g, {{"", "A"}, {"", "B"}, {"", "C"}});
+        g.setRowHeight(2, 0);
+        QVERIFY(g.isRowHidden(2));
+        QVERIFY(g.QTableView::isRowHidden(1));
+        g.setRowHeight(2, 600);
+        QVERIFY(!g.QTableView::isRowHidden(1));
+        QCOMPARE(g.rowHeight(1), 40);
+
+        // Heights set while redraw is off survive the single refresh at the end.
+        g.setRedraw(false);
+        g.addRow({"", "D"});
+        g.setRowHeight(4, 0);
+        g.setRedraw(true);
+        QVERIFY(g.QTableView::isRowHidden(3));
+        QCOMPARE(g.rowHeight(1), 40);
+
+        g.setRowHeight(0, 900);
+        QCOMPARE(g.rowHeightTwips(0), 900);
+        QCOMPARE(g.horizontalHeader()->height(), 60);
+    }
+
+    void redrawOffBatchesIntoOneReset()
+    {
+        Grid g;
+        fillGrid(g, {{"", "A"}});
+        QSignalSpy resets(g.model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(g.model(), &QAbstractItemModel::rowsInserted);
+        g.setRedraw(false);
+        for (int i = 0; i < 50; ++i)
+            g.addRow({"", QString::number(i)});
+        g.setText(1, 1, QStringLiteral("Z"));
+        g.setCurrent(51, 1);
+        QCOMPARE(g.row(), 51);
+        QVERIFY(!g.updatesEnabled());
+        g.setRedraw(true);
+        QVERIFY(g.updatesEnabled());
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(inserts.count(), 0);
+        QCOMPARE(g.model()->rowCount(), 51);
+        QCOMPARE(g.model()->index(0, 1).data().toString(), QStringLiteral("Z"));
+        QCOMPARE(g.row(), 51);
+        QCOMPARE(g.col(), 1);
+    }
+
+    void sortKeepsHeaderAndMovesRowState_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("numbers by value, empty lowest") << QStringList{"10", "9", "1,000", "", "-2.5"} << false
+                                                        << QStringList{"", "-2.5", "9", "10", "1,000"};
+        QTest::newRow("numbers descending") << QStringList{"10", "9", "1,000"} << true
+                                            << QStringList{"1,000", "10", "9"};
+        QTest::newRow("one text makes it a text sort") << QStringList{"10", "9", "나", "가"} << false
+                                                       << QStringList{"10", "9", "가", "나"};
+        QTest::newRow("text descending") << QStringList{"가", "다", "나"} << true << QStringList{"다", "나", "가"};
+    }
+    void sortKeepsHeaderAndMovesRowState()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, descending);
+        QFETCH(QStringList, sorted);
+        Grid g;
+        QList<QStringList> rows;
+        for (const QString& t : texts)
+            rows << QStringList{"", t, t};
+        fillGrid(g, rows);
+        // Mark the first row so its colour and height can be followed.
+        g.setCellBackColor(1, 2, Qt::yellow);
+        g.setRowHeight(1, 0);
+        g.sortByColumn(1, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        QCOMPARE(g.text(0, 1), QStringLiteral("코드"));
+        QCOMPARE(column(g, 1), sorted);
+        QCOMPARE(column(g, 2), sorted);
+        const int moved = sorted.indexOf(texts.first()) + 1;
+        QCOMPARE(g.cellBackColor(moved, 2), QColor(Qt::yellow));
+        QVERIFY(g.isRowHidden(moved));
+        QVERIFY(g.QTableView::isRowHidden(moved - 1));
+        for (int r = 1; r < g.rows(); ++r) {
+            if (r != moved)
+                QVERIFY(!g.cellBackColor(r, 2).isValid() && !g.QTableView::isRowHidden(r - 1));
+        }
+    }
+
+    void sortIsStable()
+    {
+        Grid g;
+        fillGrid(g, {{"", "b", "1"}, {"", "a", "2"}, {"", "b", "3"}, {"", "a", "4"}});
+        g.sortByColumn(1, Qt::AscendingOrder);
+        QCOMPARE(column(g, 2), QStringList({"2", "4", "1", "3"}));
+        g.sortByColumn(1, Qt::DescendingOrder);
+        QCOMPARE(column(g, 2), QStringList({"1", "3", "2", "4"}));
+    }
+
+    void currentCellAndDoubleClickInGridRows()
+    {
+        Grid g;
+        g.resize(400, 300);
+        fillGrid(g, {{"", "A", "1"}, {"", "B", "2"}});
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QSignalSpy dbl(&g, &Grid::cellDoubleClicked);
+        const QRect r = g.visualRect(g.model()->index(1, 2));
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(g.row(), 2);
+        QCOMPARE(g.col(), 2);
+        QCOMPARE(dbl.count(), 1);
+        QCOMPARE(dbl.first().at(0).toInt(), 2);
+        QCOMPARE(dbl.first().at(1).toInt(), 2);
+        // Whole rows are selected, one at a time.
+        QCOMPARE(g.selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(g.selectionModel()->selectedRows().first().row(), 1);
+    }
+
+    void fillFromQuery()
+    {
+        TestDb t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        t.exec(QStringLiteral("INSERT INTO TB2 (lev, cod, nam, ipt) VALUES (?,?,?,?)"),
+               {1, QStringLiteral("P-1"), QStringLiteral("제품"), 12345678.0});
+        t.exec(QStringLiteral("INSERT INTO TB2 (lev, cod, nam, ipt) VALUES (?,?,?,?)"),
+               {0, QStringLiteral("M-1"), QStringLiteral("자재"), 0.25});
+        Grid g;
+        const QString sql = QStringLiteral("SELECT lev, cod, nam, ipt, NULL AS nul FROM TB2 WHERE lev >= ? ORDER BY cod");
+        QCOMPARE(g.fillFromQuery(t.db(), sql, {0}), 2);
+        QCOMPARE(g.rows(), 3);
+        QCOMPARE(g.cols(), 5);
+        QCOMPARE(g.text(0, 1).toLower(), QStringLiteral("cod"));
+        QCOMPARE(g.model()->headerData(3, Qt::Horizontal).toString().toLower(), QStringLiteral("ipt"));
+        const QStringList first{g.text(1, 0), g.text(1, 1), g.text(1, 2), g.text(1, 3), g.text(1, 4)};
+        QCOMPARE(first, QStringList({"0", "M-1", "자재", "0.25", ""}));
+        QCOMPARE(g.text(2, 3), QStringLiteral("12345678"));
+        QCOMPARE(g.row(), 1);
+
+        // Without values the statement runs as it stands.
+        QCOMPARE(g.fillFromQuery(t.db(), QStringLiteral("SELECT cod FROM TB2 WHERE lev = 7")), 0);
+        QCOMPARE(g.rows(), 1);
+        QCOMPARE(g.cols(), 1);
+
+        QCOMPARE(g.fillFromQuery(t.db(), QStringLiteral("SELECT nope FROM TB2 WHERE lev = ?"), {1}), -1);
+        QCOMPARE(g.rows(), 0);
+        QCOMPARE(g.cols(), 0);
+        QCOMPARE(g.model()->rowCount(), 0);
+        QVERIFY(!g.lastError().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstGrid)
+#include "tst_grid.moc"
