@@ -1,0 +1,717 @@
+#include "data/movement_rules.h"
+
+#include "common/text.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace {
+
+const QString kPartnerSupplier = QStringLiteral("매입입고");
+const QString kPartnerCustomer = QStringLiteral("매출출고");
+const QString kPartnerBoth = QStringLiteral("매입매출");
+const QString kPartnerLocation = QStringLiteral("관리그룹");
+
+const QString kPartnerUnknown = QStringLiteral("등록된 거래처정보를 확인하지 못하였습니다!");
+const QString kItemUnknown = QStringLiteral("등록된 품목정보를 확인하지 못하였습니다!");
+const QString kNoClosingDate = QStringLiteral("프로그램에서 일자유효성을 확인하지 못하였습니다!");
+const QString kTransferMinus = QStringLiteral("관리그룹간의 이동은 수량이 마이너스가 될 수 없습니다!");
+const QString kNothingToSave = QStringLiteral("등록할 내용이 존재하지 않습니다!");
+
+// Above this the possible quantity is not worth showing; it also bounds a product without limit.
+constexpr double kPossibleCap = 99999999;
+
+RuleCheck refuse(const QString& message, const QString& focus = QString(), const QString& error = QString())
+{
+    RuleCheck c;
+    c.ok = false;
+    c.message = message;
+    c.focus = focus;
+    c.error = error;
+    return c;
+}
+
+MovementWrite refused(const QString& message)
+{
+    MovementWrite w;
+    w.status = MovementWrite::Refused;
+    w.message = message;
+    return w;
+}
+
+MovementWrite failed(const QString& error)
+{
+    MovementWrite w;
+    w.status = MovementWrite::Failed;
+    w.error = error;
+    return w;
+}
+
+// A null QString binds as SQL NULL, which the NOT NULL text columns refuse; an absent
+// remark or file title is the empty text.
+QString text(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+struct Row {
+    qint64 idx = 0;
+    MovementKind kind = MovementKind::Receipt;
+    QString grp, dat, cst, cod;
+    double cnt = 0, mon = 0, tot = 0;
+    QString big;
+    qint64 pdx = 0, rdx = 0;
+};
+
+// Every column is named and the unused trio written as 0, so a row never depends on the
+// table's defaults.
+bool insertRow(Db& db, const Row& r, const QString& usr, const QString& fle)
+{
+    static const QString sql = QStringLiteral(
+        "INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot,"
+        " cht_cnt, cht_mon, cht_tot, big, usr, fle, pdx, rdx)"
+        " VALUES (?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const MovementKindRule& rule = movementRule(r.kind);
+    const bool in = rule.dir == Direction::In;
+    const QString cst = rule.fixedCst.isEmpty() ? text(r.cst) : rule.fixedCst;
+    const QVariantList params = {
+        QVariant(qlonglong(r.idx)), text(r.grp), chkText(rule.dir), movementGbn(r.kind, r.cnt), text(r.dat), cst,
+        text(r.cod), in ? r.cnt : 0.0, in ? r.mon : 0.0, in ? r.tot : 0.0, in ? 0.0 : r.cnt, in ? 0.0 : r.mon,
+        in ? 0.0 : r.tot, text(r.big), text(usr), text(fle), QVariant(qlonglong(r.pdx)), QVariant(qlonglong(r.rdx)),
+    };
+    return db.exec(sql, params) == 1;
+}
+
+Row rowOf(MovementKind kind, const MovementEntry& e)
+{
+    Row r;
+    r.kind = kind;
+    r.grp = e.grp;
+    r.dat = e.dat;
+    r.cst = e.cst;
+    r.cod = e.line.cod;
+    r.cnt = e.line.cnt;
+    r.mon = e.line.mon;
+    r.tot = e.line.tot;
+    r.big = e.line.big;
+    return r;
+}
+
+const QString& dateMessage(DateFamily family)
+{
+    static const QString texts[] = {
+        QStringLiteral("입고일자가 올바르지 않습니다!"),
+        QStringLiteral("출고일자가 올바르지 않습니다!"),
+        QStringLiteral("수정일자가 올바르지 않습니다!"),
+        QStringLiteral("처리일자가 올바르지 않습니다!"),
+    };
+    return texts[int(family)];
+}
+
+const QString& closedMessage(DateFamily family)
+{
+    static const QString texts[] = {
+        QStringLiteral("입고일자는 마감처리일자보다 이후로 설정되어야 합니다!"),
+        QStringLiteral("출고일자는 마감처리일자보다 이후로 설정되어야 합니다!"),
+        QStringLiteral("수정일자는 마감처리일자보다 이후로 설정되어야 합니다!"),
+        QStringLiteral("처리일자는 마감처리일자보다 이후로 설정되어야 합니다!"),
+    };
+    return texts[int(family)];
+}
+
+double sumQuery(Db& db, const QString& sql, const QVariantList& params, bool* ok)
+{
+    Recordset r;
+    const Found f = db.query(sql, params, &r);
+    *ok = f != Found::Failed;
+    return f == Found::Row ? r.value(0).toDouble() : 0.0;
+}
+
+double lastPrice(Db& db, Direction dir, const QString& cod, double def)
+{
+    const QString sql = dir == Direction::In
+        ? QStringLiteral("SELECT ipt_mon FROM TC1 WHERE chk = ? AND cod = ? ORDER BY dat DESC, idx DESC LIMIT 1")
+        : QStringLiteral("SELECT cht_mon FROM TC1 WHERE chk = ? AND cod = ? ORDER BY dat DESC, idx DESC LIMIT 1");
+    Recordset r;
+    if (db.query(sql, {chkText(dir), cod}, &r) != Found::Row)
+        return def;
+    bool ok = false;
+    const double v = r.value(0).toDouble(&ok);
+    return ok ? v : def;
+}
+
+// Reads the row again after a guarded UPDATE or DELETE changed nothing, to say why.
+MovementWrite refusalAfterGuard(Db& db, qint64 idx, Direction dir, bool edit, const QString& usrNam)
+{
+    Recordset r;
+    const Found f = db.query(QStringLiteral("SELECT mgm, gbn, pdx, rdx, chk FROM TC1 WHERE idx = ?"),
+                             {QVariant(qlonglong(idx))}, &r);
+    if (f == Found::Failed)
+        return failed(db.lastError());
+    const QString gone = edit ? QStringLiteral("수정할 자료가 존재하지 않습니다!")
+                              : QStringLiteral("삭제할 자료가 존재하지 않습니다!");
+    if (f == Found::NoRow || r.text(QStringLiteral("chk")) != chkText(dir))
+        return refused(gone);
+    MovementState s;
+    s.mgm = r.text(QStringLiteral("mgm"));
+    s.gbn = r.text(QStringLiteral("gbn"));
+    s.pdx = r.value(QStringLiteral("pdx")).toLongLong();
+    s.rdx = r.value(QStringLiteral("rdx")).toLongLong();
+    const QString why = edit ? editRefusal(s, dir) : deleteRefusal(s, usrNam);
+    return refused(why.isEmpty() ? gone : why);
+}
+
+} // namespace
+
+const QString& chkText(Direction dir)
+{
+    return dir == Direction::In ? kChkIn : kChkOut;
+}
+
+const MovementKindRule& movementRule(MovementKind kind)
+{
+    static const MovementKindRule rules[] = {
+        {MovementKind::Receipt, Direction::In, kGbnNormal, kGbnSentBack, QString(), MovementLink::None},
+        {MovementKind::ProductReceipt, Direction::In, kGbnNormal, QString(), QString(), MovementLink::Components},
+        {MovementKind::ComponentIssue, Direction::Out, kGbnNormal, QString(), kInHouse, MovementLink::Pdx},
+        {MovementKind::Issue, Direction::Out, kGbnNormal, kGbnTakenBack, QString(), MovementLink::None},
+        {MovementKind::TransferOut, Direction::Out, kGbnTransfer, QString(), QString(), MovementLink::None},
+        {MovementKind::TransferIn, Direction::In, kGbnTransfer, QString(), QString(), MovementLink::Rdx},
+        // A correction's quantity is the signed change; its kind is the same either way.
+        {MovementKind::Correction, Direction::In, kGbnCorrection, kGbnCorrection, kCorrectionPartner,
+         MovementLink::None},
+    };
+    return rules[int(kind)];
+}
+
+QString movementGbn(MovementKind kind, double cnt)
+{
+    const MovementKindRule& rule = movementRule(kind);
+    return cnt < 0 && !rule.gbnDown.isEmpty() ? rule.gbnDown : rule.gbnUp;
+}
+
+QString componentRemark(const QString& productCod)
+{
+    return kInHouse + QLatin1Char('(') + productCod + QLatin1Char(')');
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool isDateText(const QString& text)
+{
+    return text.size() == 10 && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+Found latestClosingDate(Db& db, QString* dat)
+{
+    Recordset r;
+    const Found f = db.query(QStringLiteral("SELECT dat FROM TA3 ORDER BY dat DESC LIMIT 1"), {}, &r);
+    if (dat)
+        *dat = f == Found::Row ? r.value(0).toString() : QString();
+    return f;
+}
+
+RuleCheck checkEntryDate(Db& db, DateFamily family, const QString& dat)
+{
+    if (!isDateText(dat))
+        return refuse(dateMessage(family), QStringLiteral("t_dat"));
+    QString latest;
+    const Found f = latestClosingDate(db, &latest);
+    if (f != Found::Row)
+        return refuse(kNoClosingDate, QString(), f == Found::Failed ? db.lastError() : QString());
+    const QDate closed = QDate::fromString(latest, QStringLiteral("yyyy-MM-dd"));
+    const QDate entry = QDate::fromString(dat, QStringLiteral("yyyy-MM-dd"));
+    const bool before = closed.isValid() ? entry < closed : dat < latest;
+    if (before)
+        return refuse(closedMessage(family));
+    return {};
+}
+
+PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const QString& location)
+{
+    PartnerCheck c;
+    if (use == PartnerUse::ProductReceipt && partner == kInHouse) {
+        c.name = partner;
+        return c;
+    }
+    QString sql;
+    QVariantList params;
+    switch (use) {
+    case PartnerUse::Receipt:
+    case PartnerUse::ProductReceipt:
+        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ?) AND nam = ?");
+        params = {kPartnerSupplier, kPartnerBoth, partner};
+        break;
+    case PartnerUse::Issue:
+        // The form's own location is never a partner: a transfer to itself would only
+        // write a pair that cancels out.
+        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ? OR gbn = ?) AND nam <> ? AND nam = ?");
+        params = {kPartnerCustomer, kPartnerBoth, kPartnerLocation, text(location), partner};
+        break;
+    case PartnerUse::IssueEdit:
+        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ?) AND nam = ?");
+        params = {kPartnerCustomer, kPartnerBoth, partner};
+        break;
+    }
+    Recordset r;
+    const Found f = db.query(sql, params, &r);
+    if (f != Found::Row) {
+        static_cast<RuleCheck&>(c) =
+            refuse(kPartnerUnknown, QStringLiteral("t_cst"), f == Found::Failed ? db.lastError() : QString());
+        return c;
+    }
+    c.transfer = r.text(QStringLiteral("gbn")) == kPartnerLocation;
+    c.name = r.text(QStringLiteral("nam"));
+    return c;
+}
+
+RuleCheck checkItem(Db& db, const QString& cod, int lev)
+{
+    const Found f = db.query(QStringLiteral("SELECT cod FROM TB2 WHERE lev = ? AND cod = ?"), {lev, cod});
+    if (f != Found::Row)
+        return refuse(kItemUnknown, QStringLiteral("t_ser"), f == Found::Failed ? db.lastError() : QString());
+    return {};
+}
+
+RuleCheck checkQuantity(LineRule rule, const QString& t, double* value)
+{
+    bool ok = false;
+    const double v = parseNum(t, &ok);
+    if (value)
+        *value = v;
+    const bool positiveOnly = rule == LineRule::ProductReceipt || rule == LineRule::Scan || rule == LineRule::Workbook;
+    const bool accepted = ok && (positiveOnly ? v > 0 : v != 0);
+    if (accepted)
+        return {};
+    switch (rule) {
+    case LineRule::Receipt:
+    case LineRule::ProductReceipt:
+        return refuse(QStringLiteral("입고수량이 올바르지 않습니다!"), QStringLiteral("t_cnt"));
+    case LineRule::Issue:
+        return refuse(QStringLiteral("출고수량이 올바르지 않습니다!"), QStringLiteral("t_cnt"));
+    case LineRule::Correction:
+        return refuse(QStringLiteral("수정수량이 올바르지 않습니다!"), QStringLiteral("t_cnt"));
+    case LineRule::Scan:
+        return refuse(QStringLiteral("수량이 올바르지 않습니다!"), QStringLiteral("Text2"));
+    case LineRule::Workbook:
+        break;
+    }
+    return refuse(QString());
+}
+
+RuleCheck checkPrice(LineRule rule, const QString& t, double* value)
+{
+    bool ok = false;
+    const double v = parseNum(t, &ok);
+    if (value)
+        *value = v;
+    if (ok && v >= 0)
+        return {};
+    switch (rule) {
+    case LineRule::Receipt:
+    case LineRule::ProductReceipt:
+        return refuse(QStringLiteral("입고단가가 올바르지 않습니다!"), QStringLiteral("t_mon"));
+    case LineRule::Issue:
+        return refuse(QStringLiteral("출고단가가 올바르지 않습니다!"), QStringLiteral("t_mon"));
+    case LineRule::Correction:
+        return refuse(QStringLiteral("수정단가가 올바르지 않습니다!"), QStringLiteral("t_mon"));
+    case LineRule::Scan:
+    case LineRule::Workbook:
+        break;
+    }
+    return refuse(QString());
+}
+
+RuleCheck checkPossible(double cnt, double possible)
+{
+    if (cnt > possible)
+        return refuse(QStringLiteral("입고수량이 가능수량보다 큽니다!"), QStringLiteral("t_cnt"));
+    return {};
+}
+
+RuleCheck checkTransferLines(const QVector<double>& quantities)
+{
+    for (double q : quantities)
+        if (!(q > 0))
+            return refuse(kTransferMinus);
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------
+
+double lineAmount(double cnt, double mon, int dotMon)
+{
+    return roundHalfAway(cnt * mon, dotMon);
+}
+
+MovementLine pendingLine(const QString& cod, double cnt, double mon, const QString& big, int dotCnt, int dotMon)
+{
+    MovementLine l;
+    l.cod = cod;
+    l.cnt = roundHalfAway(cnt, dotCnt);
+    l.mon = roundHalfAway(mon, dotMon);
+    l.tot = lineAmount(cnt, mon, dotMon);
+    l.big = big;
+    return l;
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool possibleQuantity(double stock, double perUnit, double* out)
+{
+    double q = 0;
+    if (stock != 0) {
+        if (perUnit == 0)
+            return false;
+        q = std::trunc(stock / perUnit);
+        if (!std::isfinite(q))
+            return false;
+    }
+    if (out)
+        *out = q;
+    return true;
+}
+
+double smallestPossible(const QVector<BomComponent>& bom)
+{
+    double least = kPossibleCap;
+    for (const BomComponent& c : bom)
+        least = std::min(least, c.possible);
+    return least;
+}
+
+Found loadBom(Db& db, const QString& product, const QString& location, QVector<BomComponent>* out, QString* error)
+{
+    out->clear();
+    // One row per line of the product; the stock is a sum per component over the
+    // covering (cod, grp, …) index.
+    static const QString sql = QStringLiteral(
+        "SELECT p.gbn, p.cod, p.nam, p.kyu, p.dan, p.big, p.cht, k.cnt,"
+        " COALESCE((SELECT SUM(z.ipt_cnt - z.cht_cnt) FROM TC1 z WHERE z.cod = k.scod AND z.grp = ?), 0) AS stc"
+        " FROM LK1 k INNER JOIN TB2 p ON p.cod = k.scod"
+        " WHERE k.mcod = ? ORDER BY p.gbn, p.cod, p.nam");
+    Recordset r;
+    const Found f = db.query(sql, {text(location), product}, &r);
+    if (f != Found::Row) {
+        if (error)
+            *error = f == Found::Failed ? db.lastError() : QString();
+        return f;
+    }
+    for (; !r.eof(); r.next()) {
+        BomComponent c;
+        c.gbn = r.text(QStringLiteral("gbn"));
+        c.cod = r.text(QStringLiteral("cod"));
+        c.nam = r.text(QStringLiteral("nam"));
+        c.kyu = r.text(QStringLiteral("kyu"));
+        c.dan = r.text(QStringLiteral("dan"));
+        c.big = r.text(QStringLiteral("big"));
+        c.cht = r.number(QStringLiteral("cht"));
+        c.perUnit = r.number(QStringLiteral("cnt"));
+        c.stock = r.number(QStringLiteral("stc"));
+        if (!possibleQuantity(c.stock, c.perUnit, &c.possible)) {
+            out->clear();
+            if (error)
+                *error = QStringLiteral("%1: 소요수량 0").arg(c.cod);
+            return Found::Failed;
+        }
+        out->push_back(c);
+    }
+    return Found::Row;
+}
+
+QVector<ComponentIssue> componentIssues(double productCnt, const QVector<BomComponent>& bom, int dotCnt)
+{
+    QVector<ComponentIssue> issues;
+    issues.reserve(bom.size());
+    for (const BomComponent& c : bom) {
+        ComponentIssue i;
+        i.cod = c.cod;
+        i.cnt = productCnt * roundHalfAway(c.perUnit, dotCnt);
+        i.mon = c.cht;
+        i.tot = i.mon * i.cnt;
+        issues.push_back(i);
+    }
+    return issues;
+}
+
+// ---------------------------------------------------------------------------------------
+
+MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const QString& usr, const QString& fle)
+{
+    if (entries.isEmpty())
+        return refused(kNothingToSave);
+    // Checked again here because a pair with a negative or self-cancelling quantity would
+    // corrupt both locations' stock, whichever form built it.
+    for (const MovementEntry& e : entries) {
+        if (e.kind != EntryKind::Transfer)
+            continue;
+        if (!(e.line.cnt > 0))
+            return refused(kTransferMinus);
+        if (e.cst.compare(e.grp, Qt::CaseInsensitive) == 0)
+            return refused(kPartnerUnknown);
+    }
+
+    Transaction tx(db, Transaction::TakeMovementNumbers);
+    if (!tx.ok())
+        return failed(tx.error());
+    const qint64 first = tx.nextIdx();
+    qint64 n = first;
+    auto put = [&](Row r) {
+        r.idx = n++;
+        return insertRow(db, r, usr, fle);
+    };
+    for (const MovementEntry& e : entries) {
+        bool ok = true;
+        switch (e.kind) {
+        case EntryKind::Receipt:
+            ok = put(rowOf(MovementKind::Receipt, e));
+            break;
+        case EntryKind::Issue:
+            ok = put(rowOf(MovementKind::Issue, e));
+            break;
+        case EntryKind::Correction:
+            ok = put(rowOf(MovementKind::Correction, e));
+            break;
+        case EntryKind::Transfer: {
+            const qint64 out = n;
+            ok = put(rowOf(MovementKind::TransferOut, e));
+            if (ok) {
+                Row in = rowOf(MovementKind::TransferIn, e);
+                in.grp = e.cst;
+                in.cst = e.grp;
+                in.rdx = out;
+                ok = put(in);
+            }
+            break;
+        }
+        case EntryKind::ProductReceipt: {
+            const qint64 head = n;
+            ok = put(rowOf(MovementKind::ProductReceipt, e));
+            if (e.cst != kInHouse)
+                break;
+            for (int i = 0; ok && i < e.components.size(); ++i) {
+                const ComponentIssue& c = e.components[i];
+                Row r;
+                r.kind = MovementKind::ComponentIssue;
+                r.grp = e.grp;
+                r.dat = e.dat;
+                r.cod = c.cod;
+                r.cnt = c.cnt;
+                r.mon = c.mon;
+                r.tot = c.tot;
+                r.big = componentRemark(e.line.cod);
+                r.pdx = head;
+                ok = put(r);
+            }
+            break;
+        }
+        }
+        if (!ok) {
+            const QString why = db.lastError();
+            tx.rollback();
+            return failed(why);
+        }
+    }
+    if (!tx.commit())
+        return failed(tx.error());
+    MovementWrite w;
+    w.status = MovementWrite::Done;
+    w.firstIdx = first;
+    w.lastIdx = n - 1;
+    return w;
+}
+
+MovementWrite saveBatch(Db& db, EntryKind kind, const QString& grp, const QString& dat, const QString& cst,
+                        const QVector<MovementLine>& lines, const QString& usr, const QString& fle)
+{
+    QVector<MovementEntry> entries;
+    entries.reserve(lines.size());
+    for (const MovementLine& l : lines) {
+        MovementEntry e;
+        e.kind = kind;
+        e.grp = grp;
+        e.dat = dat;
+        e.cst = cst;
+        e.line = l;
+        entries.push_back(e);
+    }
+    return saveMovements(db, entries, usr, fle);
+}
+
+MovementWrite saveProductReceipt(Db& db, const QString& grp, const QString& dat, const QString& cst,
+                                 const MovementLine& product, const QVector<BomComponent>& bom, int dotCnt,
+                                 const QString& usr)
+{
+    MovementEntry e;
+    e.kind = EntryKind::ProductReceipt;
+    e.grp = grp;
+    e.dat = dat;
+    e.cst = cst;
+    e.line = product;
+    if (cst == kInHouse)
+        e.components = componentIssues(product.cnt, bom, dotCnt);
+    return saveMovements(db, {e}, usr);
+}
+
+// ---------------------------------------------------------------------------------------
+
+RuleCheck checkClosingDate(Db& db, const QString& dat)
+{
+    if (!isDateText(dat))
+        return refuse(QStringLiteral("마감일자가 올바르지 않습니다!"), QStringLiteral("t_dat"));
+    const Found f = db.query(QStringLiteral("SELECT dat FROM TA3 WHERE dat = ?"), {dat});
+    if (f == Found::Row)
+        return refuse(QStringLiteral("동일한 날짜로 처리된 내역이 존재합니다!"));
+    if (f == Found::Failed)
+        return refuse(QStringLiteral("동일한 날짜로 처리된 내역이 존재합니다!"), QString(), db.lastError());
+    return {};
+}
+
+MovementWrite closeBooks(Db& db, const QString& dat, const QString& remark)
+{
+    if (!isDateText(dat))
+        return refused(QStringLiteral("마감일자가 올바르지 않습니다!"));
+    Transaction tx(db);
+    if (!tx.ok())
+        return failed(tx.error());
+    // Tested again inside the write transaction: another workstation may have closed the
+    // same date since the dialog's own check.
+    const Found f = db.query(QStringLiteral("SELECT dat FROM TA3 WHERE dat = ?"), {dat});
+    if (f == Found::Failed)
+        return failed(db.lastError());
+    if (f == Found::Row)
+        return refused(QStringLiteral("동일한 날짜로 처리된 내역이 존재합니다!"));
+    if (db.exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES (?, ?)"), {dat, text(remark)}) != 1
+        || db.exec(QStringLiteral("UPDATE TC1 SET mgm = 'Y' WHERE dat <= ? AND mgm = 'N'"), {dat}) < 0)
+        return failed(db.lastError());
+    if (!tx.commit())
+        return failed(tx.error());
+    MovementWrite w;
+    w.status = MovementWrite::Done;
+    return w;
+}
+
+// ---------------------------------------------------------------------------------------
+
+std::optional<double> stockAt(Db& db, const QString& cod, const QString& grp, const QString& upToDate)
+{
+    bool ok = false;
+    const double v = upToDate.isEmpty()
+        ? sumQuery(db, QStringLiteral("SELECT COALESCE(SUM(ipt_cnt - cht_cnt), 0) FROM TC1 WHERE cod = ? AND grp = ?"),
+                   {cod, grp}, &ok)
+        : sumQuery(db,
+                   QStringLiteral("SELECT COALESCE(SUM(ipt_cnt - cht_cnt), 0) FROM TC1"
+                                  " WHERE cod = ? AND grp = ? AND dat <= ?"),
+                   {cod, grp, upToDate}, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+double stc_all(Db& db, const QString& cod)
+{
+    bool ok = false;
+    return sumQuery(db, QStringLiteral("SELECT COALESCE(SUM(ipt_cnt - cht_cnt), 0) FROM TC1 WHERE cod = ?"), {cod},
+                    &ok);
+}
+
+double ipt_last(Db& db, const QString& cod, double def)
+{
+    return lastPrice(db, Direction::In, cod, def);
+}
+
+double cht_last(Db& db, const QString& cod, double def)
+{
+    return lastPrice(db, Direction::Out, cod, def);
+}
+
+// ---------------------------------------------------------------------------------------
+
+QString editRefusal(const MovementState& row, Direction list)
+{
+    if (row.mgm == QLatin1String("Y"))
+        return QStringLiteral("마감된 자료는 수정할 수 없습니다!");
+    if (row.gbn == kGbnCorrection)
+        return QStringLiteral("수정된 자료는 수정할 수 없습니다!");
+    if (list == Direction::Out && row.gbn == kGbnTransfer)
+        return QStringLiteral("이동된 자료는 수정할 수 없습니다!");
+    if (row.pdx != 0 || row.rdx != 0)
+        return QStringLiteral("프로그램에서 등록한 자료는 수정할 수 없습니다!");
+    return QString();
+}
+
+QString deleteRefusal(const MovementState& row, const QString& usrNam)
+{
+    if (row.mgm == QLatin1String("Y"))
+        return QStringLiteral("마감된 자료는 삭제할 수 없습니다!");
+    if (row.gbn == kGbnCorrection && usrNam != kAdminAccount)
+        return QStringLiteral("수정된 자료는 삭제할 수 없습니다!");
+    if (row.pdx != 0 || row.rdx != 0)
+        return QStringLiteral("프로그램에서 등록한 자료는 삭제할 수 없습니다!");
+    return QString();
+}
+
+MovementWrite updateMovement(Db& db, const MovementEdit& edit)
+{
+    const bool in = edit.dir == Direction::In;
+    // The refusals are part of the statement, so a row closed or changed by another
+    // workstation since it was listed is not overwritten.
+    QString sql = in ? QStringLiteral("UPDATE TC1 SET gbn = ?, dat = ?, cst = ?, cod = ?, ipt_cnt = ?, ipt_mon = ?,"
+                                      " ipt_tot = ?, usr = ?, big = ?")
+                     : QStringLiteral("UPDATE TC1 SET gbn = ?, dat = ?, cst = ?, cod = ?, cht_cnt = ?, cht_mon = ?,"
+                                      " cht_tot = ?, usr = ?, big = ?");
+    sql += QStringLiteral(" WHERE idx = ? AND chk = ? AND mgm = 'N' AND gbn <> ? AND pdx = 0 AND rdx = 0");
+    QVariantList params = {
+        movementGbn(in ? MovementKind::Receipt : MovementKind::Issue, edit.cnt),
+        text(edit.dat), text(edit.cst), text(edit.cod), edit.cnt, edit.mon, edit.tot, text(edit.usr), text(edit.big),
+        QVariant(qlonglong(edit.idx)), chkText(edit.dir), kGbnCorrection,
+    };
+    if (!in) {
+        sql += QStringLiteral(" AND gbn <> ?");
+        params << kGbnTransfer;
+    }
+    Transaction tx(db);
+    if (!tx.ok())
+        return failed(tx.error());
+    const int n = db.exec(sql, params);
+    if (n < 0)
+        return failed(db.lastError());
+    if (n == 0)
+        return refusalAfterGuard(db, edit.idx, edit.dir, true, QString());
+    if (!tx.commit())
+        return failed(tx.error());
+    MovementWrite w;
+    w.status = MovementWrite::Done;
+    w.firstIdx = w.lastIdx = edit.idx;
+    return w;
+}
+
+MovementWrite deleteMovement(Db& db, qint64 idx, Direction dir, const QString& usrNam)
+{
+    const QVariant key = QVariant(qlonglong(idx));
+    QString sql = QStringLiteral("DELETE FROM TC1 WHERE idx = ? AND chk = ? AND mgm = 'N' AND pdx = 0 AND rdx = 0");
+    QVariantList params = {key, chkText(dir)};
+    if (usrNam != kAdminAccount) {
+        sql += QStringLiteral(" AND gbn <> ?");
+        params << kGbnCorrection;
+    }
+    Transaction tx(db);
+    if (!tx.ok())
+        return failed(tx.error());
+    const int n = db.exec(sql, params);
+    if (n < 0)
+        return failed(db.lastError());
+    if (n == 0)
+        return refusalAfterGuard(db, idx, dir, false, usrNam);
+    // The rows the program wrote with this one go with it: a product receipt's component
+    // issues and a transfer's receipt half.
+    if (db.exec(QStringLiteral("DELETE FROM TC1 WHERE pdx = ?"), {key}) < 0
+        || db.exec(QStringLiteral("DELETE FROM TC1 WHERE rdx = ?"), {key}) < 0)
+        return failed(db.lastError());
+    if (!tx.commit())
+        return failed(tx.error());
+    MovementWrite w;
+    w.status = MovementWrite::Done;
+    w.firstIdx = w.lastIdx = idx;
+    return w;
+}

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "data/db.h"
+
+#include <QString>
+#include <QVector>
+#include <optional>
+
+// The rules every movement form shares: what each kind of movement row looks like, which
+// quantities, prices, partners and dates are accepted, how a save numbers and writes its
+// rows, the closing, the stock sums and price defaults, and the refusals of edits and
+// deletes. The checks are pure (or read only) and hand back the message and the box to
+// focus, so dialogs, barcode forms and workbook imports all show the same texts; the
+// writers do each save in one transaction and report refusals and failures as data.
+
+// Texts the movement rows carry.
+inline const QString kChkIn = QStringLiteral("입고");
+inline const QString kChkOut = QStringLiteral("출고");
+inline const QString kGbnNormal = QStringLiteral("정상");
+inline const QString kGbnSentBack = QStringLiteral("반출");  // a receipt with a negative quantity
+inline const QString kGbnTakenBack = QStringLiteral("반입"); // an issue with a negative quantity
+inline const QString kGbnTransfer = QStringLiteral("이동");
+inline const QString kGbnCorrection = QStringLiteral("수정");
+inline const QString kInHouse = QStringLiteral("제품생산");           // partner of in-house production
+inline const QString kCorrectionPartner = QStringLiteral("재고수정"); // partner of stock corrections
+inline const QString kBulkAdjustRemark = QStringLiteral("재고일괄조정처리");
+inline const QString kAdminAccount = QStringLiteral("chief");
+
+enum class Direction { In, Out }; // "입고" / "출고"
+const QString& chkText(Direction dir);
+
+// ---------------------------------------------------------------------------------------
+// The seven kinds of movement row.
+
+enum class MovementKind { Receipt, ProductReceipt, ComponentIssue, Issue, TransferOut, TransferIn, Correction };
+
+enum class MovementLink {
+    None,
+    Components, // the product receipt that component issues point to through pdx
+    Pdx,        // a component issue: pdx = idx of its product receipt
+    Rdx,        // a transfer's receipt half: rdx = idx of its issue half
+};
+
+struct MovementKindRule {
+    MovementKind kind;
+    Direction dir;       // which trio holds quantity, price and amount
+    QString gbnUp;       // kind written for a positive quantity
+    QString gbnDown;     // kind written for a negative one; empty: the quantity is never negative
+    QString fixedCst;    // partner text the row always carries; empty: the partner or location given
+    MovementLink link;
+};
+
+const MovementKindRule& movementRule(MovementKind kind);
+// "정상", "반출", "반입", "이동" or "수정" for a row of that kind and quantity.
+QString movementGbn(MovementKind kind, double cnt);
+// The remark of a component issue: "제품생산(" product code ")".
+QString componentRemark(const QString& productCod);
+
+// ---------------------------------------------------------------------------------------
+// Checks. ok false means refused: message is the text for msg_info (empty where the form
+// marks the row instead), focus the objectName of the box that gets the focus (empty: the
+// focus stays where it is), error the database's description when the check could not run.
+
+struct RuleCheck {
+    bool ok = true;
+    QString message;
+    QString focus;
+    QString error;
+};
+
+// A date text of the form yyyy-mm-dd that names a real day.
+bool isDateText(const QString& text);
+// The latest closing date in TA3.
+Found latestClosingDate(Db& db, QString* dat);
+
+// Which form family dates the entry; it picks the date and closing messages.
+enum class DateFamily { Receipt, Issue, Correction, Adjustment };
+// A valid date, a closing date on record, and not before the latest one (that day passes).
+RuleCheck checkEntryDate(Db& db, DateFamily family, const QString& dat);
+
+enum class PartnerUse {
+    Receipt,        // suppliers and partners of both kinds
+    ProductReceipt, // the same, or "제품생산" without a look-up
+    Issue,          // customers, both kinds, or another location (a transfer); never `location` itself
+    IssueEdit,      // customers and both kinds only: an issue cannot become a transfer by editing
+};
+struct PartnerCheck : RuleCheck {
+    bool transfer = false; // the partner is a storage location
+    QString name;          // the name as TB1 spells it (what the rows should carry)
+};
+PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const QString& location = QString());
+// The item is on file at that level (0 materials, 1 products).
+RuleCheck checkItem(Db& db, const QString& cod, int lev);
+
+enum class LineRule {
+    Receipt,        // receipt dialogs and their edit: not 0
+    Issue,          // issue dialogs and their edit: not 0
+    ProductReceipt, // above 0
+    Correction,     // not 0
+    Scan,           // an edited scan quantity: above 0
+    Workbook,       // above 0; the form marks the row, no message
+};
+// The typed quantity or price; *value gets the number when it reads as one.
+RuleCheck checkQuantity(LineRule rule, const QString& text, double* value = nullptr);
+RuleCheck checkPrice(LineRule rule, const QString& text, double* value = nullptr);
+// A product receipt may not exceed what the component stock allows (equal passes).
+RuleCheck checkPossible(double cnt, double possible);
+// Every line of a transfer batch must be positive.
+RuleCheck checkTransferLines(const QVector<double>& quantities);
+
+// ---------------------------------------------------------------------------------------
+// Lines and amounts.
+
+struct MovementLine {
+    QString cod;
+    double cnt = 0;
+    double mon = 0;
+    double tot = 0;
+    QString big;
+};
+
+// Amount of a line as the dialogs show it: quantity × price, rounded to the money places.
+double lineAmount(double cnt, double mon, int dotMon);
+// A pending line as the grid shows and the batch save stores it: quantity and price rounded
+// to their places, the amount computed from the values as typed and rounded.
+MovementLine pendingLine(const QString& cod, double cnt, double mon, const QString& big, int dotCnt, int dotMon);
+
+// ---------------------------------------------------------------------------------------
+// Bill of materials of a product receipt.
+
+struct BomComponent {
+    QString gbn, cod, nam, kyu, dan, big;
+    double cht = 0;     // the component's issue price
+    double perUnit = 0; // quantity per unit of the product
+    double stock = 0;   // stock at the location
+    double possible = 0;
+};
+
+// Whole products the stock allows: stock ÷ per unit cut toward zero (7/2 → 3, −5/2 → −2),
+// 0 when the stock is 0. False when it cannot be computed (no per-unit quantity).
+bool possibleQuantity(double stock, double perUnit, double* out);
+// The smallest possible quantity over the components, never above 99,999,999.
+double smallestPossible(const QVector<BomComponent>& bom);
+// The product's components with their stock at the location, in group, code, name order.
+// NoRow when it has no bill of materials; Failed also when a possible quantity cannot be
+// computed (*error says why).
+Found loadBom(Db& db, const QString& product, const QString& location, QVector<BomComponent>* out,
+              QString* error = nullptr);
+
+struct ComponentIssue {
+    QString cod;
+    double cnt = 0;
+    double mon = 0;
+    double tot = 0;
+};
+// The issues a product receipt of `productCnt` makes: quantity = productCnt × the per-unit
+// quantity as shown (rounded to dotCnt), price = the component's issue price, amount =
+// price × quantity unrounded.
+QVector<ComponentIssue> componentIssues(double productCnt, const QVector<BomComponent>& bom, int dotCnt);
+
+// ---------------------------------------------------------------------------------------
+// Writers. Each save, edit, delete and closing runs in one transaction; the numbers of a
+// save are taken inside its locked write transaction.
+
+struct MovementWrite {
+    enum Status { Done, Refused, Failed };
+    Status status = Failed;
+    QString message; // Refused: the text for msg_info
+    QString error;   // Failed: the description for msg_err
+    qint64 firstIdx = 0;
+    qint64 lastIdx = 0;
+    bool ok() const { return status == Done; }
+};
+
+// What a caller asks to write; a transfer writes a pair, a product receipt from in-house
+// production also its component issues.
+enum class EntryKind { Receipt, ProductReceipt, Issue, Transfer, Correction };
+
+struct MovementEntry {
+    EntryKind kind = EntryKind::Receipt;
+    QString grp; // the location the form works on (a transfer's source)
+    QString dat;
+    QString cst; // partner; a transfer's target location; ignored for corrections
+    MovementLine line;
+    QVector<ComponentIssue> components; // product receipt from "제품생산" only
+};
+
+// Numbers the rows from the highest idx + 1 in entry order: one per receipt, issue or
+// correction; a transfer n (issue half) and n + 1 (receipt half, rdx n); a product receipt
+// n and its components n + 1, n + 2, … (pdx n).
+MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const QString& usr,
+                            const QString& fle = QString());
+// One date, location and partner for every line (the dialogs, the bulk adjustment).
+MovementWrite saveBatch(Db& db, EntryKind kind, const QString& grp, const QString& dat, const QString& cst,
+                        const QVector<MovementLine>& lines, const QString& usr, const QString& fle = QString());
+// A product receipt; from "제품생산" it also issues the components of `bom`.
+MovementWrite saveProductReceipt(Db& db, const QString& grp, const QString& dat, const QString& cst,
+                                 const MovementLine& product, const QVector<BomComponent>& bom, int dotCnt,
+                                 const QString& usr);
+
+// A valid date that is not yet closed (the closing dialog's own checks).
+RuleCheck checkClosingDate(Db& db, const QString& dat);
+// Records the closing date and closes every movement dated on or before it.
+MovementWrite closeBooks(Db& db, const QString& dat, const QString& remark);
+
+// ---------------------------------------------------------------------------------------
+// Stock and prices.
+
+// Receipts minus issues of the item at the location, every kind and closed or not; all
+// dates, or up to and including `upToDate`. Empty when the query failed.
+std::optional<double> stockAt(Db& db, const QString& cod, const QString& grp, const QString& upToDate = QString());
+// The item over every location and date; 0 also when the query failed (display only).
+double stc_all(Db& db, const QString& cod);
+// Unit price of the item's latest receipt (issue) at any location, by date then number;
+// `def` when there is none or the look-up failed.
+double ipt_last(Db& db, const QString& cod, double def);
+double cht_last(Db& db, const QString& cod, double def);
+
+// ---------------------------------------------------------------------------------------
+// Edits and deletes.
+
+struct MovementState {
+    QString mgm;
+    QString gbn;
+    qint64 pdx = 0;
+    qint64 rdx = 0;
+};
+// The refusal of an edit from a list of that direction, or empty when allowed.
+QString editRefusal(const MovementState& row, Direction list);
+QString deleteRefusal(const MovementState& row, const QString& usrNam);
+
+struct MovementEdit {
+    qint64 idx = 0;
+    Direction dir = Direction::In;
+    QString dat, cst, cod;
+    double cnt = 0, mon = 0, tot = 0;
+    QString big, usr;
+};
+// Rewrites one open receipt or issue; the kind follows the sign. A row that is closed,
+// linked, a correction or a transfer (or gone) by now is refused, not reported as saved.
+MovementWrite updateMovement(Db& db, const MovementEdit& edit);
+// Deletes one open movement and the rows linked to it (a product receipt's component
+// issues, a transfer's receipt half); refused like an edit, corrections only by chief.
+MovementWrite deleteMovement(Db& db, qint64 idx, Direction dir, const QString& usrNam);
