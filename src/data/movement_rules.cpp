@@ -562,8 +562,9 @@ RuleCheck checkClosingDate(Db& db, const QString& dat)
     const Found f = db.query(QStringLiteral("SELECT dat FROM TA3 WHERE dat = ?"), {dat});
     if (f == Found::Row)
         return refuse(QStringLiteral("동일한 날짜로 처리된 내역이 존재합니다!"));
+    // A look-up that failed must not let the closing go ahead as if the date were free.
     if (f == Found::Failed)
-        return refuse(QStringLiteral("동일한 날짜로 처리된 내역이 존재합니다!"), QString(), db.lastError());
+        return refuse(QStringLiteral("처리실패!"), QString(), db.lastError());
     return {};
 }
 
