@@ -1,0 +1,801 @@
+#include "common/list_form.h"
+
+#include "common/app_context.h"
+#include "common/dialog_frame.h"
+#include "common/form_registry.h"
+#include "common/grid.h"
+#include "common/location.h"
+#include "common/messages.h"
+#include "common/text.h"
+#include "common/wheel_hook.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+const QString kNotAllowed = QStringLiteral("프로그램에서 승인할 수 없는 사용자입니다!");
+const QString kNoLocation = QStringLiteral("관리그룹없음");
+const QColor kSubtotalColor(30, 130, 100);
+const QColor kTotalColor(10, 60, 110);
+
+// The frame's places are given in twips; widgets work in pixels.
+int tw(int px)
+{
+    return px * 15;
+}
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
+}
+
+// Each layout step stands on its own: a control the form lacks, or a width the form is
+// too small for, is skipped and the control keeps its previous width.
+void setWidthTw(QWidget* w, int twips)
+{
+    if (w && twips >= 0)
+        w->resize(twipsToPx(twips), w->height());
+}
+
+void setHeightTw(QWidget* w, int twips)
+{
+    if (w && twips >= 0)
+        w->resize(w->width(), twipsToPx(twips));
+}
+
+void setLeftTw(QWidget* w, int twips)
+{
+    if (w)
+        w->move(twipsToPx(twips), w->y());
+}
+
+int widthTw(const QWidget* w)
+{
+    return w ? tw(w->width()) : 0;
+}
+
+int leftTw(const QWidget* w)
+{
+    return w ? tw(w->x()) : 0;
+}
+
+QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIconSize(QSize(20, 20));
+    b->setToolTip(tip);
+    b->setAutoRaise(false);
+    b->setStyleSheet(QStringLiteral("QToolButton { background: white; }"));
+    return b;
+}
+
+} // namespace
+
+int ColWidth::twips(const AppContext& ctx) const
+{
+    if (m_fixed)
+        return m_twips;
+    if (m_role)
+        return ctx.*m_role + m_twips;
+    return 0;
+}
+
+double col_rest(const Grid* grid, int n)
+{
+    double sum = 0;
+    for (int c = 0; c < n && c < grid->cols(); ++c)
+        sum += grid->colWidth(c);
+    const double d = tw(grid->width()) - sum - 330;
+    return d >= 2500 ? d : 2500;
+}
+
+void frm_close_all(AppContext& ctx)
+{
+    ctx.forms().closeAll();
+}
+
+ListForm::ListForm(AppContext& ctx, const QString& formName, const QString& mode, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_mode(mode)
+{
+    setObjectName(formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF5, 0xF5, 0xF5));
+    setPalette(pal);
+    buildFrame();
+    ctx.forms().add(this);
+}
+
+ListForm::~ListForm() = default;
+
+void ListForm::buildFrame()
+{
+    fm_mnu = new QFrame(this);
+    fm_mnu->setObjectName(QStringLiteral("fm_mnu"));
+    place(fm_mnu, 120, 0, 11655, 735);
+
+    cmd_sub = pictureButton(fm_mnu, "cmd_sub", QStyle::SP_ArrowDown, QStringLiteral("출력 및 검색옵션"));
+    place(cmd_sub, 120, 180, 495, 430);
+
+    Frame2 = new QFrame(fm_mnu);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    place(Frame2, 720, 100, 1335, 520);
+    PB = new QProgressBar(Frame2);
+    PB->setObjectName(QStringLiteral("PB"));
+    PB->setTextVisible(false);
+    PB->setRange(0, 100);
+    PB->setValue(0);
+    place(PB, 60, 150, 1215, 300);
+
+    fm_sub = new QFrame(fm_mnu);
+    fm_sub->setObjectName(QStringLiteral("fm_sub"));
+    fm_sub->setFrameShape(QFrame::StyledPanel);
+    place(fm_sub, 2160, 100, 7095, 520);
+
+    t_ser = new QLineEdit(fm_sub);
+    t_ser->setObjectName(QStringLiteral("t_ser"));
+    t_ser->installEventFilter(this);
+    cmd_fnd = pictureButton(fm_sub, "cmd_fnd", QStyle::SP_FileDialogContentsView, QStringLiteral("검색"));
+    place(cmd_fnd, 4440, 140, 615, 300);
+
+    cmd_add = pictureButton(fm_mnu, "cmd_add", QStyle::SP_FileDialogNewFolder, QStringLiteral("등록"));
+    cmd_edt = pictureButton(fm_mnu, "cmd_edt", QStyle::SP_FileDialogDetailedView, QStringLiteral("수정"));
+    cmd_del = pictureButton(fm_mnu, "cmd_del", QStyle::SP_TrashIcon, QStringLiteral("삭제"));
+    cmd_ext = pictureButton(fm_mnu, "cmd_ext", QStyle::SP_DialogCloseButton, QStringLiteral("닫기"));
+    int left = 7200;
+    for (QToolButton* b : {cmd_add, cmd_edt, cmd_del, cmd_ext}) {
+        place(b, left, 180, 1020, 450);
+        left += 1080;
+    }
+    // The mode decides which buttons the bar carries.
+    if (m_mode == QLatin1String("add")) {
+        cmd_edt->hide();
+        cmd_del->hide();
+    } else if (m_mode == QLatin1String("ext")) {
+        cmd_add->hide();
+        cmd_edt->hide();
+        cmd_del->hide();
+    }
+
+    fm_grd = new QFrame(this);
+    fm_grd->setObjectName(QStringLiteral("fm_grd"));
+    fm_grd->setFrameShape(QFrame::StyledPanel);
+    place(fm_grd, 120, 720, 11655, 6615);
+
+    fm_sum = new QFrame(fm_grd);
+    fm_sum->setObjectName(QStringLiteral("fm_sum"));
+    fm_sum->setFrameShape(QFrame::StyledPanel);
+    place(fm_sum, 120, 120, 11415, 615);
+    la_inf = new QLabel(fm_sum);
+    la_inf->setObjectName(QStringLiteral("la_inf"));
+    la_inf->setStyleSheet(QStringLiteral("color: rgb(0,64,64);"));
+    place(la_inf, 120, 180, 7000, 300);
+    la_usr = new QLabel(fm_sum);
+    la_usr->setObjectName(QStringLiteral("la_usr"));
+    la_usr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    la_usr->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    place(la_usr, 8300, 180, 3000, 300);
+
+    ms = new Grid(fm_grd);
+    ms->setObjectName(QStringLiteral("ms"));
+    place(ms, 120, 840, 11415, 5655);
+
+    pic_sub = new QFrame(this);
+    pic_sub->setObjectName(QStringLiteral("pic_sub"));
+    pic_sub->setFrameShape(QFrame::Box);
+    pic_sub->setAutoFillBackground(true);
+    pic_sub->hide();
+    fm1 = new QGroupBox(QStringLiteral("출력사항"), pic_sub);
+    fm1->setObjectName(QStringLiteral("fm1"));
+    c_xls = new QCheckBox(QStringLiteral("(변환)엑셀파일생성하기"), fm1);
+    c_xls->setObjectName(QStringLiteral("c_xls"));
+    c_prt1 = new QCheckBox(fm1);
+    c_prt1->setObjectName(QStringLiteral("c_prt1"));
+    fm2 = new QGroupBox(QStringLiteral("검색옵션"), pic_sub);
+    fm2->setObjectName(QStringLiteral("fm2"));
+    pic_btm = new QFrame(this);
+    pic_btm->setObjectName(QStringLiteral("pic_btm"));
+    pic_btm->setFrameShape(QFrame::HLine);
+    pic_btm->hide();
+
+    connect(cmd_ext, &QToolButton::clicked, this, &ListForm::frm_unload);
+    connect(cmd_fnd, &QToolButton::clicked, this, [this] { findClicked(); });
+    connect(cmd_add, &QToolButton::clicked, this, &ListForm::addClicked);
+    connect(cmd_edt, &QToolButton::clicked, this, &ListForm::editClicked);
+    connect(cmd_del, &QToolButton::clicked, this, &ListForm::deleteClicked);
+    connect(cmd_sub, &QToolButton::clicked, this, [this] {
+        const bool show = !pic_sub->isVisible();
+        pic_sub->setVisible(show);
+        pic_btm->setVisible(show);
+        if (show) {
+            pic_sub->raise();
+            pic_btm->raise();
+        }
+    });
+    connect(ms, &QAbstractItemView::clicked, this, [this] {
+        pic_sub->hide();
+        pic_btm->hide();
+    });
+    connect(c_xls, &QCheckBox::toggled, this, &ListForm::exportToggled);
+    layoutSearchBar();
+}
+
+void ListForm::addPeriod()
+{
+    auto makeDate = [this](const char* name) {
+        auto* d = new QDateEdit(fm_sub);
+        d->setObjectName(QLatin1String(name));
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        return d;
+    };
+    t_date1 = makeDate("t_date1");
+    m_tilde = new QLabel(QStringLiteral("~"), fm_sub);
+    m_tilde->setAlignment(Qt::AlignCenter);
+    t_date2 = makeDate("t_date2");
+    layoutSearchBar();
+}
+
+QComboBox* ListForm::addFilter(const QStringList& entries, int widthTwips)
+{
+    t_gbn = new QComboBox(fm_sub);
+    t_gbn->setObjectName(QStringLiteral("t_gbn"));
+    t_gbn->addItems(entries);
+    t_gbn->setProperty("widthTwips", widthTwips);
+    connect(t_gbn, &QComboBox::currentIndexChanged, this, &ListForm::filterChanged);
+    layoutSearchBar();
+    return t_gbn;
+}
+
+QComboBox* ListForm::addSearchField(const QStringList& entries, int widthTwips)
+{
+    t_chk = new QComboBox(fm_sub);
+    t_chk->setObjectName(QStringLiteral("t_chk"));
+    t_chk->addItems(entries);
+    t_chk->setProperty("widthTwips", widthTwips);
+    layoutSearchBar();
+    return t_chk;
+}
+
+void ListForm::addSearchWidget(QWidget* widget, int widthTwips)
+{
+    widget->setParent(fm_sub);
+    m_searchWidgets.append({widget, widthTwips});
+    layoutSearchBar();
+}
+
+// Left to right: period, filter, search field, the form's own controls, then the search
+// text, which the resize stretches up to the search button.
+void ListForm::layoutSearchBar()
+{
+    int left = 120;
+    auto put = [&left](QWidget* w, int width) {
+        if (!w)
+            return;
+        place(w, left, 150, width, 300);
+        left += width + 60;
+    };
+    put(t_date1, 1335);
+    put(m_tilde, 200);
+    put(t_date2, 1335);
+    if (t_gbn)
+        put(t_gbn, t_gbn->property("widthTwips").toInt());
+    if (t_chk)
+        put(t_chk, t_chk->property("widthTwips").toInt());
+    for (const auto& [w, width] : m_searchWidgets)
+        put(w, width);
+    place(t_ser, left, 150, std::max(600, widthTw(fm_sub) - left - 615 - 180), 300);
+}
+
+void ListForm::addLocationBar()
+{
+    fm_inf = new QFrame(fm_grd);
+    fm_inf->setObjectName(QStringLiteral("fm_inf"));
+    fm_inf->setFrameShape(QFrame::StyledPanel);
+    place(fm_inf, 120, 120, 11415, 615);
+    auto* pic = new QLabel(QStringLiteral("LOCATION INF"), fm_inf);
+    pic->setObjectName(QStringLiteral("Picture1"));
+    pic->setStyleSheet(QStringLiteral("color: rgb(192,64,0); font-weight: bold;"));
+    place(pic, 120, 160, 1800, 360);
+    t_location = new QComboBox(fm_inf);
+    t_location->setObjectName(QStringLiteral("t_location"));
+    QFont f = t_location->font();
+    f.setPointSize(12);
+    f.setBold(true);
+    t_location->setFont(f);
+    place(t_location, 2040, 160, 4320, 360);
+    la_not = new QLabel(QStringLiteral("해당 위치의 데이터를 처리합니다!!"), fm_inf);
+    la_not->setObjectName(QStringLiteral("la_not"));
+    la_not->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    la_not->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
+    place(la_not, 6600, 200, 4700, 300);
+    connect(t_location, &QComboBox::currentIndexChanged, this, &ListForm::filterChanged);
+    // The status bar and the grid move down below the location bar.
+    place(fm_sum, 120, 720, widthTw(fm_sum), 615);
+    place(ms, 120, 1440, widthTw(ms), std::max(0, tw(ms->height()) - 600));
+}
+
+void ListForm::addQueryCopy()
+{
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    Text1->hide();
+}
+
+QCheckBox* ListForm::addCountSheetBox()
+{
+    c_stc = new QCheckBox(QStringLiteral("(변환)실사재고처리용도"), fm1);
+    c_stc->setObjectName(QStringLiteral("c_stc"));
+    connect(c_stc, &QCheckBox::toggled, this, &ListForm::countToggled);
+    return c_stc;
+}
+
+QRadioButton* ListForm::addOption(const QString& caption)
+{
+    auto* b = new QRadioButton(caption, fm2);
+    b->setObjectName(QStringLiteral("op_%1").arg(op.size()));
+    op.append(b);
+    connect(b, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            filterChanged();
+    });
+    return b;
+}
+
+void ListForm::setPrintCaption(const QString& caption)
+{
+    c_prt1->setText(caption);
+}
+
+void ListForm::setColumns(const QList<ListColumn>& columns)
+{
+    m_columns = columns;
+}
+
+void ListForm::requireAllLocations(bool add, bool edt, bool del)
+{
+    m_allAdd = add;
+    m_allEdt = edt;
+    m_allDel = del;
+}
+
+void ListForm::layoutOptionPanel()
+{
+    QList<QCheckBox*> boxes{c_xls};
+    if (c_stc)
+        boxes << c_stc;
+    boxes << c_prt1;
+    const int fm1Height = 375 + 240 * (int(boxes.size()) - 1);
+    const int fm2Height = 255 + 360 * int(std::max<qsizetype>(1, op.size()));
+    const int width = 3600;
+    place(fm1, 120, 60, width - 240, fm1Height);
+    for (int i = 0; i < boxes.size(); ++i)
+        place(boxes[i], 120, 240 + 240 * i, width - 480, 240);
+    place(fm2, 120, 60 + fm1Height + 120, width - 240, fm2Height);
+    for (int i = 0; i < op.size(); ++i)
+        place(op[i], 120, 240 + 360 * i, width - 480, 300);
+    const int height = fm2Height + fm1Height + 500;
+    place(pic_sub, 240, 740, width, height);
+    place(pic_btm, 240, 740 + height - 80, width, 160);
+}
+
+void ListForm::frm_load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    wheel_hook(ms);
+    la_usr->setText(m_ctx.usr_nam);
+    list_ready = 0;
+    if (t_date1) {
+        const QDate today = QDate::currentDate();
+        t_date1->setDate(QDate(today.year(), today.month(), 1));
+        t_date2->setDate(today);
+    }
+    layoutOptionPanel();
+    fillFilters();
+    if (t_gbn && t_gbn->count() > 0)
+        t_gbn->setCurrentIndex(0);
+    if (t_location) {
+        location_fill(m_ctx, t_location);
+        la_not->setText(QStringLiteral("해당 관리그룹의 데이터를 표시합니다!"));
+    }
+    if (t_chk && t_chk->count() > 0)
+        t_chk->setCurrentIndex(0);
+    if (!op.isEmpty())
+        op.first()->setChecked(true);
+    ms_list();
+}
+
+void ListForm::showEvent(QShowEvent* event)
+{
+    // A form whose constructor forgot the load still comes up loaded.
+    frm_load();
+    QWidget::showEvent(event);
+}
+
+void ListForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    frm_resize(m_mode);
+    if (fm_inf) {
+        setWidthTw(fm_inf, widthTw(fm_grd) - 240);
+        setLeftTw(la_not, widthTw(fm_inf) - widthTw(la_not) - 120);
+    }
+    ms_width();
+}
+
+void ListForm::frm_resize(const QString& mode)
+{
+    const int W = tw(width());
+    const int H = tw(height());
+    setWidthTw(fm_mnu, W - 210);
+    setWidthTw(fm_grd, W - 210);
+    setHeightTw(fm_grd, H - tw(fm_mnu->y()) - tw(fm_mnu->height()) - 60);
+    setWidthTw(fm_sum, widthTw(fm_grd) - 240);
+    setWidthTw(ms, widthTw(fm_grd) - 240);
+    setHeightTw(ms, tw(fm_grd->height()) - tw(ms->y()) - 120);
+    setLeftTw(la_usr, widthTw(fm_sum) - widthTw(la_usr) - 120);
+
+    int n = 0;
+    const int extWidth = widthTw(cmd_ext);
+    if (mode == QLatin1String("all") || mode == QLatin1String("add") || mode == QLatin1String("ext")) {
+        setLeftTw(cmd_ext, widthTw(fm_mnu) - extWidth - 150);
+        n = 1;
+        QList<QToolButton*> chain;
+        if (mode == QLatin1String("all"))
+            chain = {cmd_del, cmd_edt, cmd_add};
+        else if (mode == QLatin1String("add"))
+            chain = {cmd_add};
+        QToolButton* before = cmd_ext;
+        for (QToolButton* b : chain) {
+            setLeftTw(b, leftTw(before) - widthTw(b) - 60);
+            before = b;
+            ++n;
+        }
+    }
+    setWidthTw(fm_sub, widthTw(fm_mnu) - (leftTw(fm_sub) + n * extWidth + (n - 1) * 60) - 220);
+    setLeftTw(cmd_fnd, widthTw(fm_sub) - widthTw(cmd_fnd) - 120);
+    setWidthTw(t_ser, widthTw(fm_sub) - leftTw(t_ser) - widthTw(cmd_fnd) - 180);
+}
+
+void ListForm::frm_unload()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->close();
+    } else {
+        close();
+    }
+}
+
+QString ListForm::date1() const
+{
+    return t_date1 ? t_date1->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString ListForm::date2() const
+{
+    return t_date2 ? t_date2->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString ListForm::location() const
+{
+    return t_location ? t_location->currentText() : QString();
+}
+
+QString ListForm::searchText() const
+{
+    return t_ser->text();
+}
+
+int ListForm::option() const
+{
+    for (int i = 0; i < op.size(); ++i)
+        if (op[i]->isChecked())
+            return i;
+    return -1;
+}
+
+QString ListForm::like(const QString& text)
+{
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+void ListForm::ms_clear()
+{
+    ms->clearAll();
+}
+
+void ListForm::listFailed()
+{
+    ms_clear();
+    m_dataRows = 0;
+    PB->setValue(0);
+    la_inf->setText(QStringLiteral("프로그램 검색오류!"));
+}
+
+void ListForm::ms_list()
+{
+    list_ready = 100;
+    ms_clear();
+    m_dataRows = 0;
+    t_ser->setText(txt_clean(t_ser->text()));
+    if (!m_ctx.db().db_open()) {
+        listFailed();
+        return;
+    }
+    const Query q = listQuery();
+    if (Text1) {
+        Text1->setPlainText(q.sql);
+        Text1->hide();
+    }
+    const int n = q.sql.isEmpty() ? -1 : ms->fillFromQuery(m_ctx.db(), q.sql, q.params);
+    if (n < 0) {
+        listFailed();
+        return;
+    }
+    if (n == 0) {
+        ms_clear();
+        PB->setValue(0);
+        la_inf->setText(QStringLiteral("검색 또는 등록된 자료가 존재하지 않습니다!"));
+        return;
+    }
+    PB->setRange(0, 100);
+    PB->setValue(100);
+    ms_format();
+    // The count names the records found; the subtotal and total rows the list adds for
+    // reading are not records.
+    la_inf->setText(QStringLiteral("검색건수: ") + fmtNum(m_dataRows, 0) + QStringLiteral("건"));
+    ms_width();
+}
+
+bool ListForm::isSubtotalRow(int) const
+{
+    return false;
+}
+
+void ListForm::ms_format()
+{
+    ms->setAllAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int rows = ms->rows();
+    for (int r = 1; r < rows; ++r)
+        if (ms->rowHeightTwips(r) != 400)
+            ms->setRowHeight(r, 400);
+    ms->setHeaderHeight(500);
+    const int cols = std::min(ms->cols(), int(m_columns.size()));
+    for (int c = 0; c < cols; ++c) {
+        if (m_columns[c].align)
+            ms->setColAlignment(c, m_columns[c].align | Qt::AlignVCenter);
+        ms->setText(0, c, m_columns[c].header);
+    }
+
+    auto decimals = [this](NumFmt f) {
+        return f == NumFmt::Cnt ? m_ctx.cfg_dot_cnt : m_ctx.cfg_dot_mon;
+    };
+    auto formatted = [&](int c, double value) {
+        const NumFmt f = c < m_columns.size() ? m_columns[c].num : NumFmt::None;
+        return f == NumFmt::None ? plainNum(value) : fmtNum(value, decimals(f));
+    };
+    QList<int> numCols;
+    for (int c = 0; c < cols; ++c)
+        if (m_columns[c].num != NumFmt::None)
+            numCols << c;
+    const bool colourSubtotals = m_totals.nameCol >= 0;
+    QList<double> sums(m_totals.figureCols.size(), 0.0);
+
+    ms->setRedraw(false);
+    int subtotals = 0;
+    for (int r = 1; r < rows; ++r) {
+        const bool sub = isSubtotalRow(r);
+        if (sub) {
+            ++subtotals;
+            if (colourSubtotals) {
+                ms->setCellForeColor(r, m_totals.nameCol, kSubtotalColor);
+                for (int c : m_totals.figureCols)
+                    ms->setCellForeColor(r, c, kSubtotalColor);
+            }
+        }
+        if (m_totals.totalRow && sub != m_totals.sumDataRows) {
+            for (int i = 0; i < m_totals.figureCols.size(); ++i) {
+                bool ok = false;
+                const double v = parseNum(ms->text(r, m_totals.figureCols[i]), &ok);
+                if (ok)
+                    sums[i] += v;
+            }
+        }
+        for (int c : numCols) {
+            bool ok = false;
+            const double v = parseNum(ms->text(r, c), &ok);
+            if (ok)
+                ms->setText(r, c, fmtNum(v, decimals(m_columns[c].num)));
+        }
+    }
+    ms->setRedraw(true);
+    m_dataRows = rows - 1 - subtotals;
+
+    if (m_totals.totalRow && m_totals.nameCol >= 0) {
+        const int r = ms->addRow({});
+        ms->setRowHeight(r, 400);
+        ms->setText(r, m_totals.nameCol, QStringLiteral("전체집계(Data Total)"));
+        ms->setCellForeColor(r, m_totals.nameCol, kTotalColor);
+        for (int i = 0; i < m_totals.figureCols.size(); ++i) {
+            const int c = m_totals.figureCols[i];
+            ms->setText(r, c, formatted(c, sums[i]));
+            ms->setCellForeColor(r, c, kTotalColor);
+        }
+        ms->setCurrent(r, 0);
+    }
+}
+
+void ListForm::ms_width()
+{
+    if (ms->rows() == 0)
+        return;
+    ms->setColWidth(0, 0);
+    const int cols = ms->cols();
+    int last = -1;
+    for (int c = 1; c < cols && c < m_columns.size(); ++c)
+        if (!m_columns[c].width.isHidden())
+            last = c;
+    for (int c = 1; c < cols && c < m_columns.size(); ++c) {
+        if (c == last)
+            ms->setColWidth(c, int(std::lround(col_rest(ms, c))));
+        else
+            ms->setColWidth(c, m_columns[c].width.twips(m_ctx));
+    }
+}
+
+bool ListForm::actionRow(int row) const
+{
+    if (row < 1 || row >= ms->rows() || isSubtotalRow(row))
+        return false;
+    // The appended total row is no record either.
+    return !(m_totals.totalRow && row == ms->rows() - 1
+             && ms->text(row, m_totals.nameCol) == QStringLiteral("전체집계(Data Total)"));
+}
+
+void ListForm::findClicked()
+{
+    ms_list();
+}
+
+void ListForm::searchDoubleClicked()
+{
+    t_ser->clear();
+}
+
+bool ListForm::allowed(const QString& right, bool allLocations)
+{
+    if (right_chk(m_ctx.usr_right, right) && (!allLocations || m_ctx.usr_grp == QStringLiteral("통합관리")))
+        return true;
+    msg_info(m_ctx, kNotAllowed);
+    return false;
+}
+
+void ListForm::addClicked()
+{
+    if (m_rightsChecked && !allowed(QStringLiteral("add"), m_allAdd))
+        return;
+    if (t_location && t_location->currentText() == kNoLocation) {
+        msg_info(m_ctx, QStringLiteral("관리그룹이 존재하지 않습니다!"));
+        return;
+    }
+    openAdd();
+}
+
+void ListForm::editClicked()
+{
+    if (m_rightsChecked && !allowed(QStringLiteral("edt"), m_allEdt))
+        return;
+    if (ms->rows() < 2 || !actionRow(ms->row()))
+        return;
+    openEdit(ms->row());
+}
+
+void ListForm::deleteClicked()
+{
+    if (m_rightsChecked && !allowed(QStringLiteral("del"), m_allDel))
+        return;
+    if (ms->rows() < 2 || !actionRow(ms->row()))
+        return;
+    deleteRow(ms->row());
+}
+
+void ListForm::exportToggled(bool on)
+{
+    if (!on)
+        return;
+    if (!right_chk(m_ctx.usr_right, QStringLiteral("xls"))) {
+        msg_info(m_ctx, kNotAllowed);
+        c_xls->setChecked(false);
+        return;
+    }
+    QCoreApplication::processEvents();
+    // EXPORT: the list export is called here once its module lands.
+    c_xls->setChecked(false);
+}
+
+void ListForm::countToggled(bool on)
+{
+    if (!on)
+        return;
+    if (!right_chk(m_ctx.usr_right, QStringLiteral("xls"))) {
+        msg_info(m_ctx, kNotAllowed);
+        c_stc->setChecked(false);
+        return;
+    }
+    QCoreApplication::processEvents();
+    countSheetRequested();
+    c_stc->setChecked(false);
+}
+
+void ListForm::filterChanged()
+{
+    if (list_ready > 0)
+        ms_list();
+}
+
+void ListForm::fillFilterFromQuery(const QString& sql, const QVariantList& params)
+{
+    if (!t_gbn)
+        return;
+    t_gbn->clear();
+    t_gbn->addItem(QStringLiteral("전체보기"));
+    Recordset r;
+    m_ctx.db().query(sql, params, &r);
+    for (; !r.eof(); r.next())
+        t_gbn->addItem(r.value(0).toString());
+}
+
+void ListForm::openDialog(DialogFrame* dialog, const QString& mode)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(windowTitle());
+    dialog->setOpener(this);
+    if (QComboBox* loc = dialog->locationBox()) {
+        loc->clear();
+        loc->addItem(location());
+        loc->setCurrentIndex(0);
+        dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
+    }
+    dialog->t_chk->setText(mode);
+    m_ctx.ui().execModal(dialog);
+}
+
+bool ListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == t_ser) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                findClicked();
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            searchDoubleClicked();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
