@@ -1,0 +1,337 @@
+#include "common/dialog_frame.h"
+
+#include "common/app_context.h"
+#include "common/messages.h"
+#include "common/refreshable.h"
+#include "common/text.h"
+#include "data/movement_rules.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
+}
+
+bool isEnter(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+DialogFrame::DialogFrame(AppContext& ctx, const QString& formName, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(formName);
+    t_chk = new QLineEdit(this);
+    t_chk->setObjectName(QStringLiteral("t_chk"));
+    t_chk->hide();
+}
+
+DialogFrame::~DialogFrame() = default;
+
+Db& DialogFrame::db() const
+{
+    return m_ctx.db();
+}
+
+QString DialogFrame::modeText() const
+{
+    return t_chk->text();
+}
+
+void DialogFrame::setOpener(Refreshable* list)
+{
+    m_opener = list;
+    // A list that is a QObject is watched, so a list closed meanwhile is never called.
+    if (auto* o = dynamic_cast<QObject*>(list)) {
+        m_openerGuard = o;
+        m_openerIsObject = true;
+    } else {
+        m_openerGuard = nullptr;
+        m_openerIsObject = false;
+    }
+}
+
+void DialogFrame::done(int result)
+{
+    if (!m_closed) {
+        m_closed = true;
+        if (refreshOnClose() && m_opener && (!m_openerIsObject || m_openerGuard))
+            m_opener->ms_list();
+        closing();
+    }
+    QDialog::done(result);
+}
+
+void DialogFrame::setEnterChain(const QList<QWidget*>& boxes, QToolButton* last)
+{
+    for (QWidget* w : std::as_const(m_chain))
+        w->removeEventFilter(this);
+    m_chain = boxes;
+    for (QWidget* w : boxes)
+        w->installEventFilter(this);
+    m_chainEnd = last;
+    if (last)
+        last->installEventFilter(this);
+}
+
+void DialogFrame::enterPressed(QWidget* box)
+{
+    focusNextInChain(box);
+}
+
+void DialogFrame::focusNextInChain(QWidget* from)
+{
+    for (qsizetype i = m_chain.indexOf(from) + 1; i < m_chain.size(); ++i) {
+        QWidget* w = m_chain[i];
+        if (w->isEnabled() && !w->isHidden()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    if (m_chainEnd)
+        m_chainEnd->setFocus(Qt::TabFocusReason);
+}
+
+bool DialogFrame::passes(const RuleCheck& check)
+{
+    if (check.ok)
+        return true;
+    if (!check.message.isEmpty())
+        msg_info(m_ctx, check.message);
+    if (!check.focus.isEmpty()) {
+        QWidget* w = findChild<QWidget*>(check.focus);
+        if (w && w->isEnabled())
+            w->setFocus();
+    }
+    return false;
+}
+
+bool DialogFrame::refuse(const QString& message, QWidget* focus)
+{
+    msg_info(m_ctx, message);
+    if (focus && focus->isEnabled())
+        focus->setFocus();
+    return false;
+}
+
+bool DialogFrame::checkConnection()
+{
+    if (db().db_open())
+        return true;
+    msg_info(m_ctx, QStringLiteral("(서버)데이터베이스연결실패!"));
+    return false;
+}
+
+bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isEnter(event)) {
+        if (watched == m_chainEnd) {
+            m_chainEnd->click();
+            return true;
+        }
+        if (auto* w = qobject_cast<QWidget*>(watched); w && m_chain.contains(w)) {
+            enterPressed(w);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DialogFrame::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    // Enter that no box took does not close the dialog (there is no default button).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------
+
+MasterDialog::MasterDialog(AppContext& ctx, const QString& formName, QWidget* parent)
+    : DialogFrame(ctx, formName, parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    place(Frame2, 120, 0, 5655, 735);
+    cmd_chk = new QToolButton(Frame2);
+    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
+    cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmd_chk->setToolTip(QStringLiteral("저장"));
+    place(cmd_chk, 3420, 180, 1020, 450);
+    cmd_can = new QToolButton(Frame2);
+    cmd_can->setObjectName(QStringLiteral("cmd_can"));
+    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmd_can->setToolTip(QStringLiteral("닫기"));
+    place(cmd_can, 4500, 180, 1020, 450);
+    t_chk->setParent(Frame2);
+    t_chk->hide();
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    place(Frame1, 120, 720, 5655, 600);
+
+    connect(cmd_chk, &QToolButton::clicked, this, &MasterDialog::save);
+    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+void MasterDialog::addRow(QWidget* control, const QString& caption)
+{
+    const int top = 240 + m_rows * 480;
+    auto* label = new QLabel(caption, Frame1);
+    label->setAlignment(Qt::AlignCenter);
+    place(label, 120, top, 1215, 375);
+    control->setParent(Frame1);
+    place(control, 1560, top, 3735, 375);
+    ++m_rows;
+}
+
+QLineEdit* MasterDialog::addBox(const char* name, const QString& caption, bool number)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName(QLatin1String(name));
+    if (number)
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addRow(box, caption);
+    m_boxes.append(box);
+    (number ? m_numberBoxes : m_textBoxes).append(box);
+    return box;
+}
+
+QLineEdit* MasterDialog::addTextBox(const char* name, const QString& caption)
+{
+    return addBox(name, caption, false);
+}
+
+QLineEdit* MasterDialog::addNumberBox(const char* name, const QString& caption)
+{
+    return addBox(name, caption, true);
+}
+
+void MasterDialog::finishLayout()
+{
+    const int frame1 = 240 + m_rows * 480 + 120;
+    place(Frame1, 120, 720, 5655, frame1);
+    setFixedSize(twipsToPx(5895), twipsToPx(std::max(5760, 720 + frame1 + 240)));
+    setEnterChain(m_boxes, cmd_chk);
+}
+
+void MasterDialog::showEvent(QShowEvent* event)
+{
+    if (!m_activated) {
+        m_activated = true;
+        if (modeText() == QLatin1String("edt") && m_keyBox)
+            m_keyBox->setEnabled(false);
+        activated();
+    }
+    DialogFrame::showEvent(event);
+}
+
+bool MasterDialog::requireText(QLineEdit* box, const QString& message)
+{
+    if (!box->text().isEmpty())
+        return true;
+    return refuse(message, box);
+}
+
+bool MasterDialog::refuseIfExists(const QString& sql, const QVariantList& params, const QString& message,
+                                  QWidget* focus)
+{
+    switch (db().query(sql, params)) {
+    case Found::NoRow:
+        return true;
+    case Found::Row:
+        return refuse(message, focus);
+    case Found::Failed:
+        break;
+    }
+    // A check that could not run must not let a duplicate through.
+    msg_err(ctx(), QStringLiteral("등록실패!"), db().lastError());
+    return false;
+}
+
+double MasterDialog::numberOf(const QLineEdit* box)
+{
+    bool ok = false;
+    const double v = parseNum(box->text(), &ok);
+    return ok ? v : 0;
+}
+
+void MasterDialog::save()
+{
+    const QString mode = modeText();
+    const bool edit = mode == QLatin1String("edt");
+    for (QLineEdit* box : std::as_const(m_textBoxes)) {
+        // The key of an edited row stays as the list handed it over, so the update finds
+        // exactly that row even when the stored key would not survive cleaning.
+        if (edit && box == m_keyBox)
+            continue;
+        box->setText(txt_clean(box->text()));
+    }
+    if (!checkBoxes())
+        return;
+    for (QLineEdit* box : std::as_const(m_numberBoxes)) {
+        bool ok = false;
+        const double v = parseNum(box->text(), &ok);
+        if (!ok || v < 0)
+            box->setText(QStringLiteral("0"));
+    }
+    if (!checkConnection())
+        return;
+    QString error;
+    if (mode == QLatin1String("add")) {
+        if (!checkNewKey())
+            return;
+        if (!msg_ask(ctx(), QStringLiteral("작성된 내용을 등록하시겠습니까?")))
+            return;
+        if (!insertRow(&error)) {
+            msg_err(ctx(), QStringLiteral("등록실패!"), error.isEmpty() ? db().lastError() : error);
+            return;
+        }
+        saved = savedAfterInsert();
+        for (QLineEdit* box : std::as_const(m_textBoxes))
+            box->clear();
+        for (QLineEdit* box : std::as_const(m_numberBoxes))
+            box->clear();
+        QWidget* focus = m_insertFocus;
+        if (!focus)
+            for (QWidget* w : std::as_const(m_boxes))
+                if (w->isEnabled()) {
+                    focus = w;
+                    break;
+                }
+        if (focus)
+            focus->setFocus();
+        afterInsert();
+    } else if (edit) {
+        if (!msg_ask(ctx(), QStringLiteral("작성된 내용을 수정하시겠습니까?")))
+            return;
+        if (!updateRow(&error)) {
+            msg_err(ctx(), QStringLiteral("수정실패!"), error.isEmpty() ? db().lastError() : error);
+            return;
+        }
+        saved = 1;
+        accept();
+    }
+}

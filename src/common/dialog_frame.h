@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+class AppContext;
+class Db;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class Refreshable;
+struct RuleCheck;
+
+// What every add and edit dialog shares: the hidden mode box t_chk ("add" or "edt",
+// written by the opener before the show), the flag `saved`, Esc and the close button
+// closing, Enter walking through the boxes, and on closing the opener's list refreshed
+// once when something was saved.
+class DialogFrame : public QDialog {
+    Q_OBJECT
+public:
+    DialogFrame(AppContext& ctx, const QString& formName, QWidget* parent = nullptr);
+    ~DialogFrame() override;
+
+    AppContext& ctx() const { return m_ctx; }
+    Db& db() const;
+    QString modeText() const;
+
+    // The list to refresh when the dialog closes after saving.
+    void setOpener(Refreshable* list);
+    // Dialogs that work on one location return their location box; the list that opens
+    // them puts its own location there as the only entry.
+    virtual QComboBox* locationBox() const { return nullptr; }
+
+    QLineEdit* t_chk = nullptr;
+    // 0 from load; a successful save sets it above 0.
+    int saved = 0;
+
+    // Closes the dialog: refreshes the opener when saved (see refreshOnClose) and runs
+    // closing(), once, whichever way the dialog is closed.
+    void done(int result) override;
+
+protected:
+    // Whether closing refreshes the opener; by default after any save.
+    virtual bool refreshOnClose() const { return saved > 0; }
+    // Runs on closing, after the opener's refresh.
+    virtual void closing() {}
+
+    // Enter moves from each box to the next enabled one and from the last to `last`
+    // (the save button), where Enter saves.
+    void setEnterChain(const QList<QWidget*>& boxes, QToolButton* last);
+    // Enter in a box of the chain; moves on unless a dialog does more there.
+    virtual void enterPressed(QWidget* box);
+    void focusNextInChain(QWidget* from);
+
+    // Shows a refused check's message and puts the focus into its box; false when refused.
+    bool passes(const RuleCheck& check);
+    // Shows the message and focuses the box (when enabled); false, for one-line refusals.
+    bool refuse(const QString& message, QWidget* focus = nullptr);
+    // Confirms the connection, else tells the user.
+    bool checkConnection();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    QList<QWidget*> m_chain;
+    QPointer<QToolButton> m_chainEnd;
+
+private:
+    AppContext& m_ctx;
+    Refreshable* m_opener = nullptr;
+    QPointer<QObject> m_openerGuard;
+    bool m_openerIsObject = false;
+    bool m_closed = false;
+};
+
+// The master-data dialogs (partners, materials, accounts, ...): labelled boxes in Frame1,
+// save and close in Frame2. The save cleans every text box (and writes the cleaned text
+// back) before its checks, converts the number boxes, checks the connection and in mode
+// "add" the new key, asks, then inserts (empties the boxes and stays open) or updates
+// (closes). A concrete dialog adds its boxes, then overrides the checks and the writes:
+//
+//   t_nam = addTextBox("t_nam", "거래처명");  ...  setKeyBox(t_nam); finishLayout();
+//   bool checkBoxes() override { return requireText(t_nam, "거래처명이 비어있습니다!"); }
+//   bool checkNewKey() override { return refuseIfExists("select nam from TB1 where nam=?", ...); }
+//   bool insertRow(QString* error) override { ... db().exec(...) ... }
+class MasterDialog : public DialogFrame {
+    Q_OBJECT
+public:
+    MasterDialog(AppContext& ctx, const QString& formName, QWidget* parent = nullptr);
+
+    QFrame* Frame1 = nullptr;
+    QFrame* Frame2 = nullptr;
+    QToolButton* cmd_chk = nullptr;
+    QToolButton* cmd_can = nullptr;
+
+    // The save button's work; also reachable by Enter on the last box.
+    void save();
+
+protected:
+    // A free-text box, cleaned at save.
+    QLineEdit* addTextBox(const char* name, const QString& caption);
+    // A number box (right-aligned): a text that is no number or is negative becomes "0".
+    QLineEdit* addNumberBox(const char* name, const QString& caption);
+    // A row holding a control of the dialog's own (a combo): not in the Enter chain.
+    void addRow(QWidget* control, const QString& caption);
+    // The box that identifies the row: disabled when editing, and kept as handed over.
+    void setKeyBox(QLineEdit* box) { m_keyBox = box; }
+    // The box that gets the focus after an insert (default: the first enabled box).
+    void setInsertFocus(QWidget* box) { m_insertFocus = box; }
+    // Sizes the dialog to its rows and sets the Enter chain; the constructor's last call.
+    void finishLayout();
+
+    // --- Hooks, in the order the save runs them ---
+    // The dialog's own checks of the cleaned boxes.
+    virtual bool checkBoxes() { return true; }
+    // Mode "add" only: reserved and duplicate keys.
+    virtual bool checkNewKey() { return true; }
+    // The writes; false with *error (or the connection's last error) on failure.
+    virtual bool insertRow(QString* error) = 0;
+    virtual bool updateRow(QString* error) = 0;
+    // The value `saved` takes after an insert.
+    virtual int savedAfterInsert() const { return 1; }
+    // After a successful insert, boxes emptied.
+    virtual void afterInsert() {}
+    // When the dialog is first shown, mode applied.
+    virtual void activated() {}
+
+    // Refuses an empty box with the message, focusing it when enabled.
+    bool requireText(QLineEdit* box, const QString& message);
+    // Refuses when the query finds a row; a failed query refuses too (never "free").
+    bool refuseIfExists(const QString& sql, const QVariantList& params, const QString& message, QWidget* focus);
+    // The number a number box holds after the save's conversion.
+    static double numberOf(const QLineEdit* box);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* addBox(const char* name, const QString& caption, bool number);
+
+    QList<QLineEdit*> m_textBoxes;
+    QList<QLineEdit*> m_numberBoxes;
+    QList<QWidget*> m_boxes;
+    QLineEdit* m_keyBox = nullptr;
+    QWidget* m_insertFocus = nullptr;
+    int m_rows = 0;
+    bool m_activated = false;
+};

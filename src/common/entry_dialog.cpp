@@ -1,0 +1,594 @@
+#include "common/entry_dialog.h"
+
+#include "common/app_context.h"
+#include "common/grid.h"
+#include "common/list_form.h"
+#include "common/messages.h"
+#include "common/text.h"
+#include "common/wheel_hook.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
+}
+
+int tw(int px)
+{
+    return px * 15;
+}
+
+void setWidthTw(QWidget* w, int twips)
+{
+    if (w && twips >= 0)
+        w->resize(twipsToPx(twips), w->height());
+}
+
+void setHeightTw(QWidget* w, int twips)
+{
+    if (w && twips >= 0)
+        w->resize(w->width(), twipsToPx(twips));
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+const QColor kOrange(255, 128, 0);
+
+} // namespace
+
+EntryDialog::EntryDialog(AppContext& ctx, const QString& formName, Direction dir, int itemLevel, Kind kind,
+                         QWidget* parent)
+    : DialogFrame(ctx, formName, parent), m_dir(dir), m_level(itemLevel), m_kind(kind)
+{
+    const bool in = dir == Direction::In;
+    m_dateFamily = in ? DateFamily::Receipt : DateFamily::Issue;
+    if (in)
+        m_partnerUse = m_level == 1 && kind == Kind::Single ? PartnerUse::ProductReceipt : PartnerUse::Receipt;
+    else
+        m_partnerUse = kind == Kind::Edit ? PartnerUse::IssueEdit : PartnerUse::Issue;
+    m_lineRule = in ? (kind == Kind::Single ? LineRule::ProductReceipt : LineRule::Receipt) : LineRule::Issue;
+    build();
+
+    // Load: a fresh dialog dated today with an empty pending-line grid.
+    wheel_hook(ms);
+    saved = 0;
+    t_dat->setText(today());
+    if (m_kind == Kind::Single)
+        ms_clear();
+    else
+        ms_init();
+    la_cnt->setText(QStringLiteral("0"));
+    t_cst->clear();
+    clearLineBoxes();
+}
+
+void EntryDialog::build()
+{
+    const bool in = m_dir == Direction::In;
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    fm_mnu = new QFrame(this);
+    fm_mnu->setObjectName(QStringLiteral("fm_mnu"));
+    place(fm_mnu, 120, 0, 5655, 735);
+    Frame1 = new QFrame(fm_mnu);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    place(Frame1, 0, 100, 3300, 600);
+    auto* label2 = new QLabel(QStringLiteral("처리대기건수:"), Frame1);
+    label2->setObjectName(QStringLiteral("Label2"));
+    place(label2, 120, 180, 1400, 300);
+    la_cnt = new QLabel(QStringLiteral("0"), Frame1);
+    la_cnt->setObjectName(QStringLiteral("la_cnt"));
+    la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    la_cnt->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
+    place(la_cnt, 1560, 180, 1100, 300);
+    auto* label4 = new QLabel(QStringLiteral("건"), Frame1);
+    label4->setObjectName(QStringLiteral("Label4"));
+    place(label4, 2700, 180, 400, 300);
+
+    cmd_chk = new QToolButton(fm_mnu);
+    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
+    cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmd_chk->setToolTip(QStringLiteral("저장"));
+    place(cmd_chk, 3420, 180, 1020, 450);
+    cmd_can = new QToolButton(fm_mnu);
+    cmd_can->setObjectName(QStringLiteral("cmd_can"));
+    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmd_can->setToolTip(QStringLiteral("닫기"));
+    place(cmd_can, 4500, 180, 1020, 450);
+    t_chk->setParent(fm_mnu);
+    t_chk->hide();
+    t_idx = new QLineEdit(fm_mnu);
+    t_idx->setObjectName(QStringLiteral("t_idx"));
+    t_idx->hide();
+    t_act = new QLineEdit(fm_mnu);
+    t_act->setObjectName(QStringLiteral("t_act"));
+    t_act->hide();
+
+    fm_dat = new QFrame(this);
+    fm_dat->setObjectName(QStringLiteral("fm_dat"));
+    place(fm_dat, 120, 720, 5655, 7800);
+    t_dat = strip("t_dat", in ? QStringLiteral("입고일자") : QStringLiteral("출고일자"), 240, true, &la_dat);
+    la_dat->setObjectName(QStringLiteral("la_dat"));
+    t_dat->setInputMask(QStringLiteral("0000-00-00;_"));
+    t_cst = strip("t_cst", QStringLiteral("거래처명"), 720, true);
+
+    auto* panel = new QFrame(fm_dat);
+    panel->setObjectName(QStringLiteral("Picture2"));
+    panel->setStyleSheet(QStringLiteral("#Picture2 { background: rgb(128,128,128); }"));
+    place(panel, 120, 1200, 5400, 1500);
+    Label9 = new QLabel(QStringLiteral("품목을 검색하세요! (코드/명칭/규격으로 검색)"), panel);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    place(Label9, 240, 180, 5000, 300);
+    t_ser = new QLineEdit(panel);
+    t_ser->setObjectName(QStringLiteral("t_ser"));
+    QFont big = t_ser->font();
+    big.setPointSizeF(14.25);
+    big.setBold(true);
+    t_ser->setFont(big);
+    place(t_ser, 360, 600, 4695, 600);
+
+    t_now = strip("t_now", QStringLiteral("현재재고"), 2880, false, &la_now);
+    la_now->setObjectName(QStringLiteral("la_now"));
+    t_gbn = strip("t_gbn", QStringLiteral("구    분"), 3360, false);
+    t_cod = strip("t_cod", QStringLiteral("코    드"), 3840, false);
+    t_nam = strip("t_nam", QStringLiteral("명    칭"), 4320, false);
+    t_kyu = strip("t_kyu", QStringLiteral("규    격"), 4800, false);
+    t_dan = strip("t_dan", QStringLiteral("단    위"), 5280, false);
+    t_cnt = strip("t_cnt", in ? QStringLiteral("입고수량") : QStringLiteral("출고수량"), 5760, true, &la_cnta);
+    la_cnta->setObjectName(QStringLiteral("la_cnta"));
+    t_mon = strip("t_mon", in ? QStringLiteral("입고단가") : QStringLiteral("출고단가"), 6240, true, &Label3);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    t_tot = strip("t_tot", QStringLiteral("합계금액"), 6720, false);
+    t_big = strip("t_big", QStringLiteral("비    고"), 7200, true);
+    for (QLineEdit* e : {t_now, t_cnt, t_mon, t_tot})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLineEdit* e : {t_cnt, t_mon}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Text, kOrange);
+        e->setPalette(p);
+    }
+
+    fm_grd = new QFrame(this);
+    fm_grd->setObjectName(QStringLiteral("fm_grd"));
+    place(fm_grd, 5880, 0, 9000, 8600);
+    fm_inf = new QFrame(fm_grd);
+    fm_inf->setObjectName(QStringLiteral("fm_inf"));
+    place(fm_inf, 120, 120, 8760, 615);
+    Picture1_15 = new QLabel(QStringLiteral("LOCATION INF"), fm_inf);
+    Picture1_15->setObjectName(QStringLiteral("Picture1_15"));
+    Picture1_15->setStyleSheet(QStringLiteral("color: rgb(192,64,0); font-weight: bold;"));
+    place(Picture1_15, 120, 120, 1800, 375);
+    t_location = new QComboBox(fm_inf);
+    t_location->setObjectName(QStringLiteral("t_location"));
+    QFont lf = t_location->font();
+    lf.setPointSize(12);
+    lf.setBold(true);
+    t_location->setFont(lf);
+    place(t_location, 2040, 120, 6000, 375);
+    ms = new Grid(fm_grd);
+    ms->setObjectName(QStringLiteral("ms"));
+    place(ms, 120, 840, 8760, 7640);
+
+    resize(twipsToPx(15000), twipsToPx(9200));
+
+    setEnterChain({t_dat, t_cst, t_ser, t_cnt, t_mon, t_big}, cmd_chk);
+    for (QLineEdit* e : {t_cst, t_ser})
+        e->installEventFilter(this);
+    connect(t_cnt, &QLineEdit::textChanged, this, &EntryDialog::updateAmount);
+    connect(t_mon, &QLineEdit::textChanged, this, &EntryDialog::updateAmount);
+    connect(cmd_chk, &QToolButton::clicked, this, &EntryDialog::save);
+    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
+    connect(ms, &Grid::cellDoubleClicked, this, [this](int row, int) {
+        if (m_kind == Kind::Batch)
+            removeLine(row);
+    });
+}
+
+QLineEdit* EntryDialog::strip(const char* name, const QString& caption, int top, bool typed, QLabel** label)
+{
+    auto* bar = new QFrame(fm_dat);
+    bar->setStyleSheet(QStringLiteral("QFrame { background: rgb(128,128,128); }"));
+    place(bar, 120, top, 5400, 375);
+    auto* l = new QLabel(caption, bar);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold; background: rgb(224,224,224);"));
+    place(l, 30, 30, 1215, 315);
+    auto* box = new QLineEdit(bar);
+    box->setObjectName(QLatin1String(name));
+    box->setFrame(false);
+    box->setStyleSheet(QStringLiteral("background: white; color: rgb(64,64,64);"));
+    place(box, 1560, 30, 3735, 315);
+    if (!typed) {
+        // Written by the pickers and the amount only.
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+    }
+    if (label)
+        *label = l;
+    return box;
+}
+
+QString EntryDialog::location() const
+{
+    return t_location->currentText();
+}
+
+int EntryDialog::pendingCount() const
+{
+    bool ok = false;
+    const double n = parseNum(la_cnt->text(), &ok);
+    return ok ? int(n) : 0;
+}
+
+void EntryDialog::setPendingCount(int n)
+{
+    la_cnt->setText(fmtNum(n, 0));
+}
+
+QVector<MovementLine> EntryDialog::pendingLines() const
+{
+    QVector<MovementLine> lines;
+    for (int r = 1; r < ms->rows(); ++r) {
+        if (ms->text(r, 6).isEmpty())
+            continue;
+        MovementLine l;
+        bool ok = false;
+        l.cod = ms->text(r, 6);
+        l.cnt = parseNum(ms->text(r, 2), &ok);
+        l.mon = parseNum(ms->text(r, 3), &ok);
+        l.tot = parseNum(ms->text(r, 4), &ok);
+        l.big = ms->text(r, 10);
+        lines.append(l);
+    }
+    return lines;
+}
+
+void EntryDialog::ms_clear()
+{
+    ms->clearAll();
+}
+
+void EntryDialog::ms_init()
+{
+    const bool in = m_dir == Direction::In;
+    ms_clear();
+    ms->setCols(11);
+    ms->setRows(kMaxLines + 1);
+    for (int r = 1; r <= kMaxLines; ++r)
+        ms->setRowHeight(r, 400);
+    ms->setHeaderHeight(500);
+    ms->setAllAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ms->setColAlignment(1, Qt::AlignCenter);
+    for (int c = 2; c <= 4; ++c)
+        ms->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    const QStringList headers{QString(),
+                              QStringLiteral("구분"),
+                              in ? QStringLiteral("입고수량") : QStringLiteral("출고수량"),
+                              in ? QStringLiteral("입고단가") : QStringLiteral("출고단가"),
+                              QStringLiteral("합계금액"),
+                              QStringLiteral("구    분"),
+                              QStringLiteral("코    드"),
+                              QStringLiteral("명    칭"),
+                              QStringLiteral("규    격"),
+                              QStringLiteral("단위"),
+                              QStringLiteral("비    고")};
+    for (int c = 0; c < headers.size(); ++c)
+        ms->setText(0, c, headers[c]);
+    ms_width();
+}
+
+void EntryDialog::ms_width()
+{
+    if (ms->rows() == 0)
+        return;
+    const AppContext& c = ctx();
+    const int widths[] = {0, c.row_no, c.row_cnt, c.row_mon, c.row_mon, c.row_gbn, c.row_cod, c.row_nam, c.row_kyu, c.row_dan};
+    for (int i = 0; i < 10 && i < ms->cols(); ++i)
+        ms->setColWidth(i, widths[i]);
+    if (ms->cols() > 10)
+        ms->setColWidth(10, int(std::lround(col_rest(ms, 10))));
+}
+
+void EntryDialog::clearLineBoxes()
+{
+    for (QLineEdit* e : {t_ser, t_now, t_gbn, t_cod, t_nam, t_kyu, t_dan, t_cnt, t_mon, t_tot, t_big})
+        e->clear();
+}
+
+void EntryDialog::updateAmount()
+{
+    bool okCnt = false;
+    bool okMon = false;
+    const double cnt = parseNum(t_cnt->text(), &okCnt);
+    const double mon = parseNum(t_mon->text(), &okMon);
+    // While either box holds no number the amount keeps its last text.
+    if (okCnt && okMon)
+        t_tot->setText(fmtNum(lineAmount(cnt, mon, ctx().cfg_dot_mon), ctx().cfg_dot_mon));
+}
+
+bool EntryDialog::refuseAt(const RuleCheck& check, QWidget* focus)
+{
+    if (check.ok)
+        return true;
+    if (!check.message.isEmpty())
+        msg_info(ctx(), check.message);
+    if (focus && focus->isEnabled())
+        focus->setFocus();
+    return false;
+}
+
+bool EntryDialog::checkPendingLines()
+{
+    if (pendingCount() > 0)
+        return true;
+    msg_info(ctx(), QStringLiteral("등록할 내용이 존재하지 않습니다!"));
+    return false;
+}
+
+bool EntryDialog::checkDate()
+{
+    // A date that is no date sends the user to the box; a closed period leaves the focus.
+    return refuseAt(checkEntryDate(db(), m_dateFamily, t_dat->text()), isDateText(t_dat->text()) ? nullptr : t_dat);
+}
+
+bool EntryDialog::checkPartnerBox()
+{
+    m_partner = checkPartner(db(), m_partnerUse, t_cst->text(), location());
+    return refuseAt(m_partner, t_cst);
+}
+
+bool EntryDialog::checkItemBox(QWidget* focus)
+{
+    return refuseAt(checkItem(db(), t_cod->text(), m_level), focus);
+}
+
+bool EntryDialog::checkQuantityBox(double* value)
+{
+    return refuseAt(checkQuantity(m_lineRule, t_cnt->text(), value), t_cnt);
+}
+
+bool EntryDialog::checkPriceBox(double* value)
+{
+    return refuseAt(checkPrice(m_lineRule, t_mon->text(), value), t_mon);
+}
+
+bool EntryDialog::addLine()
+{
+    t_big->setText(txt_clean(t_big->text()));
+    double cnt = 0;
+    double mon = 0;
+    if (!checkItemBox(t_ser) || !checkQuantityBox(&cnt) || !checkPriceBox(&mon))
+        return false;
+    int row = -1;
+    for (int r = 1; r < ms->rows(); ++r)
+        if (ms->text(r, 6).isEmpty()) {
+            row = r;
+            break;
+        }
+    // A full grid takes no further line; the user saves or removes one first.
+    if (row < 0)
+        return false;
+    const int dotCnt = ctx().cfg_dot_cnt;
+    const int dotMon = ctx().cfg_dot_mon;
+    const MovementLine line = pendingLine(t_cod->text(), cnt, mon, t_big->text(), dotCnt, dotMon);
+    const MovementKind kind = m_dir == Direction::In ? MovementKind::Receipt : MovementKind::Issue;
+    ms->setText(row, 1, movementGbn(kind, cnt));
+    ms->setText(row, 2, fmtNum(line.cnt, dotCnt));
+    ms->setText(row, 3, fmtNum(line.mon, dotMon));
+    ms->setText(row, 4, fmtNum(line.tot, dotMon));
+    ms->setText(row, 5, t_gbn->text());
+    ms->setText(row, 6, t_cod->text());
+    ms->setText(row, 7, t_nam->text());
+    ms->setText(row, 8, t_kyu->text());
+    ms->setText(row, 9, t_dan->text());
+    ms->setText(row, 10, t_big->text());
+    clearLineBoxes();
+    setPendingCount(pendingCount() + 1);
+    t_ser->setFocus();
+    return true;
+}
+
+void EntryDialog::removeLine(int row)
+{
+    if (ms->rows() == 0 || row < 1 || row >= ms->rows())
+        return;
+    const QString cod = ms->text(row, 6);
+    if (cod.isEmpty())
+        return;
+    if (!msg_ask(ctx(), QStringLiteral("[") + cod + QStringLiteral("]항목을 삭제하시겠습니까?")))
+        return;
+    ms->removeRow(row);
+    // The grid keeps its hundred lines.
+    const int added = ms->addRow({});
+    ms->setRowHeight(added, 400);
+    setPendingCount(std::max(0, pendingCount() - 1));
+    t_ser->setFocus();
+}
+
+void EntryDialog::partnerSearch()
+{
+    t_cst->setText(txt_clean(t_cst->text()));
+    // PICKER: the partner picker opens here once its module lands.
+}
+
+void EntryDialog::itemSearch()
+{
+    t_ser->setText(txt_clean(t_ser->text()));
+    // PICKER: the item picker opens here once its module lands.
+}
+
+bool EntryDialog::saveChecks()
+{
+    switch (m_kind) {
+    case Kind::Batch: {
+        if (!checkPendingLines() || !checkConnection() || !checkDate() || !checkPartnerBox())
+            return false;
+        if (m_dir == Direction::Out && m_partner.transfer) {
+            QVector<double> quantities;
+            for (const MovementLine& l : pendingLines())
+                quantities.append(l.cnt);
+            if (!refuseAt(checkTransferLines(quantities), nullptr))
+                return false;
+        }
+        return extraChecks();
+    }
+    case Kind::Edit:
+        t_big->setText(txt_clean(t_big->text()));
+        return checkConnection() && checkDate() && checkPartnerBox() && checkItemBox(t_ser) && checkQuantityBox()
+               && checkPriceBox() && extraChecks();
+    case Kind::Single:
+        return checkConnection() && checkDate() && checkPartnerBox() && checkItemBox(t_ser) && checkQuantityBox()
+               && checkPriceBox() && extraChecks();
+    }
+    return false;
+}
+
+QString EntryDialog::confirmText() const
+{
+    const QString n = fmtNum(m_kind == Kind::Batch ? pendingCount() : std::max(1, pendingCount()), 0);
+    if (m_kind == Kind::Edit)
+        return QStringLiteral("작성된 [") + n + QStringLiteral("]건의 품목을 수정하시겠습니까?");
+    return QStringLiteral("작성된 [") + n + QStringLiteral("]건의 품목을 등록하시겠습니까?");
+}
+
+MovementWrite EntryDialog::writeSave()
+{
+    const QString partner = m_partner.name.isEmpty() ? t_cst->text() : m_partner.name;
+    if (m_kind == Kind::Edit) {
+        MovementEdit e;
+        e.idx = t_idx->text().toLongLong();
+        e.dir = m_dir;
+        e.dat = t_dat->text();
+        e.cst = partner;
+        e.cod = t_cod->text();
+        bool ok = false;
+        e.cnt = parseNum(t_cnt->text(), &ok);
+        e.mon = parseNum(t_mon->text(), &ok);
+        e.tot = parseNum(t_tot->text(), &ok);
+        e.big = t_big->text();
+        e.usr = ctx().usr_nam;
+        return updateMovement(db(), e);
+    }
+    if (m_kind == Kind::Batch) {
+        EntryKind kind = EntryKind::Receipt;
+        if (m_dir == Direction::Out)
+            kind = m_partner.transfer ? EntryKind::Transfer : EntryKind::Issue;
+        return saveBatch(db(), kind, location(), t_dat->text(), partner, pendingLines(), ctx().usr_nam);
+    }
+    MovementWrite w;
+    w.status = MovementWrite::Failed;
+    w.error = QStringLiteral("no write for this dialog");
+    return w;
+}
+
+void EntryDialog::save()
+{
+    if (!saveChecks())
+        return;
+    if (!msg_ask(ctx(), confirmText()))
+        return;
+    const MovementWrite w = writeSave();
+    switch (w.status) {
+    case MovementWrite::Done:
+        saved = 1;
+        afterSave();
+        return;
+    case MovementWrite::Refused:
+        msg_info(ctx(), w.message);
+        return;
+    case MovementWrite::Failed:
+        // Nothing of the batch was stored; the lines stay for another try.
+        msg_err(ctx(), m_kind == Kind::Edit ? QStringLiteral("수정실패!") : QStringLiteral("등록실패!"), w.error);
+        return;
+    }
+}
+
+void EntryDialog::afterSave()
+{
+    if (m_kind == Kind::Edit) {
+        accept();
+        return;
+    }
+    t_dat->setText(today());
+    if (m_kind == Kind::Batch)
+        ms_init();
+    else
+        ms_clear();
+    la_cnt->setText(QStringLiteral("0"));
+    t_cst->clear();
+    clearLineBoxes();
+    t_dat->setFocus();
+}
+
+bool EntryDialog::refreshOnClose() const
+{
+    // A dialog the home screen opened has no list behind it.
+    return saved > 0 && t_act->text().isEmpty();
+}
+
+void EntryDialog::enterPressed(QWidget* box)
+{
+    if (box == t_cst) {
+        partnerSearch();
+    } else if (box == t_ser) {
+        itemSearch();
+    } else if (box == t_big) {
+        if (m_kind == Kind::Batch)
+            addLine();
+        else
+            cmd_chk->setFocus();
+    } else {
+        focusNextInChain(box);
+    }
+}
+
+bool EntryDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == t_cst) {
+            t_cst->clear();
+            return true;
+        }
+        if (watched == t_ser) {
+            clearLineBoxes();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn && (watched == t_cnt || watched == t_mon)) {
+        // Typing replaces the figure rather than adding to it.
+        static_cast<QLineEdit*>(watched)->selectAll();
+    }
+    return DialogFrame::eventFilter(watched, event);
+}
+
+void EntryDialog::resizeEvent(QResizeEvent* event)
+{
+    DialogFrame::resizeEvent(event);
+    const int W = tw(width());
+    const int H = tw(height());
+    setHeightTw(fm_dat, H - tw(fm_mnu->y()) - tw(fm_mnu->height()) - 600);
+    setWidthTw(fm_grd, W - tw(fm_mnu->width()) - 580);
+    setHeightTw(fm_grd, H - 620);
+    setWidthTw(ms, tw(fm_grd->width()) - 240);
+    setHeightTw(ms, tw(fm_grd->height()) - tw(ms->y()) - 120);
+    setWidthTw(fm_inf, tw(ms->width()));
+    setWidthTw(t_location, tw(fm_inf->width()) - 120 - tw(Picture1_15->width()) - 240);
+    ms_width();
+}

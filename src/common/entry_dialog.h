@@ -1,0 +1,137 @@
+#pragma once
+
+#include "common/dialog_frame.h"
+#include "data/movement_rules.h"
+
+#include <QVector>
+
+class Grid;
+
+// The movement entry dialogs (receipts, issues and their edits): the box column on the
+// left (date, partner, item search, item boxes, quantity, price, amount, remark), the
+// pending-line grid on the right under the location bar, and the save with its fixed
+// order of checks. A concrete dialog only says what it is:
+//
+//   FC_10_add1(AppContext& ctx) : EntryDialog(ctx, "FC_10_add1", Direction::In, 0, Kind::Batch) {}
+//
+// Batch dialogs collect up to 100 pending lines (Enter in t_big adds one, a double-click
+// on the grid removes one) and save them in one transaction, then reset for the next
+// batch; edit dialogs update the movement in t_idx and close. Closing after a save
+// refreshes the opener's list unless the home screen opened the dialog (t_act "Y").
+class EntryDialog : public DialogFrame {
+    Q_OBJECT
+public:
+    enum class Kind {
+        Batch,  // pending lines, saved together
+        Edit,   // one movement, t_idx
+        Single, // one line with a grid of the dialog's own (the product receipt)
+    };
+    static constexpr int kMaxLines = 100;
+
+    EntryDialog(AppContext& ctx, const QString& formName, Direction dir, int itemLevel, Kind kind,
+                QWidget* parent = nullptr);
+
+    QComboBox* locationBox() const override { return t_location; }
+    QString location() const;
+    Direction direction() const { return m_dir; }
+    int itemLevel() const { return m_level; }
+    Kind kind() const { return m_kind; }
+
+    // The number of pending lines, as la_cnt shows it.
+    int pendingCount() const;
+    // The pending lines as the save stores them (grid order).
+    QVector<MovementLine> pendingLines() const;
+
+    // A fresh pending-line grid: header and 100 empty lines.
+    void ms_init();
+    void ms_clear();
+    // Empties the item search and every line box (double-click on t_ser).
+    virtual void clearLineBoxes();
+    // Checks the line boxes and adds them as a pending line; false when refused or full.
+    bool addLine();
+    // Asks, then removes the pending line of that grid row.
+    void removeLine(int row);
+    // The save button.
+    void save();
+
+    // Top bar.
+    QFrame* fm_mnu = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* la_cnt = nullptr;
+    QToolButton* cmd_chk = nullptr;
+    QToolButton* cmd_can = nullptr;
+    QLineEdit* t_idx = nullptr;
+    QLineEdit* t_act = nullptr;
+    // Box column.
+    QFrame* fm_dat = nullptr;
+    QLabel* la_dat = nullptr;
+    QLineEdit* t_dat = nullptr;
+    QLineEdit* t_cst = nullptr;
+    QLabel* Label9 = nullptr;
+    QLineEdit* t_ser = nullptr;
+    QLabel* la_now = nullptr;
+    QLineEdit* t_now = nullptr;
+    QLineEdit* t_gbn = nullptr;
+    QLineEdit* t_cod = nullptr;
+    QLineEdit* t_nam = nullptr;
+    QLineEdit* t_kyu = nullptr;
+    QLineEdit* t_dan = nullptr;
+    QLabel* la_cnta = nullptr;
+    QLineEdit* t_cnt = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* t_mon = nullptr;
+    QLineEdit* t_tot = nullptr;
+    QLineEdit* t_big = nullptr;
+    // Grid side.
+    QFrame* fm_grd = nullptr;
+    QFrame* fm_inf = nullptr;
+    QLabel* Picture1_15 = nullptr;
+    QComboBox* t_location = nullptr;
+    Grid* ms = nullptr;
+
+protected:
+    // The rules the checks apply; set from the direction and kind, a dialog may change them.
+    DateFamily m_dateFamily;
+    PartnerUse m_partnerUse;
+    LineRule m_lineRule;
+    // What the last partner check found (its spelling, and whether it is a location).
+    PartnerCheck m_partner;
+
+    // Enter in t_cst and t_ser: cleans the box and searches.
+    virtual void partnerSearch();
+    virtual void itemSearch();
+    // The save's checks in their fixed order; each refusal tells the user.
+    virtual bool saveChecks();
+    // Checks of the dialog's own, after the common ones.
+    virtual bool extraChecks() { return true; }
+    virtual QString confirmText() const;
+    // The write: batch dialogs store the pending lines, edit dialogs update t_idx.
+    virtual MovementWrite writeSave();
+    // After a successful write: batch dialogs start a new batch, edit dialogs close.
+    virtual void afterSave();
+    virtual void ms_width();
+
+    // Shows a refused check and focuses the given box; false when refused.
+    bool refuseAt(const RuleCheck& check, QWidget* focus);
+    bool checkPendingLines();
+    bool checkDate();
+    bool checkPartnerBox();
+    bool checkItemBox(QWidget* focus);
+    bool checkQuantityBox(double* value = nullptr);
+    bool checkPriceBox(double* value = nullptr);
+
+    bool refreshOnClose() const override;
+    void enterPressed(QWidget* box) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build();
+    QLineEdit* strip(const char* name, const QString& caption, int top, bool typed, QLabel** label = nullptr);
+    void updateAmount();
+    void setPendingCount(int n);
+
+    Direction m_dir;
+    int m_level;
+    Kind m_kind;
+};

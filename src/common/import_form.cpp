@@ -1,0 +1,245 @@
+#include "common/import_form.h"
+
+#include "common/app_context.h"
+#include "common/grid.h"
+#include "common/messages.h"
+#include "common/text.h"
+#include "common/workbook_reader.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolButton>
+#include <algorithm>
+#include <numeric>
+
+const QString ImportForm::kMark = QStringLiteral("●");
+
+namespace {
+const QString kWaiting = QStringLiteral("대기중...");
+const QString kUnreadable = QStringLiteral("엑셀파일을 읽지 못하였습니다!");
+} // namespace
+
+ImportForm::ImportForm(AppContext& ctx, const QString& formName, QWidget* parent)
+    : ListForm(ctx, formName, QStringLiteral("add"), parent)
+{
+    addFilter({QStringLiteral("처리할 엑셀파일을 엽니다!")}, 2895);
+    // The path comes from the file chooser only.
+    t_ser->setReadOnly(true);
+    // Only the administrator reaches these forms; the save tests no right of its own.
+    setRightsChecked(false);
+    // The option panel has nothing to offer here.
+    disconnect(cmd_sub, nullptr, nullptr, nullptr);
+    ms_clear();
+    la_inf->setText(kWaiting);
+}
+
+void ImportForm::findClicked()
+{
+    loadWorkbook();
+}
+
+void ImportForm::searchDoubleClicked()
+{
+    reset();
+}
+
+void ImportForm::openAdd()
+{
+    saveClicked();
+}
+
+void ImportForm::reset()
+{
+    t_ser->clear();
+    ms_clear();
+    m_readFailed = false;
+    la_inf->setText(kWaiting);
+}
+
+void ImportForm::markError(int row)
+{
+    ms->setText(row, 1, kMark);
+}
+
+bool ImportForm::isMarked(int row) const
+{
+    return !ms->text(row, 1).isEmpty();
+}
+
+void ImportForm::layoutGrid()
+{
+    ms_clear();
+    ms->setCols(int(columns().size()));
+    ms->setRows(2);
+    ms->setAllAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ms->setHeaderHeight(500);
+    for (int c = 0; c < columns().size(); ++c) {
+        ms->setText(0, c, columns()[c].header);
+        if (columns()[c].align)
+            ms->setColAlignment(c, columns()[c].align | Qt::AlignVCenter);
+    }
+    ms->setText(0, 1, QStringLiteral("ERR"));
+    ms->setColAlignment(1, Qt::AlignCenter);
+}
+
+void ImportForm::loadWorkbook()
+{
+    reset();
+    const QString path = chooseWorkbook(ctx(), this);
+    if (path.isEmpty())
+        return;
+    loadFrom(path);
+}
+
+void ImportForm::loadFrom(const QString& path)
+{
+    reset();
+    t_ser->setText(path);
+    const Workbook wb = readFirstSheet(path);
+    if (!wb.ok) {
+        // Nothing of an unreadable workbook reaches the grid, so nothing of it can be saved.
+        m_readFailed = true;
+        la_inf->setText(kUnreadable);
+        msg_err(ctx(), kUnreadable, wb.error);
+        return;
+    }
+    layoutGrid();
+    const int first = firstSheetRow();
+    const int last = wb.lastRow;
+    const int n = std::max(0, last - first + 1);
+    PB->setRange(0, std::max(1, n));
+    PB->setValue(0);
+    workbookRead(wb);
+    la_inf->setText(QStringLiteral("데이터로딩중..."));
+    ms->setRedraw(false);
+    int taken = 0;
+    for (int r = first; r <= last; ++r) {
+        PB->setValue(std::min(PB->maximum(), PB->value() + 1));
+        if (!rowTaken(wb, r))
+            continue;
+        ++taken;
+        const int row = taken == 1 ? 1 : ms->addRow({});
+        ms->setText(row, 1, QString());
+        fillRow(wb, r, row);
+        ms->setRowHeight(row, 400);
+    }
+    ms->setRedraw(true);
+    sortByKey();
+    // The count names the rows taken; a sheet without one leaves the laid-out empty row,
+    // which is no record.
+    la_inf->setText(QStringLiteral("검색건수: ") + fmtNum(taken, 0) + QStringLiteral("건"));
+    ms->setCurrent(std::max(1, ms->row()), 0);
+    ms_width();
+}
+
+// Ascending by the key as text, letter case ignored; rows with equal keys keep their
+// sheet order, so the duplicate check finds the first of a pair above the second.
+void ImportForm::sortByKey()
+{
+    const int rows = ms->rows();
+    const int cols = ms->cols();
+    const int key = keyColumn();
+    if (rows < 3 || key >= cols)
+        return;
+    std::vector<int> order(rows - 1);
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return QString::compare(ms->text(a, key), ms->text(b, key), Qt::CaseInsensitive) < 0;
+    });
+    std::vector<QStringList> texts;
+    texts.reserve(order.size());
+    for (int r : order) {
+        QStringList row;
+        for (int c = 0; c < cols; ++c)
+            row << ms->text(r, c);
+        texts.push_back(row);
+    }
+    ms->setRedraw(false);
+    for (int i = 0; i < int(texts.size()); ++i)
+        for (int c = 0; c < cols; ++c)
+            ms->setText(i + 1, c, texts[i][c]);
+    ms->setRedraw(true);
+}
+
+void ImportForm::saveClicked()
+{
+    if (m_readFailed) {
+        msg_info(ctx(), QStringLiteral("엑셀파일을 읽지 못하였으므로 처리할 수 없습니다!"));
+        return;
+    }
+    const int rows = ms->rows();
+    if (rows == 0) {
+        msg_info(ctx(), QStringLiteral("처리할 엑셀파일을 호출하세요!"));
+        return;
+    }
+    for (int r = 1; r < rows; ++r)
+        if (isMarked(r)) {
+            msg_info(ctx(), QStringLiteral("오류 데이터가 존재합니다!"));
+            return;
+        }
+    if (!ctx().db().db_open()) {
+        msg_info(ctx(), QStringLiteral("(서버)데이터베이스연결실패!"));
+        return;
+    }
+    if (!saveChecks())
+        return;
+    // Keys compare as the database compares them, letter case ignored: two rows that
+    // differ only in case would name the same record.
+    const int key = keyColumn();
+    for (int e = 1; e < rows; ++e) {
+        const QString k = ms->text(e, key);
+        if (k.isEmpty())
+            continue;
+        for (int j = e + 1; j < rows; ++j) {
+            if (QString::compare(k, ms->text(j, key), Qt::CaseInsensitive) != 0)
+                continue;
+            ms->setCurrent(j - 1, 0);
+            ms->setTopRow(j - 1);
+            msg_info(ctx(), QStringLiteral("[") + k + duplicateText());
+            return;
+        }
+    }
+    if (!msg_ask(ctx(), QStringLiteral("자료를 일괄처리하시겠습니까?")))
+        return;
+    if (data_save())
+        msg_info(ctx(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+    else
+        msg_info(ctx(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"));
+}
+
+bool ImportForm::data_save()
+{
+    la_inf->setText(QStringLiteral("프로그램으로 처리중..."));
+    Db& db = ctx().db();
+    const int rows = ms->rows();
+    auto fail = [&](int r, const QString& error) {
+        la_inf->setText(QStringLiteral("(") + QString::number(r) + QStringLiteral(")라인에서 오류가 발생하였습니다!")
+                        + error);
+        return false;
+    };
+    PB->setRange(0, std::max(1, rows - 1));
+    PB->setValue(0);
+    Transaction tx(db, transactionMode());
+    if (!tx.ok())
+        return fail(0, tx.error());
+    m_nextIdx = tx.nextIdx();
+    const int key = keyColumn();
+    for (int r = 1; r < rows; ++r) {
+        // A row without its key (the empty row of a sheet that had none) is nothing to write.
+        if (!isMarked(r) && !ms->text(r, key).isEmpty() && rowWanted(r)) {
+            QString error;
+            if (!writeRow(r, &error)) {
+                const QString why = error.isEmpty() ? db.lastError() : error;
+                tx.rollback();
+                return fail(r, why);
+            }
+        }
+        PB->setValue(std::min(PB->maximum(), PB->value() + 1));
+    }
+    if (!tx.commit())
+        return fail(rows, tx.error());
+    la_inf->setText(QStringLiteral("프로그램으로 처리완료!"));
+    return true;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "common/list_form.h"
+#include "data/db.h"
+
+class Workbook;
+
+// The import forms: a list form of layout "add" whose search bar holds the workbook path,
+// whose find button reads a workbook into the grid (column 1 "ERR" marks a row that
+// failed a check with "●") and whose add button saves every row in one transaction.
+// A concrete import declares its columns (column 0 hidden, 1 the marker, `keyColumn()`
+// the key) and fills the points the frame leaves open:
+//
+//   bool rowTaken(const Workbook& wb, int r) override;          // required cells present
+//   void fillRow(const Workbook& wb, int r, int row) override;  // cells, checks, markError
+//   bool writeRow(int row, QString* error) override;            // the row's statements
+//   QString duplicateText() const override { return "]중복된 품목코드가 존재합니다!"; }
+//
+// A workbook that cannot be read is reported, leaves the grid empty and cannot be saved.
+class ImportForm : public ListForm {
+    Q_OBJECT
+public:
+    ImportForm(AppContext& ctx, const QString& formName, QWidget* parent = nullptr);
+
+    // Import forms fill their grid from a workbook, never from the database.
+    void ms_list() override {}
+
+    // Chooses and reads a workbook (find button, Enter in t_ser).
+    void loadWorkbook();
+    // Reads the workbook at the path into the grid; what loadWorkbook does after the
+    // file chooser.
+    void loadFrom(const QString& path);
+    // The save button: checks, question, data_save, result message.
+    void saveClicked();
+    // Writes every grid row in one transaction; true when committed.
+    bool data_save();
+    // Back to the empty form (double-click on t_ser).
+    void reset();
+
+    static const QString kMark; // "●"
+
+protected:
+    // --- Points each import fills ---
+    // First sheet row holding data (rows above are the sheet's title and header).
+    virtual int firstSheetRow() const { return 3; }
+    // Grid column of the key: the sort and the duplicate check use it.
+    virtual int keyColumn() const { return 3; }
+    // False for a sheet row whose required cells are empty: it is skipped.
+    virtual bool rowTaken(const Workbook& wb, int sheetRow) const = 0;
+    // Fills grid row `row` from sheet row `sheetRow` and marks it when a check fails.
+    virtual void fillRow(const Workbook& wb, int sheetRow, int row) = 0;
+    // After a successful read, before the sort (a location read from the sheet, ...).
+    virtual void workbookRead(const Workbook& wb) { Q_UNUSED(wb); }
+    // The form's own save checks, after the connection and before the duplicates.
+    virtual bool saveChecks() { return true; }
+    // Text after "[" key "]" when two rows carry the same key.
+    virtual QString duplicateText() const = 0;
+    // Whether a row is written (rows with a mark never are).
+    virtual bool rowWanted(int row) const { Q_UNUSED(row); return true; }
+    // The transaction of data_save: imports that write movements take their numbers.
+    virtual Transaction::Mode transactionMode() const { return Transaction::Plain; }
+    // Writes one grid row; false with *error (or the connection's last error) on failure.
+    virtual bool writeRow(int row, QString* error) = 0;
+
+    void markError(int row);
+    bool isMarked(int row) const;
+    // The next movement number of the running data_save (imports that write movements).
+    qint64 takeIdx() { return m_nextIdx++; }
+
+    void findClicked() override;
+    void searchDoubleClicked() override;
+    void openAdd() override;
+
+private:
+    void layoutGrid();
+    void sortByKey();
+
+    bool m_readFailed = false;
+    qint64 m_nextIdx = 0;
+};
