@@ -1,0 +1,12 @@
+#include "shell/form_catalog_setup.h"
+
+#include "common/form_catalog.h"
+
+// One line per form, by the name the menus and the tree know it by:
+//   catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
+//   catalog.addDialog(QStringLiteral("FA_01"), [](AppContext& ctx) -> QDialog* { return new FA_01(ctx); });
+// A menu item or tree node whose form is not registered passes its checks and opens nothing.
+void registerForms(FormCatalog& catalog)
+{
+    (void)catalog;
+}

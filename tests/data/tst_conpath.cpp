@@ -1,0 +1,97 @@
+#include "data/db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+// How CONPATH.txt in the program folder chooses the database. Server names end in
+// ".invalid", a name that never resolves, so a refused connection comes at once.
+class TstConpath : public QObject {
+    Q_OBJECT
+
+    static void write(const QString& dir, const QByteArray& content)
+    {
+        QFile f(dir + "/CONPATH.txt");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+
+private slots:
+    void chooseDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("dbStr"); // %1 stands for the program folder
+
+        QTest::newRow("S and a second line") << QByteArray("S\r\nx\r\n") << true << "sqlite:%1/PGM.db";
+        QTest::newRow("lower-case s names a server") << QByteArray("sSERVER1.invalid") << false
+                                                     << "postgresql://SERVER1.invalid/veltrane_b";
+        QTest::newRow("C names a server") << QByteArray("CSERVER1.invalid\n") << false
+                                          << "postgresql://SERVER1.invalid/veltrane_b";
+        QTest::newRow("server name is taken unchanged") << QByteArray("C ab.invalid :5433") << false
+                                                        << "postgresql:// ab.invalid :5433/veltrane_b";
+        QTest::newRow("empty file") << QByteArray() << false << "";
+        QTest::newRow("a letter alone") << QByteArray("C") << false << "postgresql:///veltrane_b";
+    }
+
+    void chooseDatabase()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, opens);
+        QFETCH(QString, dbStr);
+        QTemporaryDir dir;
+        QFile db(dir.path() + "/PGM.db"); // an empty file is an empty embedded database
+        QVERIFY(db.open(QIODevice::WriteOnly));
+        db.close();
+        write(dir.path(), content);
+
+        Db d(dir.path());
+        QCOMPARE(d.db_open(), opens);
+        QCOMPARE(d.isOpen(), opens);
+        QCOMPARE(d.db_str(), dbStr.contains("%1") ? dbStr.arg(QDir(dir.path()).absolutePath()) : dbStr);
+        if (opens)
+            QCOMPARE(d.engine(), Engine::Sqlite);
+    }
+
+    void unreadableFileFails_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("a folder of that name") << "folder";
+        QTest::newRow("no read permission") << "mode000";
+    }
+
+    // The connection string keeps its earlier value and no connection stays open.
+    void unreadableFileFails()
+    {
+        QFETCH(QString, how);
+        if (how == "mode000" && geteuid() == 0)
+            QSKIP("root reads a file whatever its mode");
+        QTemporaryDir dir;
+        QFile db(dir.path() + "/PGM.db");
+        QVERIFY(db.open(QIODevice::WriteOnly));
+        db.close();
+        write(dir.path(), "S");
+        Db d(dir.path());
+        QVERIFY(d.db_open());
+        const QString before = d.db_str();
+
+        const QString path = dir.path() + "/CONPATH.txt";
+        QVERIFY(QFile::remove(path));
+        if (how == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("CONPATH.txt"));
+        if (how == "mode000") {
+            write(dir.path(), "S");
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        }
+        QVERIFY(!d.db_open());
+        QVERIFY(!d.isOpen());
+        QCOMPARE(d.db_str(), before);
+        QCOMPARE(d.query("SELECT 1", {}), Found::Failed);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstConpath)
+#include "tst_conpath.moc"

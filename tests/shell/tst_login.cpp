@@ -1,0 +1,393 @@
+#include "common/form_catalog.h"
+#include "common/form_registry.h"
+#include "data/password.h"
+#include "shell/a_main.h"
+#include "shell/a_menu.h"
+#include "test_db.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kNotHere = QStringLiteral("접속계정정보를 확인할 수 없습니다!");
+const QString kOnlyOnStart = QStringLiteral("이 메뉴는 처음화면에서만 실행가능합니다!");
+
+template <class T>
+T* child(QWidget* w, const QString& name)
+{
+    T* c = w->findChild<T*>(name);
+    if (!c)
+        qWarning("no control %s", qPrintable(name));
+    return c;
+}
+
+QAction* item(A_main& w, const QString& name)
+{
+    return child<QAction>(&w, name);
+}
+
+void addAccount(TestDb& t, const QString& grp, const QString& nam, const QString& pas, const QString& rights)
+{
+    QVariantList v{grp, nam, hashPassword(pas)};
+    for (QChar c : rights)
+        v << QString(c).toInt();
+    t.exec("INSERT INTO TA2 (grp, nam, pas, m_xls, m_add, m_edt, m_del, m_stc) VALUES (?,?,?,?,?,?,?,?)", v);
+}
+
+void signIn(A_main& w, const QString& name, const QString& password)
+{
+    child<QLineEdit>(&w, "t_nam")->setText(name);
+    child<QLineEdit>(&w, "t_pas")->setText(password);
+    child<QPushButton>(&w, "cmd_chk")->click();
+}
+
+// Stand-ins for the forms the menus open: each made form is counted, and each list form
+// remembers which making it was.
+struct DummyForms {
+    int made = 0;
+    void install(AppContext& ctx)
+    {
+        for (const char* f : {"FA_10", "FB_10", "FB_40", "FC_10"}) {
+            const QString name = QString::fromLatin1(f);
+            ctx.catalog().addList(name, [this, name](AppContext&) -> QWidget* {
+                auto* w = new QWidget;
+                w->setObjectName(name);
+                w->setProperty("serial", ++made);
+                return w;
+            });
+        }
+        for (const char* f : {"FA_01", "FA_03"}) {
+            const QString name = QString::fromLatin1(f);
+            ctx.catalog().addDialog(name, [name](AppContext&) -> QDialog* {
+                auto* d = new QDialog;
+                d->setObjectName(name);
+                return d;
+            });
+        }
+    }
+};
+
+QStringList openLists(AppContext& ctx)
+{
+    QStringList r;
+    for (QWidget* f : ctx.forms().open())
+        r << f->objectName();
+    return r;
+}
+
+} // namespace
+
+class TstLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void login_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("usr_nam");
+        QTest::addColumn<QString>("usr_grp");
+        QTest::addColumn<QString>("usr_right");
+
+        QTest::newRow("administrator") << "chief" << "chief" << "" << "chief" << "통합관리" << "11111";
+        QTest::newRow("name in capitals takes the stored name") << "CHIEF" << "chief" << "" << "chief" << "통합관리"
+                                                               << "11111";
+        QTest::newRow("typed ends are cleaned first") << " chief-" << "-chief " << "" << "chief" << "통합관리"
+                                                      << "11111";
+        QTest::newRow("account of one location") << "kim" << "pw1" << "" << "kim" << "본사" << "10110";
+        QTest::newRow("password compares exactly") << "chief" << "CHIEF" << kNotHere << "" << "" << "";
+        QTest::newRow("unknown name") << "nobody" << "chief" << kNotHere << "" << "" << "";
+        QTest::newRow("account without a location") << "lee" << "pw2" << kNotHere << "" << "" << "";
+        QTest::newRow("empty boxes") << "" << "" << kNotHere << "" << "" << "";
+    }
+
+    void login()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(QString, usr_nam);
+        QFETCH(QString, usr_grp);
+        QFETCH(QString, usr_right);
+
+        TestDb t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        addAccount(t, QStringLiteral("본사"), QStringLiteral("kim"), QStringLiteral("pw1"), QStringLiteral("10110"));
+        addAccount(t, QStringLiteral(""), QStringLiteral("lee"), QStringLiteral("pw2"), QStringLiteral("11111"));
+        A_main w(t.ctx());
+        QCOMPARE(w.windowTitle(), QStringLiteral("벨트레인(Veltrane)"));
+        QCOMPARE(child<QLabel>(&w, "la_inf")->text(), QStringLiteral("접속계정정보를 입력하세요!"));
+
+        signIn(w, name, password);
+        if (message.isEmpty()) {
+            QVERIFY2(t.ui().messages.isEmpty(), qPrintable(t.ui().texts().join('|')));
+            QVERIFY(!w.onStartScreen());
+            QVERIFY(w.home());
+            QCOMPARE(t.ctx().usr_nam, usr_nam);
+            QCOMPARE(t.ctx().usr_grp, usr_grp);
+            QCOMPARE(t.ctx().usr_right, usr_right);
+        } else {
+            QCOMPARE(t.ui().texts(), QStringList{message});
+            QVERIFY(w.onStartScreen());
+            QVERIFY(!w.home());
+            QVERIFY(child<QLineEdit>(&w, "t_nam")->text().isEmpty());
+            QVERIFY(child<QLineEdit>(&w, "t_pas")->text().isEmpty());
+            QVERIFY(t.ctx().usr_nam.isEmpty());
+        }
+    }
+
+    void boxesShowTheCleanedTexts()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        A_main w(t.ctx());
+        t.exec("DELETE FROM TA1"); // stop right after the cleaning, with the boxes kept
+        signIn(w, QStringLiteral("'chief' "), QStringLiteral("+chief,"));
+        QCOMPARE(child<QLineEdit>(&w, "t_nam")->text(), QStringLiteral("chief"));
+        QCOMPARE(child<QLineEdit>(&w, "t_pas")->text(), QStringLiteral("chief"));
+    }
+
+    void settingsAreTakenEvenWhenTheAccountFails()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        A_main w(t.ctx());
+        t.ctx().row_usr = 1234; // as the settings dialog may have set it earlier in the run
+        t.exec("UPDATE TA1 SET row_usr=900, row_cst_nam=1700, row_gbn=1501, row_cod=1302, row_nam=2600,"
+               " row_kyu=2400, row_dan=700, row_cnt=1000, row_mon=1500, cfg_dot_cnt=2, cfg_dot_mon=1");
+        signIn(w, QStringLiteral("chief"), QStringLiteral("wrong"));
+        QCOMPARE(t.ui().texts(), QStringList{kNotHere});
+        const AppContext& c = t.ctx();
+        QCOMPARE(QList<int>({c.row_cst_nam, c.row_gbn, c.row_cod, c.row_nam, c.row_kyu, c.row_dan, c.row_cnt,
+                             c.row_mon, c.cfg_dot_cnt, c.cfg_dot_mon}),
+                 QList<int>({1700, 1501, 1302, 2600, 2400, 700, 1000, 1500, 2, 1}));
+        QCOMPARE(c.row_usr, 1234);
+        QCOMPARE(c.row_no, 600);
+
+        if (!TestDb::postgres()) {
+            // Whole numbers are reached by rounding halves to the even one.
+            t.exec("UPDATE TA1 SET row_nam=2600.5, row_cod=1301.5, cfg_dot_cnt=2.5");
+            signIn(w, QStringLiteral("chief"), QStringLiteral("chief"));
+            QCOMPARE(t.ctx().row_nam, 2600);
+            QCOMPARE(t.ctx().row_cod, 1302);
+            QCOMPARE(t.ctx().cfg_dot_cnt, 2);
+        }
+    }
+
+    void unusableSettingsRowRefusesTheLogin_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("sqliteOnly");
+        QTest::newRow("no row") << "DELETE FROM TA1" << false;
+        QTest::newRow("decimal places beyond 16 bits") << "UPDATE TA1 SET cfg_dot_cnt=40000" << false;
+        QTest::newRow("not a number") << "UPDATE TA1 SET row_nam='abc'" << true;
+        QTest::newRow("empty value") << "UPDATE TA1 SET row_mon=''" << true;
+    }
+
+    void unusableSettingsRowRefusesTheLogin()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, sqliteOnly);
+        if (sqliteOnly && TestDb::postgres())
+            QSKIP("the server's integer columns hold numbers only");
+        TestDb t;
+        QVERIFY(t.ok());
+        A_main w(t.ctx());
+        t.exec("UPDATE TA1 SET row_gbn=1777");
+        t.exec(sql);
+        signIn(w, QStringLiteral("chief"), QStringLiteral("chief"));
+        QCOMPARE(t.ui().texts(), QStringList{QStringLiteral("열너비설정값을 확인할 수 없습니다!")});
+        QVERIFY(w.onStartScreen());
+        QCOMPARE(child<QLineEdit>(&w, "t_nam")->text(), QStringLiteral("chief"));
+        QCOMPARE(t.ctx().row_gbn, 1500); // nothing of a bad row is taken
+    }
+
+    void startsWithoutConnectionFile()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        DummyForms forms;
+        forms.install(t.ctx());
+        QVERIFY(QFile::remove(t.dir() + "/CONPATH.txt"));
+        A_main w(t.ctx());
+        QCOMPARE(child<QLabel>(&w, "la_inf")->text(), QStringLiteral("데이터베이스 연결이 올바르지 않습니다!"));
+
+        // The connection setting still opens, captioned with its item.
+        item(w, "데이터베이스연결설정")->trigger();
+        QCOMPARE(t.ui().shownModal.size(), 1);
+        QCOMPARE(t.ui().shownModal.last()->objectName(), QStringLiteral("FA_01"));
+        QCOMPARE(t.ui().shownModal.last()->windowTitle(), QStringLiteral("데이터베이스연결설정"));
+        t.ui().shownModal.last()->close();
+
+        signIn(w, QStringLiteral("chief"), QStringLiteral("chief"));
+        QCOMPARE(t.ui().texts(), QStringList{QStringLiteral("(서버)데이터베이스연결실패!")});
+        QCOMPARE(child<QLineEdit>(&w, "t_pas")->text(), QStringLiteral("chief"));
+        QVERIFY(w.onStartScreen());
+    }
+
+    void menuGuardsFollowTheScreenAndTheAccount()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        addAccount(t, QStringLiteral("본사"), QStringLiteral("kim"), QStringLiteral("pw1"), QStringLiteral("11111"));
+        DummyForms forms;
+        forms.install(t.ctx());
+        A_main w(t.ctx());
+
+        // Start screen: only the start-screen items act, and the others say nothing.
+        for (const char* n : {"접속계정관리권한설정", "주거래처정보관리", "프로그램처음화면으로"})
+            item(w, QString::fromUtf8(n))->trigger();
+        QCOMPARE(forms.made, 0);
+        QVERIFY(t.ui().messages.isEmpty());
+        item(w, "관리자용비밀번호변경")->trigger();
+        QCOMPARE(t.ui().shownModal.size(), 1);
+        QCOMPARE(t.ui().shownModal.last()->windowTitle(), QStringLiteral("관리자용비밀번호변경"));
+        t.ui().shownModal.last()->close();
+
+        // Logged in as another account: start-screen items refuse, administrator items
+        // do nothing, lists open, one at a time.
+        signIn(w, QStringLiteral("kim"), QStringLiteral("pw1"));
+        QVERIFY(!w.onStartScreen());
+        item(w, "관리자용비밀번호변경")->trigger();
+        QCOMPARE(t.ui().texts(), QStringList{kOnlyOnStart});
+        QCOMPARE(t.ui().shownModal.size(), 1);
+        item(w, "접속계정관리권한설정")->trigger();
+        QCOMPARE(forms.made, 0);
+        item(w, "주거래처정보관리")->trigger();
+        item(w, "자재입고내역관리")->trigger();
+        QCOMPARE(openLists(t.ctx()), QStringList{"FC_10"});
+        auto* sub = qobject_cast<QMdiSubWindow*>(t.ctx().forms().open().first()->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(sub->windowTitle(), QStringLiteral("자재입고내역관리"));
+        QVERIFY(sub->isMaximized());
+
+        // Back to the start screen: lists and home screen go, the account's values stay.
+        item(w, "프로그램처음화면으로")->trigger();
+        QVERIFY(w.onStartScreen());
+        QVERIFY(!w.home());
+        QVERIFY(openLists(t.ctx()).isEmpty());
+        QCOMPARE(t.ctx().usr_nam, QStringLiteral("kim"));
+        item(w, "주거래처정보관리")->trigger();
+        QVERIFY(openLists(t.ctx()).isEmpty());
+        item(w, "관리자용비밀번호변경")->trigger();
+        QCOMPARE(t.ui().shownModal.size(), 2);
+        t.ui().shownModal.last()->close();
+
+        // A failed login leaves the earlier account's values and still refuses the lists.
+        signIn(w, QStringLiteral("kim"), QStringLiteral("bad"));
+        QCOMPARE(t.ctx().usr_nam, QStringLiteral("kim"));
+        item(w, "주거래처정보관리")->trigger();
+        QVERIFY(openLists(t.ctx()).isEmpty());
+
+        // The administrator's items work for the stored name "chief" only.
+        signIn(w, QStringLiteral("Chief"), QStringLiteral("chief"));
+        item(w, "접속계정관리권한설정")->trigger();
+        QCOMPARE(openLists(t.ctx()), QStringList{"FA_10"});
+        // Items whose form is not there yet pass their guard and open nothing.
+        item(w, "업무내역마감처리설정")->trigger();
+        QCOMPARE(openLists(t.ctx()), QStringList{"FA_10"});
+    }
+
+    void shortcutsOpenListsAfreshAfterLogin()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        DummyForms forms;
+        forms.install(t.ctx());
+        A_main w(t.ctx());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+
+        QTest::keyClick(&w, Qt::Key_F1);
+        QTest::keyClick(&w, Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(forms.made, 0);
+
+        signIn(w, QStringLiteral("chief"), QStringLiteral("chief"));
+        QTest::keyClick(&w, Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(openLists(t.ctx()), QStringList{"FB_10"});
+        QPointer<QWidget> first = t.ctx().forms().open().first();
+        QTest::keyClick(&w, Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(openLists(t.ctx()), QStringList{"FB_10"});
+        QTRY_VERIFY(!first);
+        QCOMPARE(t.ctx().forms().open().first()->property("serial").toInt(), 2);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 2); // the home screen and the one list
+
+        // Ctrl+F4 is the requirement list's key, not "close the child window".
+        QTest::keyClick(&w, Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(openLists(t.ctx()), QStringList{"FB_40"});
+        QTest::keyClick(&w, Qt::Key_F1);
+        QCOMPARE(openLists(t.ctx()), QStringList{"FC_10"});
+        // The hidden item's key stays quiet with it.
+        t.ctx().catalog().addList("FB_50", [](AppContext&) -> QWidget* { return new QWidget; });
+        QTest::keyClick(&w, Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(openLists(t.ctx()), QStringList{"FC_10"});
+    }
+
+    void enterWalksTheLoginBoxes()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        A_main w(t.ctx());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* nam = child<QLineEdit>(&w, "t_nam");
+        auto* pas = child<QLineEdit>(&w, "t_pas");
+        QTRY_VERIFY(nam->hasFocus());
+        nam->setText(QStringLiteral("chief"));
+        QTest::keyClick(nam, Qt::Key_Return);
+        QVERIFY(pas->hasFocus());
+        QVERIFY(w.onStartScreen());
+        pas->setText(QStringLiteral("chief"));
+        QTest::keyClick(pas, Qt::Key_Return);
+        QVERIFY(child<QPushButton>(&w, "cmd_chk")->hasFocus());
+        QVERIFY(w.onStartScreen());
+        QTest::keyClick(child<QPushButton>(&w, "cmd_chk"), Qt::Key_Return);
+        QVERIFY(!w.onStartScreen());
+    }
+
+    void homeScreenFillsTheClientArea()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        A_main w(t.ctx());
+        w.resize(900, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* bac = child<QWidget>(&w, "pic_bac");
+        QCOMPARE(bac->geometry(), w.centralWidget()->rect());
+        signIn(w, QStringLiteral("chief"), QStringLiteral("chief"));
+        w.resize(1200, 800);
+        QTRY_COMPARE(w.home()->parentWidget()->geometry(), w.mdiArea()->viewport()->rect());
+        QCOMPARE(w.home()->height(), w.mdiArea()->viewport()->height());
+    }
+
+    void closingEndsTheProgram()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        DummyForms forms;
+        forms.install(t.ctx());
+        A_main w(t.ctx());
+        QSignalSpy ended(&w, &A_main::ended);
+        signIn(w, QStringLiteral("chief"), QStringLiteral("chief"));
+        item(w, "주거래처정보관리")->trigger();
+        QPointer<A_menu> home = w.home();
+        child<QPushButton>(&w, "cmd_can")->click();
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!t.db().isOpen());
+        QVERIFY(openLists(t.ctx()).isEmpty());
+        QTRY_VERIFY(!home);
+    }
+};
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"
