@@ -1,0 +1,656 @@
+#include "common/entry_dialog.h"
+#include "common/grid.h"
+#include "common/import_form.h"
+#include "common/refreshable.h"
+#include "common/text.h"
+#include "common/workbook_reader.h"
+#include "test_db.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct Opener : Refreshable {
+    int refreshed = 0;
+    void ms_list() override { ++refreshed; }
+};
+
+// A material dialog of the tests' own: group, code (the key), name, target stock, remark.
+class ItemDialog : public MasterDialog {
+public:
+    explicit ItemDialog(AppContext& ctx) : MasterDialog(ctx, QStringLiteral("TD_20_add_edt"))
+    {
+        t_gbn = addTextBox("t_gbn", QStringLiteral("구    분"));
+        t_cod = addTextBox("t_cod", QStringLiteral("코    드"));
+        t_nam = addTextBox("t_nam", QStringLiteral("명    칭"));
+        t_stc = addNumberBox("t_stc", QStringLiteral("적정재고"));
+        t_big = addTextBox("t_big", QStringLiteral("비    고"));
+        setKeyBox(t_cod);
+        setInsertFocus(t_cod);
+        finishLayout();
+    }
+    QLineEdit* t_gbn;
+    QLineEdit* t_cod;
+    QLineEdit* t_nam;
+    QLineEdit* t_stc;
+    QLineEdit* t_big;
+
+protected:
+    bool checkBoxes() override
+    {
+        return requireText(t_cod, QStringLiteral("코드가 비어있습니다!"))
+               && requireText(t_nam, QStringLiteral("명칭이 비어있습니다!"));
+    }
+    bool checkNewKey() override
+    {
+        return refuseIfExists(QStringLiteral("SELECT cod FROM TB2 WHERE cod = ?"), {t_cod->text()},
+                              QStringLiteral("동일한 코드가 존재합니다!"), t_cod);
+    }
+    bool insertRow(QString*) override
+    {
+        return db().exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, stc, big) VALUES (0, ?, ?, ?, ?, ?)"),
+                         {t_gbn->text(), t_cod->text(), t_nam->text(), numberOf(t_stc), t_big->text()})
+               == 1;
+    }
+    bool updateRow(QString*) override
+    {
+        return db().exec(QStringLiteral("UPDATE TB2 SET gbn = ?, nam = ?, stc = ?, big = ? WHERE cod = ?"),
+                         {t_gbn->text(), t_nam->text(), numberOf(t_stc), t_big->text(), t_cod->text()})
+               == 1;
+    }
+};
+
+// An item import of the tests' own over the reader's fixture: code in A (the key), name
+// in B, quantity in C, data from sheet row 5.
+class ItemImport : public ImportForm {
+public:
+    explicit ItemImport(AppContext& ctx) : ImportForm(ctx, QStringLiteral("TI_40"))
+    {
+        setColumns({{},
+                    {QStringLiteral("ERR"), ColWidth::setting(&AppContext::row_no)},
+                    {QStringLiteral("명    칭"), ColWidth::setting(&AppContext::row_nam)},
+                    {QStringLiteral("코    드"), ColWidth::setting(&AppContext::row_cod)},
+                    {QStringLiteral("수량"), ColWidth::setting(&AppContext::row_cnt), Qt::AlignRight}});
+        frm_load();
+    }
+
+protected:
+    int firstSheetRow() const override { return 5; }
+    bool rowTaken(const Workbook& wb, int r) const override
+    {
+        return !wb.cell(r, 1).isEmpty() && !wb.cell(r, 2).isEmpty();
+    }
+    void fillRow(const Workbook& wb, int r, int row) override
+    {
+        ms->setText(row, 2, txt_clean(wb.cell(r, 2)));
+        ms->setText(row, 3, wb.cell(r, 1));
+        ms->setText(row, 4, wb.cell(r, 3));
+        bool ok = false;
+        parseNum(wb.cell(r, 3), &ok);
+        if (!ok)
+            markError(row);
+    }
+    QString duplicateText() const override { return QStringLiteral("]중복된 품목코드가 존재합니다!"); }
+    bool writeRow(int row, QString*) override
+    {
+        bool ok = false;
+        return ctx().db().exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, stc) VALUES (0, 'G', ?, ?, ?)"),
+                               {ms->text(row, 3), ms->text(row, 2), parseNum(ms->text(row, 4), &ok)})
+               == 1;
+    }
+};
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(VELTRANE_FIXTURES "/") + QLatin1String(name);
+}
+
+// What the pickers would have written for the material M1.
+void pickItem(EntryDialog& d, const QString& cnt, const QString& mon, const QString& cod = QStringLiteral("M1"))
+{
+    d.t_gbn->setText(QStringLiteral("볼트"));
+    d.t_cod->setText(cod);
+    d.t_nam->setText(QStringLiteral("볼트 M8"));
+    d.t_kyu->setText(QStringLiteral("8mm"));
+    d.t_dan->setText(QStringLiteral("EA"));
+    d.t_cnt->setText(cnt);
+    d.t_mon->setText(mon);
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TstDialogFrames : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDb>();
+        QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+        m_db->login();
+        m_opener.refreshed = 0;
+        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2020-01-01', '')"));
+        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', '매입입고', 'Sup')"));
+        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('B', '매출출고', 'Cus')"));
+        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', 'Store')"));
+        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, '볼트', 'M1', '볼트 M8')"));
+    }
+    void cleanup()
+    {
+        delete m_dialog;
+        delete m_form;
+        flushDeletes();
+        m_db.reset();
+    }
+
+    // --- master-data dialogs ---
+
+    void masterEnterChain_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("focus");
+        QTest::newRow("add") << "add" << QStringList{"t_cod", "t_nam", "t_stc", "t_big", "cmd_chk"};
+        // The disabled key box is passed over.
+        QTest::newRow("edit") << "edt" << QStringList{"t_nam", "t_stc", "t_big", "cmd_chk"};
+    }
+    void masterEnterChain()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, focus);
+        ItemDialog* d = openMaster(mode);
+        QCOMPARE(d->t_cod->isEnabled(), mode == QLatin1String("add"));
+        QWidget* at = d->t_gbn;
+        for (const QString& next : focus) {
+            QTest::keyClick(at, Qt::Key_Return);
+            at = d->focusWidget();
+            QCOMPARE(at->objectName(), next);
+        }
+        // Enter on the save button saves: here the first check refuses the empty boxes.
+        QTest::keyClick(at, Qt::Key_Return);
+        QVERIFY(!m_db->ui().messages.isEmpty());
+        QVERIFY(d->isVisible());
+    }
+
+    void masterInsertCleansEmptiesAndStaysOpen()
+    {
+        ItemDialog* d = openMaster(QStringLiteral("add"));
+        QPointer<ItemDialog> alive(d);
+        d->t_gbn->setText(QStringLiteral(" 볼트 "));
+        d->t_cod->setText(QStringLiteral("'B1'"));
+        d->t_nam->setText(QStringLiteral("Bolt"));
+        d->t_stc->setText(QStringLiteral("-5"));
+        d->cmd_chk->click();
+        QCOMPARE(m_db->ui().texts(), QStringList{QStringLiteral("작성된 내용을 등록하시겠습니까?")});
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT gbn FROM TB2 WHERE cod = 'B1'")).toString(), QStringLiteral("볼트"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT stc FROM TB2 WHERE cod = 'B1'")).toDouble(), 0.0);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->t_gbn->text(), QString());
+        QCOMPARE(d->t_stc->text(), QString());
+        QCOMPARE(d->focusWidget(), d->t_cod);
+
+        d->t_cod->setText(QStringLiteral("B2"));
+        d->t_nam->setText(QStringLiteral("Nut"));
+        d->t_stc->setText(QStringLiteral("1,234.5"));
+        d->cmd_chk->click();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT stc FROM TB2 WHERE cod = 'B2'")).toDouble(), 1234.5);
+        QCOMPARE(m_opener.refreshed, 0);
+
+        // Two saves, one refresh, on closing.
+        QTest::keyClick(d->t_nam, Qt::Key_Escape);
+        flushDeletes();
+        QVERIFY(alive.isNull());
+        m_dialog = nullptr;
+        QCOMPARE(m_opener.refreshed, 1);
+    }
+
+    void masterRefusals_data()
+    {
+        QTest::addColumn<QString>("cod");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("empty code") << "'" << true << "코드가 비어있습니다!" << "t_cod";
+        QTest::newRow("code on file, other case") << "m1" << true << "동일한 코드가 존재합니다!" << "t_cod";
+        QTest::newRow("answered no") << "B9" << false << "작성된 내용을 등록하시겠습니까?" << "";
+    }
+    void masterRefusals()
+    {
+        QFETCH(QString, cod);
+        QFETCH(bool, answer);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        ItemDialog* d = openMaster(QStringLiteral("add"));
+        m_db->ui().answers << answer;
+        d->t_cod->setText(cod);
+        d->t_nam->setText(QStringLiteral("Name'"));
+        d->t_big->setFocus();
+        d->cmd_chk->click();
+        QCOMPARE(m_db->ui().last(), message);
+        if (!focus.isEmpty())
+            QCOMPARE(d->focusWidget()->objectName(), focus);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2")).toInt(), 1);
+        // The boxes show the cleaned texts even though nothing was written.
+        QCOMPARE(d->t_nam->text(), QStringLiteral("Name"));
+        d->reject();
+        QCOMPARE(m_opener.refreshed, 0);
+    }
+
+    void masterEditKeepsTheKeyAndCloses()
+    {
+        // A key stored before cleaning existed: the update must still find exactly it.
+        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, 'G', '-K1', 'Old')"));
+        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, 'G', 'K1', 'Other')"));
+        ItemDialog* d = openMaster(QStringLiteral("edt"));
+        QPointer<ItemDialog> alive(d);
+        d->t_gbn->setText(QStringLiteral("G"));
+        d->t_cod->setText(QStringLiteral("-K1"));
+        d->t_nam->setText(QStringLiteral("New"));
+        d->t_stc->setText(QStringLiteral("abc"));
+        d->cmd_chk->click();
+        QCOMPARE(m_db->ui().texts(), QStringList{QStringLiteral("작성된 내용을 수정하시겠습니까?")});
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT nam FROM TB2 WHERE cod = '-K1'")).toString(), QStringLiteral("New"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT nam FROM TB2 WHERE cod = 'K1'")).toString(), QStringLiteral("Other"));
+        flushDeletes();
+        QVERIFY(alive.isNull());
+        m_dialog = nullptr;
+        QCOMPARE(m_opener.refreshed, 1);
+    }
+
+    // --- movement entry dialogs ---
+
+    void entryKeyboard()
+    {
+        m_db->ctx().cfg_dot_mon = 1;
+        EntryDialog* d = openEntry(EntryDialog::Kind::Batch);
+        // Focus events, and with them the select-all, reach only the active window.
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(d->t_dat->text(), today());
+        QTest::keyClick(d->t_dat, Qt::Key_Return);
+        QCOMPARE(d->focusWidget(), d->t_cst);
+        d->t_cst->setText(QStringLiteral("'Sup"));
+        QTest::keyClick(d->t_cst, Qt::Key_Return);
+        QCOMPARE(d->t_cst->text(), QStringLiteral("Sup"));
+
+        pickItem(*d, QStringLiteral("2"), QStringLiteral("1,000.5"));
+        QCOMPARE(d->t_tot->text(), QStringLiteral("2,001.0"));
+        d->t_cnt->setText(QStringLiteral("2x"));
+        QCOMPARE(d->t_tot->text(), QStringLiteral("2,001.0"));
+        d->t_cnt->setText(QStringLiteral("3"));
+        d->t_cnt->setFocus();
+        QCOMPARE(d->t_cnt->selectedText(), QStringLiteral("3"));
+        QTest::keyClick(d->t_cnt, Qt::Key_Return);
+        QCOMPARE(d->focusWidget(), d->t_mon);
+        QCOMPARE(d->t_mon->selectedText(), QStringLiteral("1,000.5"));
+        QTest::keyClick(d->t_mon, Qt::Key_Return);
+        QCOMPARE(d->focusWidget(), d->t_big);
+        QTest::keyClick(d->t_big, Qt::Key_Return);
+        QCOMPARE(d->la_cnt->text(), QStringLiteral("1"));
+        QCOMPARE(d->focusWidget(), d->t_ser);
+
+        // Double-clicks empty the partner box, and the item search with every line box.
+        pickItem(*d, QStringLiteral("1"), QStringLiteral("5"));
+        QTest::mouseDClick(d->t_ser, Qt::LeftButton);
+        for (QLineEdit* e : {d->t_cod, d->t_nam, d->t_cnt, d->t_mon, d->t_tot})
+            QCOMPARE(e->text(), QString());
+        QTest::mouseDClick(d->t_cst, Qt::LeftButton);
+        QCOMPARE(d->t_cst->text(), QString());
+
+        // Esc closes at once, pending line or not, and refreshes nothing unsaved.
+        QPointer<EntryDialog> alive(d);
+        QTest::keyClick(d->t_big, Qt::Key_Escape);
+        flushDeletes();
+        QVERIFY(alive.isNull());
+        m_dialog = nullptr;
+        QVERIFY(m_db->ui().messages.isEmpty());
+        QCOMPARE(m_opener.refreshed, 0);
+    }
+
+    void addLineChecks_data()
+    {
+        QTest::addColumn<QString>("cod");
+        QTest::addColumn<QString>("cnt");
+        QTest::addColumn<QString>("mon");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no item chosen") << "" << "1" << "1" << "등록된 품목정보를 확인하지 못하였습니다!" << "t_ser";
+        QTest::newRow("quantity 0") << "M1" << "0" << "1" << "입고수량이 올바르지 않습니다!" << "t_cnt";
+        QTest::newRow("quantity not a number") << "M1" << "x" << "1" << "입고수량이 올바르지 않습니다!" << "t_cnt";
+        QTest::newRow("negative price") << "M1" << "1" << "-1" << "입고단가가 올바르지 않습니다!" << "t_mon";
+    }
+    void addLineChecks()
+    {
+        QFETCH(QString, cod);
+        QFETCH(QString, cnt);
+        QFETCH(QString, mon);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        EntryDialog* d = openEntry(EntryDialog::Kind::Batch);
+        pickItem(*d, cnt, mon, cod);
+        d->t_big->setText(QStringLiteral("note'"));
+        QVERIFY(!d->addLine());
+        QCOMPARE(m_db->ui().texts(), QStringList{message});
+        QCOMPARE(d->focusWidget()->objectName(), focus);
+        QCOMPARE(d->la_cnt->text(), QStringLiteral("0"));
+        QCOMPARE(d->ms->text(1, 6), QString());
+        QCOMPARE(d->t_big->text(), QStringLiteral("note"));
+    }
+
+    void pendingLinesKeepAHundredRows()
+    {
+        m_db->ctx().cfg_dot_cnt = 0;
+        EntryDialog* d = openEntry(EntryDialog::Kind::Batch);
+        Grid* g = d->ms;
+        QCOMPARE(g->rows(), 101);
+        pickItem(*d, QStringLiteral("1,200"), QStringLiteral("1000"));
+        QVERIFY(d->addLine());
+        pickItem(*d, QStringLiteral("-5"), QStringLiteral("0"));
+        d->t_big->setText(QStringLiteral("back"));
+        QVERIFY(d->addLine());
+        QCOMPARE((QStringList{g->text(1, 1), g->text(1, 2), g->text(1, 3), g->text(1, 4), g->text(1, 6)}),
+                 (QStringList{"정상", "1,200", "1,000", "1,200,000", "M1"}));
+        QCOMPARE(g->text(2, 1), QStringLiteral("반출"));
+        QCOMPARE(g->text(2, 10), QStringLiteral("back"));
+
+        // Removing the first line moves the second up and keeps a hundred lines.
+        m_db->ui().answers << true;
+        d->removeLine(1);
+        QCOMPARE(m_db->ui().last(), QStringLiteral("[M1]항목을 삭제하시겠습니까?"));
+        QCOMPARE(g->rows(), 101);
+        QCOMPARE(g->text(1, 10), QStringLiteral("back"));
+        QCOMPARE(g->rowHeightTwips(100), 400);
+        QCOMPARE(d->la_cnt->text(), QStringLiteral("1"));
+        // An empty row asks nothing.
+        m_db->ui().clear();
+        d->removeLine(5);
+        QVERIFY(m_db->ui().messages.isEmpty());
+
+        while (d->pendingCount() < EntryDialog::kMaxLines) {
+            pickItem(*d, QStringLiteral("1"), QStringLiteral("1"));
+            QVERIFY(d->addLine());
+        }
+        // A full grid takes no further line and says nothing.
+        pickItem(*d, QStringLiteral("1"), QStringLiteral("1"));
+        QVERIFY(!d->addLine());
+        QVERIFY(m_db->ui().messages.isEmpty());
+        QCOMPARE(d->la_cnt->text(), QStringLiteral("100"));
+        QCOMPARE(g->rows(), 101);
+        QCOMPARE(d->t_cod->text(), QStringLiteral("M1"));
+    }
+
+    void saveOrder_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no lines") << "lines" << "등록할 내용이 존재하지 않습니다!";
+        QTest::newRow("no connection") << "connection" << "(서버)데이터베이스연결실패!";
+        QTest::newRow("not a date") << "date" << "입고일자가 올바르지 않습니다!";
+        QTest::newRow("no closing date on record") << "noclosing" << "프로그램에서 일자유효성을 확인하지 못하였습니다!";
+        QTest::newRow("before the closing date") << "closed" << "입고일자는 마감처리일자보다 이후로 설정되어야 합니다!";
+        QTest::newRow("customer on a receipt") << "partner" << "등록된 거래처정보를 확인하지 못하였습니다!";
+        QTest::newRow("answered no") << "no" << "작성된 [1]건의 품목을 등록하시겠습니까?";
+    }
+    void saveOrder()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        EntryDialog* d = openEntry(EntryDialog::Kind::Batch);
+        d->t_cst->setText(QStringLiteral("Sup"));
+        if (fault != QLatin1String("lines")) {
+            pickItem(*d, QStringLiteral("1"), QStringLiteral("10"));
+            QVERIFY(d->addLine());
+        }
+        QFile conpath(m_db->dir() + QStringLiteral("/CONPATH.txt"));
+        QVERIFY(conpath.open(QIODevice::ReadOnly));
+        const QByteArray working = conpath.readAll();
+        conpath.close();
+        if (fault == QLatin1String("connection"))
+            m_db->writeConpath("");
+        else if (fault == QLatin1String("date"))
+            d->t_dat->setText(QStringLiteral("2024-13-01"));
+        else if (fault == QLatin1String("noclosing"))
+            m_db->exec(QStringLiteral("DELETE FROM TA3"));
+        else if (fault == QLatin1String("closed"))
+            d->t_dat->setText(QStringLiteral("2019-12-31"));
+        else if (fault == QLatin1String("partner"))
+            d->t_cst->setText(QStringLiteral("Cus"));
+        else if (fault == QLatin1String("no"))
+            m_db->ui().answers << false;
+        d->t_ser->setFocus();
+        d->cmd_chk->click();
+        QCOMPARE(m_db->ui().last(), message);
+        if (fault == QLatin1String("date"))
+            QCOMPARE(d->focusWidget(), d->t_dat);
+        else if (fault == QLatin1String("partner"))
+            QCOMPARE(d->focusWidget(), d->t_cst);
+        else
+            QCOMPARE(d->focusWidget(), d->t_ser);
+        m_db->writeConpath(working);
+        QVERIFY(m_db->db().db_open());
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt(), 0);
+        QCOMPARE(d->saved, 0);
+    }
+
+    void batchSaveRefreshesOnceUnlessOpenedFromHome_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<int>("refreshed");
+        QTest::newRow("opened by a list") << "" << 1;
+        QTest::newRow("opened from the home screen") << "Y" << 0;
+    }
+    void batchSaveRefreshesOnceUnlessOpenedFromHome()
+    {
+        QFETCH(QString, act);
+        QFETCH(int, refreshed);
+        EntryDialog* d = openEntry(EntryDialog::Kind::Batch);
+        d->t_act->setText(act);
+        for (int batch = 0; batch < 2; ++batch) {
+            d->t_dat->setText(QStringLiteral("2024-03-0%1").arg(batch + 1));
+            d->t_cst->setText(QStringLiteral("Sup"));
+            pickItem(*d, QStringLiteral("2"), QStringLiteral("10"));
+            QVERIFY(d->addLine());
+            pickItem(*d, QStringLiteral("3"), QStringLiteral("10"));
+            QVERIFY(d->addLine());
+            d->cmd_chk->click();
+            QCOMPARE(m_db->ui().last(), QStringLiteral("작성된 [2]건의 품목을 등록하시겠습니까?"));
+            // Ready for the next batch: dated today, nothing pending, no partner.
+            QCOMPARE(d->saved, 1);
+            QCOMPARE(d->la_cnt->text(), QStringLiteral("0"));
+            QCOMPARE(d->t_cst->text(), QString());
+            QCOMPARE(d->t_dat->text(), today());
+            QCOMPARE(d->ms->rows(), 101);
+            QCOMPARE(d->ms->text(1, 6), QString());
+            QCOMPARE(d->focusWidget(), d->t_dat);
+        }
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TC1 WHERE grp = 'Store' AND cst = 'Sup'")).toInt(), 4);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT MAX(idx) FROM TC1")).toInt(), 4);
+        QCOMPARE(m_opener.refreshed, 0);
+        d->cmd_can->click();
+        QCOMPARE(m_opener.refreshed, refreshed);
+    }
+
+    void editSaveUpdatesAndCloses()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot, usr) "
+                                  "VALUES (7, 'Store', '입고', 'N', '정상', '2024-03-01', 'Sup', 'M1', 1, 10, 10, 'x')"));
+        EntryDialog* d = openEntry(EntryDialog::Kind::Edit);
+        QPointer<EntryDialog> alive(d);
+        d->t_idx->setText(QStringLiteral("7"));
+        d->la_cnt->setText(QStringLiteral("1"));
+        d->t_dat->setText(QStringLiteral("2024-03-02"));
+        d->t_cst->setText(QStringLiteral("Sup"));
+        pickItem(*d, QStringLiteral("-2"), QStringLiteral("10"));
+        d->t_big->setText(QStringLiteral("fix'"));
+        // Enter in the remark goes to the save button in an edit dialog.
+        QTest::keyClick(d->t_big, Qt::Key_Return);
+        QCOMPARE(d->focusWidget(), d->cmd_chk);
+        QTest::keyClick(d->cmd_chk, Qt::Key_Return);
+        QCOMPARE(m_db->ui().texts(), QStringList{QStringLiteral("작성된 [1]건의 품목을 수정하시겠습니까?")});
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT gbn FROM TC1 WHERE idx = 7")).toString(), QStringLiteral("반출"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT ipt_tot FROM TC1 WHERE idx = 7")).toDouble(), -20.0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT big FROM TC1 WHERE idx = 7")).toString(), QStringLiteral("fix"));
+        flushDeletes();
+        QVERIFY(alive.isNull());
+        m_dialog = nullptr;
+        QCOMPARE(m_opener.refreshed, 1);
+    }
+
+    // --- import forms ---
+
+    void importLoadsSortedRows()
+    {
+        ItemImport* f = openImport();
+        m_db->ui().files << fixture("basic.xlsx");
+        QTest::keyClick(f->t_ser, Qt::Key_Return);
+        QCOMPARE(f->t_ser->text(), fixture("basic.xlsx"));
+        QCOMPARE(f->ms->rows(), 4);
+        QCOMPARE((QStringList{f->ms->text(1, 3), f->ms->text(2, 3), f->ms->text(3, 3)}),
+                 (QStringList{"00123", "A-001", "B-7"}));
+        QCOMPARE(f->ms->text(0, 1), QStringLiteral("ERR"));
+        QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: 3건"));
+
+        // A cancelled choice empties the form, which then has nothing to save.
+        QTest::keyClick(f->t_ser, Qt::Key_Return);
+        QCOMPARE(f->ms->rows(), 0);
+        QCOMPARE(f->t_ser->text(), QString());
+        QCOMPARE(f->la_inf->text(), QStringLiteral("대기중..."));
+        f->cmd_add->click();
+        QCOMPARE(m_db->ui().last(), QStringLiteral("처리할 엑셀파일을 호출하세요!"));
+    }
+
+    void importSaveRefusals_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("marked row") << "mark" << "오류 데이터가 존재합니다!";
+        QTest::newRow("same key in another case") << "duplicate" << "[A-001]중복된 품목코드가 존재합니다!";
+        QTest::newRow("answered no") << "no" << "자료를 일괄처리하시겠습니까?";
+    }
+    void importSaveRefusals()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        ItemImport* f = openImport();
+        f->loadFrom(fixture("basic.xlsx"));
+        if (fault == QLatin1String("mark"))
+            f->ms->setText(3, 1, ImportForm::kMark);
+        else if (fault == QLatin1String("duplicate"))
+            f->ms->setText(3, 3, QStringLiteral("a-001"));
+        else
+            m_db->ui().answers << false;
+        f->cmd_add->click();
+        QCOMPARE(m_db->ui().last(), message);
+        if (fault == QLatin1String("duplicate"))
+            QCOMPARE(f->ms->row(), 2);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2")).toInt(), 1);
+    }
+
+    void importSavesAllOrNothing_data()
+    {
+        QTest::addColumn<bool>("keyOnFile");
+        QTest::newRow("every row written") << false;
+        QTest::newRow("second row refused: nothing kept") << true;
+    }
+    void importSavesAllOrNothing()
+    {
+        QFETCH(bool, keyOnFile);
+        if (keyOnFile)
+            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, 'G', 'A-001', 'x')"));
+        const int before = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2")).toInt();
+        ItemImport* f = openImport();
+        f->loadFrom(fixture("basic.xlsx"));
+        f->cmd_add->click();
+        if (keyOnFile) {
+            QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"));
+            const QString head = QStringLiteral("(2)라인에서 오류가 발생하였습니다!");
+            QVERIFY2(f->la_inf->text().startsWith(head) && f->la_inf->text().size() > head.size(),
+                     qPrintable(f->la_inf->text()));
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2")).toInt(), before);
+        } else {
+            QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+            QCOMPARE(f->la_inf->text(), QStringLiteral("프로그램으로 처리완료!"));
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2")).toInt(), before + 3);
+        }
+        // The grid stays as it was, for another try.
+        QCOMPARE(f->ms->rows(), 4);
+    }
+
+    void unreadableWorkbookRefusesToSave_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("not a workbook") << "garbage";
+        QTest::newRow("cut short") << fixture("truncated.xlsx");
+    }
+    void unreadableWorkbookRefusesToSave()
+    {
+        QFETCH(QString, path);
+        if (path == QLatin1String("garbage")) {
+            path = m_db->dir() + QStringLiteral("/bad.xlsx");
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("no workbook here");
+        }
+        ItemImport* f = openImport();
+        f->loadFrom(path);
+        QVERIFY2(m_db->ui().last().startsWith(QStringLiteral("엑셀파일을 읽지 못하였습니다!-")),
+                 qPrintable(m_db->ui().last()));
+        QCOMPARE(f->ms->rows(), 0);
+        f->cmd_add->click();
+        QCOMPARE(m_db->ui().last(), QStringLiteral("엑셀파일을 읽지 못하였으므로 처리할 수 없습니다!"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2")).toInt(), 1);
+    }
+
+private:
+    ItemDialog* openMaster(const QString& mode)
+    {
+        auto* d = new ItemDialog(m_db->ctx());
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->t_chk->setText(mode);
+        d->setOpener(&m_opener);
+        m_db->ctx().ui().execModal(d);
+        m_dialog = d;
+        return d;
+    }
+    EntryDialog* openEntry(EntryDialog::Kind kind)
+    {
+        auto* d = new EntryDialog(m_db->ctx(), QStringLiteral("TE_10_add1"), Direction::In, 0, kind);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->t_location->addItem(QStringLiteral("Store"));
+        d->t_chk->setText(kind == EntryDialog::Kind::Edit ? QStringLiteral("edt") : QStringLiteral("add"));
+        d->setOpener(&m_opener);
+        m_db->ctx().ui().execModal(d);
+        m_dialog = d;
+        return d;
+    }
+    ItemImport* openImport()
+    {
+        auto* f = new ItemImport(m_db->ctx());
+        m_form = f;
+        return f;
+    }
+
+    std::unique_ptr<TestDb> m_db;
+    Opener m_opener;
+    QPointer<QDialog> m_dialog;
+    QPointer<QWidget> m_form;
+};
+
+QTEST_MAIN(TstDialogFrames)
+#include "tst_dialog_frames.moc"
