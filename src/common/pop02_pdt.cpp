@@ -1,0 +1,97 @@
+#include "common/pop02_pdt.h"
+
+#include "common/app_context.h"
+#include "common/grid.h"
+#include "common/list_form.h"
+#include "common/text.h"
+#include "data/movement_rules.h"
+
+#include <cmath>
+
+POP02_pdt::POP02_pdt(AppContext& ctx, ItemTarget& caller, ItemPrice price, QWidget* parent)
+    : PickerWindow(ctx, QStringLiteral("POP02_pdt"), QStringLiteral("전체품목리스트"), parent)
+    , m_caller(caller)
+    , m_price(price)
+{
+}
+
+int POP02_pdt::search(const QString& text, int level, const QString& location)
+{
+    // Each listed item sums only its own movements at the location, straight from the
+    // (grp, cod, ...) index that covers the quantities, so a narrow search reads little
+    // and no search ever reads the movement table itself.
+    const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
+    const int n = ms->fillFromQuery(
+        ctx().db(),
+        QStringLiteral("SELECT 0 AS k,"
+                       " (SELECT COALESCE(SUM(z.ipt_cnt - z.cht_cnt), 0) FROM TC1 z WHERE z.grp = ? AND z.cod = p.cod)"
+                       " AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big FROM TB2 p"
+                       " WHERE p.lev = ? AND (p.cod LIKE ? OR p.nam LIKE ? OR p.kyu LIKE ?)"
+                       " ORDER BY p.gbn, p.cod, p.nam"),
+        {location, level, pattern, pattern, pattern});
+    if (n <= 0)
+        return n;
+
+    gridReady();
+    for (int c : {1, 7, 8})
+        ms->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    const char* const headers[] = {"",         "현재재고", "구    분", "코    드", "명    칭",
+                                   "규    격", "단위",     "입고단가", "출고단가", "비    고"};
+    for (int c = 0; c < 10; ++c)
+        ms->setText(0, c, QString::fromUtf8(headers[c]));
+
+    const int dotCnt = ctx().cfg_dot_cnt;
+    const int dotMon = ctx().cfg_dot_mon;
+    bool good = true;
+    ms->setRedraw(false);
+    for (int r = 1; r <= n && good; ++r) {
+        for (int c : {1, 7, 8}) {
+            bool ok = false;
+            const double v = parseNum(ms->text(r, c), &ok);
+            if (!ok) {
+                good = false;
+                break;
+            }
+            ms->setText(r, c, fmtNum(v, c == 1 ? dotCnt : dotMon));
+        }
+    }
+    ms->setRedraw(true);
+    if (!good)
+        return -1;
+    ms_width();
+    return n;
+}
+
+void POP02_pdt::takeRow(int row)
+{
+    PickedItem item;
+    item.now = ms->text(row, 1);
+    item.gbn = ms->text(row, 2);
+    item.cod = ms->text(row, 3);
+    item.nam = ms->text(row, 4);
+    item.kyu = ms->text(row, 5);
+    item.dan = ms->text(row, 6);
+    // Without a movement to go by, a line starts at the listed price the user sees in
+    // the grid, i.e. rounded to the money places, not at the stored value.
+    switch (m_price) {
+    case ItemPrice::Receipt:
+        item.mon = plainNum(ipt_last(ctx().db(), item.cod, parseNum(ms->text(row, 7), nullptr)));
+        break;
+    case ItemPrice::Issue:
+        item.mon = plainNum(cht_last(ctx().db(), item.cod, parseNum(ms->text(row, 8), nullptr)));
+        break;
+    case ItemPrice::None:
+        break;
+    }
+    m_caller.takeItem(item);
+}
+
+void POP02_pdt::ms_width()
+{
+    const AppContext& c = ctx();
+    const int widths[] = {0, c.row_cnt, c.row_gbn, c.row_cod, c.row_nam, c.row_kyu, c.row_dan, c.row_mon, c.row_mon};
+    for (int col = 0; col < 9 && col < ms->cols(); ++col)
+        ms->setColWidth(col, widths[col]);
+    if (ms->cols() > 9)
+        ms->setColWidth(9, int(std::lround(col_rest(ms, 9))));
+}
