@@ -237,12 +237,17 @@ void A_main::buildStartScreen()
         placeTw(box, 1560, 60, 2535, 250 + 30);
         box->setFrame(false);
         box->setMaxLength(20);
-        box->setStyleSheet(QStringLiteral("QLineEdit { background: #ffffff; padding: 0 3px; }"));
+        // The password shows every character as "*". The style sheet is set once only: a
+        // second one would not reach the password character of a box not yet shown.
+        const bool password = boxName == QLatin1String("t_pas");
+        if (password)
+            box->setEchoMode(QLineEdit::Password);
+        box->setStyleSheet(QStringLiteral("QLineEdit { background: #ffffff; padding: 0 3px;%1 }")
+                               .arg(password ? QStringLiteral(" lineedit-password-character: 42;") : QString()));
         return box;
     };
     t_nam = field(2760, QStringLiteral("접속계정"), QStringLiteral("t_nam"));
     t_pas = field(3240, QStringLiteral("비밀번호"), QStringLiteral("t_pas"));
-    t_pas->setEchoMode(QLineEdit::Password);
 
     auto button = [this](const QString& name, ButtonFace face, int left, const QString& tip) {
         auto* b = new QPushButton(pic_con);

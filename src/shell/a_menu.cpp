@@ -224,6 +224,27 @@ A_menu::~A_menu() = default;
 
 void A_menu::tv_set()
 {
+    tv->setHeaderHidden(true);
+    tv->setRootIsDecorated(true);
+    tv->setFrameShape(QFrame::NoFrame);
+    // The column is narrow: compact rows and indentation keep every caption whole and
+    // all 28 nodes in view without a scroll bar.
+    tv->setIndentation(12);
+    tv->setIconSize(QSize(14, 14));
+    tv->setUniformRowHeights(true);
+    tv->setTextElideMode(Qt::ElideNone);
+    tv->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont plain = tv->font();
+    plain.setPixelSize(11);
+    tv->setFont(plain);
+    QFont bold = plain;
+    bold.setBold(true);
+    tv->setStyleSheet(QStringLiteral(
+        "QTreeWidget { background: #ffffff; outline: 0; }"
+        "QTreeWidget::item { padding: 0; height: 17px; }"
+        "QTreeWidget::item:hover { background: #eef5fb; }"
+        "QTreeWidget::item:selected { background: #d6e7f5; color: #1d3d5c; }"));
+
     const QIcon group = treeGroupIcon();
     const QIcon command = treeCommandIcon();
     QHash<QString, QTreeWidgetItem*> byKey;
@@ -237,9 +258,7 @@ void A_menu::tv_set()
         } else {
             item = new QTreeWidgetItem(tv);
             item->setIcon(0, group);
-            QFont f = item->font(0);
-            f.setBold(true);
-            item->setFont(0, f);
+            item->setFont(0, bold);
         }
         item->setText(0, text);
         item->setData(0, kKeyRole, key);
@@ -249,16 +268,6 @@ void A_menu::tv_set()
     }
     for (int i = 0; i < tv->topLevelItemCount(); ++i)
         tv->topLevelItem(i)->setExpanded(true);
-    tv->setHeaderHidden(true);
-    tv->setRootIsDecorated(true);
-    tv->setFrameShape(QFrame::NoFrame);
-    tv->setIndentation(14);
-    tv->setIconSize(QSize(16, 16));
-    tv->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: #ffffff; outline: 0; }"
-        "QTreeWidget::item { padding: 1px 0; }"
-        "QTreeWidget::item:hover { background: #eef5fb; }"
-        "QTreeWidget::item:selected { background: #d6e7f5; color: #1d3d5c; }"));
 }
 
 QTreeWidgetItem* A_menu::node(const QString& key) const
@@ -393,7 +402,7 @@ void A_menu::paintEvent(QPaintEvent* event)
     if (free < 320 || height() < 300)
         return;
     QPainter p(this);
-    p.setOpacity(0.10);
+    p.setOpacity(0.16);
     const QRectF mark(width() - 220, height() - 150, 56, 56);
     paintLogo(p, mark);
     p.setOpacity(0.22);

@@ -347,6 +347,7 @@ private slots:
         QVERIFY(pas->hasFocus());
         QVERIFY(w.onStartScreen());
         pas->setText(QStringLiteral("chief"));
+        QCOMPARE(pas->displayText(), QStringLiteral("*****"));
         QTest::keyClick(pas, Qt::Key_Return);
         QVERIFY(child<QPushButton>(&w, "cmd_chk")->hasFocus());
         QVERIFY(w.onStartScreen());
