@@ -425,13 +425,32 @@ void EntryDialog::removeLine(int row)
 void EntryDialog::partnerSearch()
 {
     t_cst->setText(txt_clean(t_cst->text()));
-    // PICKER: the partner picker opens here once its module lands.
+    pop_cst(ctx(), *this, t_cst->text(), location());
 }
 
 void EntryDialog::itemSearch()
 {
     t_ser->setText(txt_clean(t_ser->text()));
-    // PICKER: the item picker opens here once its module lands.
+    pop_pdt(ctx(), *this, t_ser->text(), m_level, location());
+}
+
+void EntryDialog::takePartner(const QString& name)
+{
+    t_cst->setText(name);
+    t_ser->setFocus();
+}
+
+void EntryDialog::takeItem(const PickedItem& item)
+{
+    t_now->setText(item.now);
+    t_gbn->setText(item.gbn);
+    t_cod->setText(item.cod);
+    t_nam->setText(item.nam);
+    t_kyu->setText(item.kyu);
+    t_dan->setText(item.dan);
+    t_mon->setText(item.mon);
+    itemTaken();
+    t_cnt->setFocus();
 }
 
 bool EntryDialog::saveChecks()

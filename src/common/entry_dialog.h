@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/dialog_frame.h"
+#include "common/pickers.h"
 #include "data/movement_rules.h"
 
 #include <QVector>
@@ -18,7 +19,7 @@ class Grid;
 // on the grid removes one) and save them in one transaction, then reset for the next
 // batch; edit dialogs update the movement in t_idx and close. Closing after a save
 // refreshes the opener's list unless the home screen opened the dialog (t_act "Y").
-class EntryDialog : public DialogFrame {
+class EntryDialog : public DialogFrame, public PartnerTarget, public ItemTarget {
     Q_OBJECT
 public:
     enum class Kind {
@@ -53,6 +54,11 @@ public:
     void removeLine(int row);
     // The save button.
     void save();
+
+    // The pickers' hand-back.
+    QString formName() const override { return objectName(); }
+    void takePartner(const QString& name) override;
+    void takeItem(const PickedItem& item) override;
 
     // Top bar.
     QFrame* fm_mnu = nullptr;
@@ -100,6 +106,8 @@ protected:
     // Enter in t_cst and t_ser: cleans the box and searches.
     virtual void partnerSearch();
     virtual void itemSearch();
+    // After the item picker filled the item boxes, before the focus goes to t_cnt.
+    virtual void itemTaken() {}
     // The save's checks in their fixed order; each refusal tells the user.
     virtual bool saveChecks();
     // Checks of the dialog's own, after the common ones.

@@ -1,6 +1,7 @@
 #include "common/entry_dialog.h"
 #include "common/grid.h"
 #include "common/import_form.h"
+#include "common/pickers.h"
 #include "common/refreshable.h"
 #include "common/text.h"
 #include "common/workbook_reader.h"
@@ -105,6 +106,31 @@ protected:
         return ctx().db().exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, stc) VALUES (0, 'G', ?, ?, ?)"),
                                {ms->text(row, 3), ms->text(row, 2), parseNum(ms->text(row, 4), &ok)})
                == 1;
+    }
+};
+
+// A receipt list of one location whose add button opens the batch dialog.
+class ReceiptList : public ListForm {
+public:
+    explicit ReceiptList(AppContext& ctx) : ListForm(ctx, QStringLiteral("FC_10"), QStringLiteral("all"))
+    {
+        addLocationBar();
+        setColumns({{}, {QStringLiteral("입고일자"), ColWidth::setting(&AppContext::row_dat)}});
+        frm_load();
+    }
+    int lists = 0;
+    QPointer<EntryDialog> opened;
+
+protected:
+    Query listQuery() override
+    {
+        ++lists;
+        return {QStringLiteral("SELECT idx, dat FROM TC1 WHERE grp = ? ORDER BY idx"), {location()}};
+    }
+    void openAdd() override
+    {
+        opened = new EntryDialog(ctx(), QStringLiteral("FC_10_add1"), Direction::In, 0, EntryDialog::Kind::Batch);
+        openDialog(opened, QStringLiteral("add"));
     }
 };
 
@@ -285,15 +311,29 @@ private slots:
         QCOMPARE(d->t_dat->text(), today());
         QTest::keyClick(d->t_dat, Qt::Key_Return);
         QCOMPARE(d->focusWidget(), d->t_cst);
-        d->t_cst->setText(QStringLiteral("'Sup"));
+        // Enter searches with the cleaned text; the user takes the first row offered.
+        auto chooseFirst = [](QDialog* picker) {
+            static_cast<PickerWindow*>(picker)->handBack();
+            return int(QDialog::Accepted);
+        };
+        d->t_cst->setText(QStringLiteral("'su"));
+        m_db->ui().modalDrivers << chooseFirst;
         QTest::keyClick(d->t_cst, Qt::Key_Return);
         QCOMPARE(d->t_cst->text(), QStringLiteral("Sup"));
+        QCOMPARE(d->focusWidget(), d->t_ser);
+        d->t_ser->setText(QStringLiteral("m1"));
+        m_db->ui().modalDrivers << chooseFirst;
+        QTest::keyClick(d->t_ser, Qt::Key_Return);
+        QCOMPARE(d->t_cod->text(), QStringLiteral("M1"));
+        QCOMPARE(d->t_nam->text(), QStringLiteral("볼트 M8"));
+        QCOMPARE(d->focusWidget(), d->t_cnt);
 
         pickItem(*d, QStringLiteral("2"), QStringLiteral("1,000.5"));
         QCOMPARE(d->t_tot->text(), QStringLiteral("2,001.0"));
         d->t_cnt->setText(QStringLiteral("2x"));
         QCOMPARE(d->t_tot->text(), QStringLiteral("2,001.0"));
         d->t_cnt->setText(QStringLiteral("3"));
+        d->t_big->setFocus();
         d->t_cnt->setFocus();
         QCOMPARE(d->t_cnt->selectedText(), QStringLiteral("3"));
         QTest::keyClick(d->t_cnt, Qt::Key_Return);
@@ -512,6 +552,32 @@ private slots:
         QCOMPARE(m_opener.refreshed, 1);
     }
 
+    void listOpensTheDialogAndRefreshesAfterASave()
+    {
+        ReceiptList list(m_db->ctx());
+        list.setWindowTitle(QStringLiteral("자재입고내역관리"));
+        QCOMPARE(list.lists, 1);
+        list.cmd_add->click();
+        QVERIFY(list.opened);
+        EntryDialog* d = list.opened;
+        QCOMPARE(d->windowTitle(), QStringLiteral("자재입고내역관리"));
+        QCOMPARE(d->t_chk->text(), QStringLiteral("add"));
+        QCOMPARE(d->t_location->count(), 1);
+        QCOMPARE(d->location(), QStringLiteral("Store"));
+        QVERIFY(d->windowState() & Qt::WindowMaximized);
+
+        d->t_cst->setText(QStringLiteral("Sup"));
+        pickItem(*d, QStringLiteral("1"), QStringLiteral("10"));
+        QVERIFY(d->addLine());
+        d->cmd_chk->click();
+        QCOMPARE(list.lists, 1);
+        d->cmd_can->click();
+        flushDeletes();
+        QVERIFY(list.opened.isNull());
+        QCOMPARE(list.lists, 2);
+        QCOMPARE(list.ms->rows(), 2);
+    }
+
     // --- import forms ---
 
     void importLoadsSortedRows()
@@ -630,7 +696,9 @@ private:
     }
     EntryDialog* openEntry(EntryDialog::Kind kind)
     {
-        auto* d = new EntryDialog(m_db->ctx(), QStringLiteral("TE_10_add1"), Direction::In, 0, kind);
+        const bool edit = kind == EntryDialog::Kind::Edit;
+        auto* d = new EntryDialog(m_db->ctx(), edit ? QStringLiteral("FC_10_edt") : QStringLiteral("FC_10_add1"),
+                                  Direction::In, 0, kind);
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->t_location->addItem(QStringLiteral("Store"));
         d->t_chk->setText(kind == EntryDialog::Kind::Edit ? QStringLiteral("edt") : QStringLiteral("add"));
