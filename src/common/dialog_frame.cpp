@@ -325,6 +325,8 @@ void MasterDialog::save()
             focus->setFocus();
         afterInsert();
     } else if (edit) {
+        if (!checkEdit())
+            return;
         if (!msg_ask(ctx(), QStringLiteral("작성된 내용을 수정하시겠습니까?")))
             return;
         if (!updateRow(&error)) {

@@ -120,6 +120,8 @@ protected:
     virtual bool checkBoxes() { return true; }
     // Mode "add" only: reserved and duplicate keys.
     virtual bool checkNewKey() { return true; }
+    // Mode "edt" only: checks of the edited row that need the database.
+    virtual bool checkEdit() { return true; }
     // The writes; false with *error (or the connection's last error) on failure.
     virtual bool insertRow(QString* error) = 0;
     virtual bool updateRow(QString* error) = 0;
