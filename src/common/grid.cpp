@@ -12,26 +12,43 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace {
-const QString kEmpty;
 
 int viewRows(int flexRows)
 {
     return flexRows > 1 ? flexRows - 1 : 0;
 }
 
-QString cellText(const QVariant& v)
+// Writes a whole number's digits backwards from end; returns the first character.
+char16_t* formatInt(qint64 value, char16_t* end)
 {
-    if (v.isNull())
-        return QString();
-    const int type = v.metaType().id();
-    // Figures keep their plain decimal form; the default conversion would write 1e+06.
-    if (type == QMetaType::Double || type == QMetaType::Float)
-        return plainNum(v.toDouble());
-    return v.toString();
+    quint64 u = value < 0 ? 0 - quint64(value) : quint64(value);
+    char16_t* p = end;
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (value < 0)
+        *--p = u'-';
+    return p;
 }
+
+// FNV-1a over the UTF-16 units: short texts, so this beats the general string hash.
+quint64 hashText(const QString& s)
+{
+    quint64 h = 1469598103934665603ULL;
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    for (qsizetype i = 0, n = s.size(); i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -40,6 +57,83 @@ QString cellText(const QVariant& v)
 GridModel::GridModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
+    resetText();
+}
+
+void GridModel::resetText()
+{
+    // Keeps the buffer's capacity for the next fill.
+    m_text.resize(1);
+    m_text[0] = QChar(0);
+    m_garbage = 0;
+}
+
+quint32 GridModel::store(const QChar* chars, qsizetype size)
+{
+    if (size <= 0)
+        return 0;
+    const qsizetype offset = m_text.size();
+    if (size < 0xFFFF) {
+        m_text.append(QChar(char16_t(size)));
+    } else {
+        m_text.append(QChar(char16_t(0xFFFF)));
+        m_text.append(QChar(char16_t(quint32(size) & 0xFFFF)));
+        m_text.append(QChar(char16_t(quint32(size) >> 16)));
+    }
+    m_text.append(chars, size);
+    return quint32(offset);
+}
+
+QStringView GridModel::textView(int row, int col) const
+{
+    return valid(row, col) ? textAt(m_cells[at(row, col)]) : QStringView();
+}
+
+QStringView GridModel::textAt(quint32 offset) const
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(m_text.constData()) + offset;
+    if (p[0] != 0xFFFF)
+        return QStringView(p + 1, qsizetype(p[0]));
+    return QStringView(p + 3, qsizetype(quint32(p[1]) | (quint32(p[2]) << 16)));
+}
+
+size_t GridModel::entrySize(quint32 offset) const
+{
+    if (offset == 0)
+        return 0;
+    const char16_t* p = reinterpret_cast<const char16_t*>(m_text.constData()) + offset;
+    if (p[0] != 0xFFFF)
+        return 1 + size_t(p[0]);
+    return 3 + size_t(quint32(p[1]) | (quint32(p[2]) << 16));
+}
+
+void GridModel::compactIfWasteful()
+{
+    // Texts replaced one by one leave their old copies behind; once they are the larger
+    // part of the buffer, the live texts are copied into a fresh one. Shared copies are
+    // counted as garbage once per cell, so this may also run a little early: harmless.
+    const size_t waste = std::max({size_t(65536), size_t(m_text.size()) / 2, size_t(m_cells.size()) * 4});
+    if (m_garbage < waste)
+        return;
+    QString text;
+    text.reserve(m_text.size() - qsizetype(std::min(m_garbage, size_t(m_text.size() - 1))));
+    text.append(QChar(0));
+    QHash<quint32, quint32> moved; // keeps shared texts shared
+    for (quint32& o : m_cells) {
+        if (o == 0)
+            continue;
+        auto it = moved.constFind(o);
+        if (it != moved.constEnd()) {
+            o = it.value();
+            continue;
+        }
+        const quint32 to = quint32(text.size());
+        text.append(m_text.constData() + o, qsizetype(entrySize(o)));
+        moved.insert(o, to);
+        o = to;
+    }
+    m_text = std::move(text);
+    m_garbage = 0;
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const
@@ -60,7 +154,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return m_cells[size_t(row) * m_cols + col];
+        return textView(row, col).toString();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_colAlign[col]);
     case Qt::ForegroundRole:
@@ -86,7 +180,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return m_cells[section];
+        return textView(0, section).toString();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     case Qt::ForegroundRole:
@@ -106,11 +200,6 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
     // Texts are only ever set by the program, never typed into the grid.
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-const QString& GridModel::text(int row, int col) const
-{
-    return valid(row, col) ? m_cells[size_t(row) * m_cols + col] : kEmpty;
 }
 
 void GridModel::startReset()
@@ -161,12 +250,12 @@ void GridModel::cellChanged(int row, int col)
 
 void GridModel::setText(int row, int col, const QString& text)
 {
-    if (!valid(row, col))
+    if (!valid(row, col) || textView(row, col) == text)
         return;
-    QString& cell = m_cells[size_t(row) * m_cols + col];
-    if (cell == text)
-        return;
-    cell = text;
+    quint32& cell = m_cells[at(row, col)];
+    release(cell);
+    cell = store(text); // may move the buffer, so the old view above is not used again
+    compactIfWasteful();
     cellChanged(row, col);
 }
 
@@ -185,10 +274,15 @@ void GridModel::setRows(int rows)
     else if (signal && newView < oldView)
         beginRemoveRows(QModelIndex(), newView, oldView - 1);
     const bool hadHeader = m_rows > 0;
-    m_cells.resize(size_t(rows) * m_cols);
-    m_rowTwips.resize(size_t(rows), kDefaultRowTwips);
-    m_styles.resize(size_t(rows));
+    for (qsizetype i = qsizetype(rows) * m_cols; i < m_cells.size(); ++i)
+        release(m_cells[i]);
+    m_cells.resize(qsizetype(rows) * m_cols, 0);
+    if (!m_rowTwips.empty())
+        m_rowTwips.resize(size_t(rows), kDefaultRowTwips);
+    if (!m_styles.empty())
+        m_styles.resize(size_t(rows));
     m_rows = rows;
+    compactIfWasteful();
     if (signal && newView > oldView)
         endInsertRows();
     else if (signal && newView < oldView)
@@ -203,12 +297,16 @@ void GridModel::setCols(int cols)
     if (cols == m_cols)
         return;
     startReset();
-    std::vector<QString> cells(size_t(m_rows) * cols);
+    QList<quint32> cells(qsizetype(m_rows) * cols, 0);
     const int keep = std::min(cols, m_cols);
     for (int r = 0; r < m_rows; ++r) {
-        for (int c = 0; c < keep; ++c)
-            cells[size_t(r) * cols + c] = std::move(m_cells[size_t(r) * m_cols + c]);
-        if (cols < m_cols) {
+        for (int c = 0; c < m_cols; ++c) {
+            if (c < keep)
+                cells[qsizetype(r) * cols + c] = m_cells[at(r, c)];
+            else
+                release(m_cells[at(r, c)]);
+        }
+        if (cols < m_cols && !m_styles.empty()) {
             for (auto it = m_styles[r].begin(); it != m_styles[r].end();) {
                 if (it.key() >= cols)
                     it = m_styles[r].erase(it);
@@ -225,6 +323,7 @@ void GridModel::setCols(int cols)
     if (oldCols == 0 && cols > 0)
         m_colTwips[0] = 0;
     m_cols = cols;
+    compactIfWasteful();
     finishReset();
 }
 
@@ -239,13 +338,13 @@ int GridModel::insertRow(int at, const QStringList& texts)
         startReset();
     if (signal)
         beginInsertRows(QModelIndex(), at - 1, at - 1);
-    std::vector<QString> row(static_cast<size_t>(m_cols));
+    m_cells.insert(qsizetype(at) * m_cols, m_cols, 0);
     for (int c = 0; c < m_cols && c < texts.size(); ++c)
-        row[c] = texts[c];
-    m_cells.insert(m_cells.begin() + ptrdiff_t(at) * m_cols, std::make_move_iterator(row.begin()),
-                   std::make_move_iterator(row.end()));
-    m_rowTwips.insert(m_rowTwips.begin() + at, kDefaultRowTwips);
-    m_styles.insert(m_styles.begin() + at, RowStyles());
+        m_cells[qsizetype(at) * m_cols + c] = store(texts[c]);
+    if (!m_rowTwips.empty())
+        m_rowTwips.insert(m_rowTwips.begin() + at, kDefaultRowTwips);
+    if (!m_styles.empty())
+        m_styles.insert(m_styles.begin() + at, RowStyles());
     ++m_rows;
     if (signal)
         endInsertRows();
@@ -261,11 +360,15 @@ void GridModel::removeRowAt(int row)
         startReset();
     if (signal)
         beginRemoveRows(QModelIndex(), row - 1, row - 1);
-    const auto first = m_cells.begin() + ptrdiff_t(row) * m_cols;
-    m_cells.erase(first, first + m_cols);
-    m_rowTwips.erase(m_rowTwips.begin() + row);
-    m_styles.erase(m_styles.begin() + row);
+    for (int c = 0; c < m_cols; ++c)
+        release(m_cells[at(row, c)]);
+    m_cells.remove(at(row, 0), m_cols);
+    if (!m_rowTwips.empty())
+        m_rowTwips.erase(m_rowTwips.begin() + row);
+    if (!m_styles.empty())
+        m_styles.erase(m_styles.begin() + row);
     --m_rows;
+    compactIfWasteful();
     if (signal)
         endRemoveRows();
 }
@@ -275,9 +378,11 @@ void GridModel::clearAll()
     startReset();
     m_rows = 0;
     m_cols = 0;
-    m_cells.clear();
-    m_rowTwips.clear();
-    m_styles.clear();
+    m_cells = {};
+    resetText();
+    m_text.squeeze();
+    m_rowTwips = {};
+    m_styles = {};
     m_colTwips.clear();
     m_colAlign.clear();
     finishReset();
@@ -295,25 +400,92 @@ int GridModel::fill(QSqlQuery& q)
     if (oldCols == 0 && cols > 0)
         m_colTwips[0] = 0;
 
-    std::vector<QString> cells;
-    // Grows by doubling from a guess; a QString moves as one pointer swap.
-    cells.reserve(size_t(cols) * 1024);
+    // The old texts go at once: the views are already in their reset.
+    m_cells.clear();
+    resetText();
     for (int c = 0; c < cols; ++c)
-        cells.push_back(rec.fieldName(c));
+        m_cells.push_back(store(rec.fieldName(c)));
+
+    // A small direct-mapped memory per column of the values lately stored: a repeated
+    // value takes the earlier copy's offset, and a repeated figure is not formatted again.
+    enum Kind : quint32 { None, Text, Whole, Real };
+    struct Slot {
+        quint64 key = 0;
+        quint32 offset = 0;
+        Kind kind = None;
+    };
+    constexpr int kSlotBits = 10;
+    constexpr quint64 kSlots = quint64(1) << kSlotBits;
+    // Fibonacci hashing: the top bits of the product depend on every bit of the key (a
+    // double's low bits are mostly zero).
+    const auto slotOf = [](quint64 key) { return size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)); };
+    std::vector<Slot> memory(size_t(cols) * kSlots);
+    char16_t digits[24];
+    char16_t* const digitsEnd = digits + 24;
+    const auto storeWhole = [&](qint64 n) {
+        const char16_t* p = formatInt(n, digitsEnd);
+        return store(reinterpret_cast<const QChar*>(p), digitsEnd - p);
+    };
     int rows = 1;
     while (q.next()) {
-        for (int c = 0; c < cols; ++c)
-            cells.push_back(cellText(q.value(c)));
+        Slot* colMemory = memory.data();
+        for (int c = 0; c < cols; ++c, colMemory += kSlots) {
+            const QVariant v = q.value(c);
+            quint32 cell = 0;
+            if (!v.isNull()) {
+                const int type = v.metaType().id();
+                if (type == QMetaType::QString) {
+                    const QString& s = *static_cast<const QString*>(v.constData());
+                    if (!s.isEmpty()) {
+                        const quint64 h = hashText(s);
+                        Slot& slot = colMemory[slotOf(h)];
+                        if (slot.kind == Text && slot.key == h && textAt(slot.offset) == s) {
+                            cell = slot.offset;
+                        } else {
+                            cell = store(s.constData(), s.size());
+                            slot = {h, cell, Text};
+                        }
+                    }
+                } else if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::UInt) {
+                    const qint64 n = v.toLongLong();
+                    Slot& slot = colMemory[slotOf(quint64(n))];
+                    if (slot.kind == Whole && slot.key == quint64(n)) {
+                        cell = slot.offset;
+                    } else {
+                        cell = storeWhole(n);
+                        slot = {quint64(n), cell, Whole};
+                    }
+                } else if (type == QMetaType::Double || type == QMetaType::Float) {
+                    const double d = v.toDouble();
+                    quint64 bits;
+                    std::memcpy(&bits, &d, sizeof bits);
+                    Slot& slot = colMemory[slotOf(bits)];
+                    if (slot.kind == Real && slot.key == bits) {
+                        cell = slot.offset;
+                    } else {
+                        // Figures keep their plain decimal form; the default conversion
+                        // would write 1e+06. Whole numbers skip the general path.
+                        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+                            cell = storeWhole(qint64(d));
+                        else
+                            cell = store(plainNum(d));
+                        slot = {bits, cell, Real};
+                    }
+                } else {
+                    cell = store(v.toString());
+                }
+            }
+            m_cells.push_back(cell);
+        }
         ++rows;
     }
     if (q.lastError().isValid()) {
         clearAll();
         return -1;
     }
-    m_cells = std::move(cells);
     m_rows = rows;
-    m_rowTwips.assign(size_t(rows), kDefaultRowTwips);
-    m_styles.assign(size_t(rows), RowStyles());
+    m_rowTwips = {};
+    m_styles = {};
     finishReset();
     return rows - 1;
 }
@@ -363,20 +535,29 @@ int GridModel::rowHeight(int row) const
 {
     if (row == 0)
         return m_headerTwips;
-    return row > 0 && row < m_rows ? m_rowTwips[row] : 0;
+    if (row <= 0 || row >= m_rows)
+        return 0;
+    return m_rowTwips.empty() ? kDefaultRowTwips : m_rowTwips[size_t(row)];
 }
 
 void GridModel::setRowHeight(int row, int twips)
 {
-    if (row == 0)
+    if (row == 0) {
         m_headerTwips = std::max(twips, 0);
-    else if (row > 0 && row < m_rows)
-        m_rowTwips[row] = std::max(twips, 0);
+        return;
+    }
+    if (row < 0 || row >= m_rows || (m_rowTwips.empty() && twips == kDefaultRowTwips))
+        return;
+    if (m_rowTwips.empty())
+        m_rowTwips.assign(size_t(m_rows), kDefaultRowTwips);
+    m_rowTwips[size_t(row)] = std::max(twips, 0);
 }
 
 const GridModel::CellStyle* GridModel::style(int row, int col) const
 {
-    const RowStyles& s = m_styles[row];
+    if (m_styles.empty())
+        return nullptr;
+    const RowStyles& s = m_styles[size_t(row)];
     if (s.isEmpty())
         return nullptr;
     auto it = s.constFind(col);
@@ -385,7 +566,9 @@ const GridModel::CellStyle* GridModel::style(int row, int col) const
 
 GridModel::CellStyle& GridModel::styleRef(int row, int col)
 {
-    return m_styles[row][col];
+    if (m_styles.empty())
+        m_styles.resize(size_t(m_rows));
+    return m_styles[size_t(row)][col];
 }
 
 QColor GridModel::foreColor(int row, int col) const
@@ -450,7 +633,7 @@ void GridModel::sort(int col, Qt::SortOrder order)
     std::vector<char> empty(static_cast<size_t>(m_rows));
     bool numeric = true;
     for (int r = 1; r < m_rows && numeric; ++r) {
-        const QString& t = text(r, col);
+        const QString t = text(r, col);
         empty[r] = t.trimmed().isEmpty();
         if (!empty[r]) {
             bool ok = false;
@@ -483,20 +666,24 @@ void GridModel::sort(int col, Qt::SortOrder order)
     }
 
     startReset();
-    std::vector<QString> cells(m_cells.size());
+    QList<quint32> cells(m_cells.size());
+    // Row heights and styles travel with their rows (when any row has its own).
     std::vector<int> heights(m_rowTwips.size());
     std::vector<RowStyles> styles(m_styles.size());
-    for (int c = 0; c < m_cols; ++c)
-        cells[c] = std::move(m_cells[c]);
-    heights[0] = m_rowTwips[0];
-    styles[0] = std::move(m_styles[0]);
+    std::copy(m_cells.begin(), m_cells.begin() + m_cols, cells.begin());
+    if (!heights.empty())
+        heights[0] = m_rowTwips[0];
+    if (!styles.empty())
+        styles[0] = std::move(m_styles[0]);
     for (int i = 0; i < n; ++i) {
-        const int from = perm[i];
+        const int from = perm[size_t(i)];
         const int to = i + 1;
-        for (int c = 0; c < m_cols; ++c)
-            cells[size_t(to) * m_cols + c] = std::move(m_cells[size_t(from) * m_cols + c]);
-        heights[to] = m_rowTwips[from];
-        styles[to] = std::move(m_styles[from]);
+        std::copy(m_cells.begin() + ptrdiff_t(from) * m_cols, m_cells.begin() + ptrdiff_t(from + 1) * m_cols,
+                  cells.begin() + ptrdiff_t(to) * m_cols);
+        if (!heights.empty())
+            heights[size_t(to)] = m_rowTwips[size_t(from)];
+        if (!styles.empty())
+            styles[size_t(to)] = std::move(m_styles[size_t(from)]);
     }
     m_cells = std::move(cells);
     m_rowTwips = std::move(heights);

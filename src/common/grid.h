@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -111,6 +112,11 @@ private:
 
 // The grid's table: flex rows and columns, row 0 holding the header texts. The view sees
 // data rows only (flex row r is view row r - 1). Grid is its only writer.
+//
+// Every text lives in one packed UTF-16 buffer and each cell is a 4-byte offset into it:
+// a list of 100,000 rows keeps two plain arrays instead of two million string objects,
+// which is what makes filling, sorting and dropping a large list cheap. Cells of a column
+// that repeat a value (locations, kinds, dates, zero amounts) share one copy of it.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -130,7 +136,9 @@ public:
 
     int rows() const { return m_rows; }
     int cols() const { return m_cols; }
-    const QString& text(int row, int col) const;
+    QString text(int row, int col) const { return textView(row, col).toString(); }
+    // The text without a copy; valid until the grid next changes.
+    QStringView textView(int row, int col) const;
     void setText(int row, int col, const QString& text);
     void setRows(int rows);
     void setCols(int cols);
@@ -178,16 +186,31 @@ private:
     using RowStyles = QHash<int, CellStyle>;
 
     bool valid(int row, int col) const { return row >= 0 && row < m_rows && col >= 0 && col < m_cols; }
+    qsizetype at(int row, int col) const { return qsizetype(row) * m_cols + col; }
     const CellStyle* style(int row, int col) const;
     CellStyle& styleRef(int row, int col);
     void cellChanged(int row, int col);
     void startReset();
     void finishReset();
 
+    // The text buffer: an entry is its length (one unit, or 0xFFFF and two more units for
+    // long texts) followed by its characters. Offset 0 is the shared empty text.
+    quint32 store(const QChar* chars, qsizetype size);
+    quint32 store(QStringView s) { return store(s.data(), s.size()); }
+    size_t entrySize(quint32 offset) const;
+    QStringView textAt(quint32 offset) const;
+    void release(quint32 offset) { m_garbage += entrySize(offset); }
+    void compactIfWasteful();
+    void resetText();
+
     int m_rows = 0;
     int m_cols = 0;
-    std::vector<QString> m_cells; // row-major, m_rows * m_cols
-    std::vector<int> m_rowTwips; // per flex row; [0] unused (m_headerTwips)
+    // Both grow in place (realloc) rather than by copying into fresh memory.
+    QList<quint32> m_cells; // row-major, m_rows * m_cols offsets into m_text
+    QString m_text;
+    size_t m_garbage = 0; // units of m_text no cell points to any more
+    // Per flex row, [0] unused (m_headerTwips); both stay empty until some row needs them.
+    std::vector<int> m_rowTwips;
     std::vector<RowStyles> m_styles;
     std::vector<int> m_colTwips;
     std::vector<Qt::Alignment> m_colAlign;

@@ -109,6 +109,33 @@ private slots:
         QCOMPARE(g.horizontalHeader()->height(), 60);
     }
 
+    void textsSurviveManyEdits()
+    {
+        // Replaced texts pile up until the grid packs its text store again.
+        Grid g;
+        g.setCols(4);
+        g.setRows(201);
+        const QString longText = QString(70000, QLatin1Char('x')) + QStringLiteral("끝");
+        for (int k = 0; k < 40; ++k) {
+            for (int r = 1; r < g.rows(); ++r) {
+                for (int c = 0; c < 4; ++c)
+                    g.setText(r, c, QStringLiteral("%1:%2:%3").arg(k).arg(r).arg(c));
+            }
+            if (k == 20)
+                g.setText(0, 1, longText);
+            if (k % 10 == 3)
+                g.removeRow(1);
+        }
+        QCOMPARE(g.rows(), 197);
+        QCOMPARE(g.text(0, 1), longText);
+        for (int r = 1; r < g.rows(); ++r) {
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(g.text(r, c), QStringLiteral("39:%1:%2").arg(r).arg(c));
+        }
+        g.setText(5, 2, QString());
+        QCOMPARE(g.text(5, 2), QString());
+    }
+
     void redrawOffBatchesIntoOneReset()
     {
         Grid g;
@@ -227,6 +254,20 @@ private slots:
         QCOMPARE(g.fillFromQuery(t.db(), QStringLiteral("SELECT cod FROM TB2 WHERE lev = 7")), 0);
         QCOMPARE(g.rows(), 1);
         QCOMPARE(g.cols(), 1);
+
+        // Repeated values share one stored copy; editing some cells must leave the others.
+        const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+                                              " SELECT i, 'same' AS s, i % 3 AS m FROM n");
+        QCOMPARE(g.fillFromQuery(t.db(), series, {3000}), 3000);
+        for (int k = 0; k < 30; ++k) {
+            for (int r = 1; r < g.rows(); r += 2)
+                g.setText(r, 1, QStringLiteral("edit %1").arg(k));
+        }
+        for (int r = 1; r < g.rows(); ++r) {
+            QCOMPARE(g.text(r, 0), QString::number(r));
+            QCOMPARE(g.text(r, 1), r % 2 ? QStringLiteral("edit 29") : QStringLiteral("same"));
+            QCOMPARE(g.text(r, 2), QString::number(r % 3));
+        }
 
         QCOMPARE(g.fillFromQuery(t.db(), QStringLiteral("SELECT nope FROM TB2 WHERE lev = ?"), {1}), -1);
         QCOMPARE(g.rows(), 0);
