@@ -1,5 +1,5 @@
 // Writes the benchmark database into a program folder:
-//   make_large_db <program folder> [server database name]
+//   make_large_db <program folder> [server database name] [--movements N]
 // Without CONPATH.txt the folder gets "S" and an embedded PGM.db; an existing CONPATH.txt
 // naming a server fills that server's database (which must exist and may hold the fresh
 // schema or nothing). A database that already holds movements is left as it is.
@@ -14,9 +14,20 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    GenOptions opt;
+    const int flag = int(args.indexOf(QStringLiteral("--movements")));
+    if (flag > 0) {
+        bool ok = false;
+        opt.movements = flag + 1 < args.size() ? args.at(flag + 1).toLongLong(&ok) : 0;
+        if (!ok || opt.movements < 1) {
+            std::fprintf(stderr, "--movements needs a positive number\n");
+            return 2;
+        }
+        args.remove(flag, 2);
+    }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: make_large_db <program folder> [server database]\n");
+        std::fprintf(stderr, "usage: make_large_db <program folder> [server database] [--movements N]\n");
         return 2;
     }
     const QString dir = QDir(args.at(1)).absolutePath();
@@ -27,7 +38,6 @@ int main(int argc, char** argv)
     Db db(dir);
     if (args.size() > 2)
         db.setServerDatabase(args.at(2));
-    GenOptions opt;
     opt.progress = [](qint64 done, qint64 total) {
         std::fprintf(stderr, "\r%lld / %lld movements", done, total);
         if (done == total)
