@@ -164,18 +164,23 @@ PickerWindow::PickerWindow(AppContext& ctx, const QString& formName, const QStri
 
 PickerWindow::~PickerWindow() = default;
 
-void PickerWindow::sizeToMain()
+void sizeToMainWindow(AppContext& ctx, QWidget* window)
 {
     QRect area;
-    if (m_ctx.mainWindow)
-        area = QRect(m_ctx.mainWindow->mapToGlobal(QPoint(0, 0)), m_ctx.mainWindow->size());
+    if (ctx.mainWindow)
+        area = QRect(ctx.mainWindow->mapToGlobal(QPoint(0, 0)), ctx.mainWindow->size());
     else if (QScreen* s = QGuiApplication::primaryScreen())
         area = s->availableGeometry();
     if (area.isEmpty())
         return;
     const int w = int(std::lround(area.width() * 0.9));
     const int h = int(std::lround(area.height() * 0.85));
-    setGeometry(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
+    window->setGeometry(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
+}
+
+void PickerWindow::sizeToMain()
+{
+    sizeToMainWindow(m_ctx, this);
 }
 
 void PickerWindow::handBack()

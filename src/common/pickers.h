@@ -81,6 +81,10 @@ void pop_cst(AppContext& ctx, PartnerTarget& caller, const QString& text, const 
 // picker modal. Returns like pop_cst.
 void pop_pdt(AppContext& ctx, ItemTarget& caller, const QString& text, int level, const QString& location);
 
+// 90 % of the main window's width and 85 % of its height (the screen's without a main
+// window), centred over it: the size of the pickers and of the other pop-up lists.
+void sizeToMainWindow(AppContext& ctx, QWidget* window);
+
 // What the two picker windows share: the hidden caller name t_chk, the grid ms in its
 // white frame fm_grd, the size taken from the main window, the layout on resize, the
 // wheel scrolling while shown, and the keys: Enter in the grid or a double-click hands
