@@ -111,6 +111,14 @@ QString numberText(double v, CellKind kind, bool date1904)
 
 QString numberText(const QString& raw, CellKind kind, bool date1904)
 {
+    // Whole numbers are mostly stored plainly already; they need no round trip.
+    if (kind == CellKind::Number && !raw.isEmpty() && raw.size() <= 15) {
+        bool plain = raw.size() == 1 || raw.at(0) != QLatin1Char('0');
+        for (qsizetype i = 0; plain && i < raw.size(); ++i)
+            plain = raw.at(i).isDigit() || (i == 0 && raw.at(i) == QLatin1Char('-') && raw.size() > 1 && raw.at(1) != QLatin1Char('0'));
+        if (plain)
+            return raw;
+    }
     bool ok = false;
     const double v = raw.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))
@@ -203,7 +211,7 @@ public:
             *error = QStringLiteral("메모리가 부족합니다.");
             return false;
         }
-        zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+        zip_t* z = zip_open_from_source(src, ZIP_RDONLY, &err);
         zip_error_fini(&err);
         if (!z) {
             zip_source_free(src);
@@ -492,7 +500,7 @@ bool parseSheet(const QByteArray& xml, const QStringList& shared, const std::vec
         } else if (!parseRef(ref, &cellRow, &col)) {
             return bad(QStringLiteral("셀 위치"));
         }
-        const QString type = a.value(QLatin1String("t")).toString();
+        const QStringView type = a.value(QLatin1String("t"));
         const int style = a.value(QLatin1String("s")).toInt();
         QString value;
         QString inlineText;
