@@ -10,9 +10,10 @@ class QWidget;
 // The first sheet of a workbook, every cell as text, addressed like the sheet (rows and
 // columns from 1). Numbers come back in plain decimal form ("1234.5", "-3"), cells with a
 // date format as yyyy-mm-dd (with " hh:mm:ss" when the format shows a time, "hh:mm:ss"
-// alone for a pure time format), booleans as "TRUE"/"FALSE", formulas as their last
-// computed value. A file that cannot be read gives ok = false, a message for the user in
-// error and no cells at all: an import never works on half a sheet.
+// alone for a pure time format), booleans as "TRUE"/"FALSE", errors as shown ("#N/A"),
+// formulas as their last computed value. A file that cannot be read gives ok = false, the
+// whole message for the user in error (show it with msg_info) and no cells at all: an
+// import never works on half a sheet.
 class Workbook {
 public:
     bool ok = false;
