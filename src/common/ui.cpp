@@ -30,7 +30,9 @@ int DesktopUi::execModal(QDialog* dialog)
 
 QString DesktopUi::chooseOpenFile(QWidget* parent, const QString& caption, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    // The filter's label is shown as written; the patterns in its last brackets filter.
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter, nullptr,
+                                        QFileDialog::HideNameFilterDetails);
 }
 
 bool DesktopUi::openFile(const QString& path)
