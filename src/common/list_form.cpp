@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "common/wheel_hook.h"
+#include "common/xls_export.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -731,9 +732,15 @@ void ListForm::exportToggled(bool on)
         c_xls->setChecked(false);
         return;
     }
+    // Let the tick show before the export, which takes a while on long lists.
     QCoreApplication::processEvents();
-    // EXPORT: the list export is called here once its module lands.
+    xls_list(m_ctx, this, objectName());
     c_xls->setChecked(false);
+}
+
+void ListForm::countSheetRequested()
+{
+    xls_count(m_ctx, this, objectName());
 }
 
 void ListForm::countToggled(bool on)

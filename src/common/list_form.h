@@ -224,8 +224,8 @@ protected:
     virtual void findClicked();
     // Double-click on t_ser: empties it without a search.
     virtual void searchDoubleClicked();
-    // Count-sheet box ticked with the right "xls".
-    virtual void countSheetRequested() {}
+    // Count-sheet box ticked with the right "xls": writes the count sheet.
+    virtual void countSheetRequested();
 
     // Shows a dialog modal over the list: the list's caption, its mode in t_chk, this list
     // as the one to refresh, and in dialogs with a location box this list's location as

@@ -6,6 +6,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +103,9 @@ int twipsOf(const QWidget* w)
 class TstListForm : public QObject {
     Q_OBJECT
 private slots:
+    // Exports go to a documents folder of the tests' own.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init()
     {
         m_db = std::make_unique<TestDb>();
@@ -245,6 +251,17 @@ private slots:
             QCOMPARE(f.adds + f.edits + f.deletes, 0);
             QVERIFY(!f.c_xls->isChecked());
         }
+    }
+
+    void exportWithTheRight()
+    {
+        PartnerList f(m_db->ctx());
+        f.c_xls->setChecked(true);
+        QVERIFY2(m_db->ui().messages.isEmpty(), qPrintable(m_db->ui().last()));
+        QCOMPARE(m_db->ui().opened.size(), 1);
+        QVERIFY(QFileInfo::exists(m_db->ui().opened.first()));
+        QFile::remove(m_db->ui().opened.first());
+        QVERIFY(!f.c_xls->isChecked());
     }
 
     void addNeedsALocation()
