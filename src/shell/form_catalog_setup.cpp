@@ -1,6 +1,7 @@
 #include "shell/form_catalog_setup.h"
 
 #include "common/form_catalog.h"
+#include "master/fb_30.h"
 
 // One line per form, by the name the menus and the tree know it by:
 //   catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
@@ -9,4 +10,5 @@
 void registerForms(FormCatalog& catalog)
 {
     (void)catalog;
+    catalog.addList(QStringLiteral("FB_30"), [](AppContext& ctx) -> QWidget* { return new FB_30(ctx); });
 }

@@ -1,0 +1,244 @@
+#include "master/fb_30.h"
+
+#include "common/app_context.h"
+#include "common/form_catalog.h"
+#include "common/grid.h"
+#include "common/messages.h"
+#include "common/pickers.h"
+#include "common/text.h"
+#include "master/fb_30_add_edt.h"
+#include "master/pop06_bom.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+int tw(int px)
+{
+    return px * 15;
+}
+
+} // namespace
+
+FB_30::FB_30(AppContext& ctx, QWidget* parent) : ListForm(ctx, QStringLiteral("FB_30"), QStringLiteral("all"), parent)
+{
+    addFilter();
+    addSearchField({QStringLiteral("코    드"), QStringLiteral("명    칭"), QStringLiteral("기타항목")});
+    addCountSheetBox();
+    // This list prints nothing; its panel offers the two workbooks only.
+    c_prt1->hide();
+    addOption(QStringLiteral("전체데이터내역보기"));
+    setColumns({{},
+                {QStringLiteral("구    분"), ColWidth::setting(&AppContext::row_gbn)},
+                {QStringLiteral("코    드"), ColWidth::setting(&AppContext::row_cod)},
+                {QStringLiteral("명    칭"), ColWidth::setting(&AppContext::row_nam)},
+                {QStringLiteral("규    격"), ColWidth::setting(&AppContext::row_kyu)},
+                {QStringLiteral("단위"), ColWidth::setting(&AppContext::row_dan)},
+                {QStringLiteral("입고단가"), ColWidth::setting(&AppContext::row_mon), Qt::AlignRight, NumFmt::Mon},
+                {QStringLiteral("출고단가"), ColWidth::setting(&AppContext::row_mon), Qt::AlignRight, NumFmt::Mon},
+                {QStringLiteral("적정재고"), ColWidth::setting(&AppContext::row_cnt), Qt::AlignRight, NumFmt::Cnt},
+                {QStringLiteral("비    고"), ColWidth::setting(&AppContext::row_nam)}});
+    // Only a new product needs an account of every location; edit and delete do not.
+    requireAllLocations(true, false, false);
+
+    auto captionButton = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, fm_sum);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        b->resize(twipsToPx(1575), twipsToPx(375));
+        b->move(0, twipsToPx(120));
+        return b;
+    };
+    cmd_add1 = captionButton("cmd_add1", QStringLiteral("새이름으로저장"));
+    cmd_add2 = captionButton("cmd_add2", QStringLiteral("엑셀파일로등록"));
+    connect(cmd_add1, &QPushButton::clicked, this, &FB_30::copyClicked);
+    connect(cmd_add2, &QPushButton::clicked, this, &FB_30::workbookClicked);
+    connect(ms, &Grid::cellDoubleClicked, this, [this](int row, int) { showBom(row); });
+    frm_load();
+}
+
+void FB_30::fillFilters()
+{
+    // Read once: a group first typed in the editor is offered when the list opens again.
+    fillFilterFromQuery(QStringLiteral("SELECT DISTINCT gbn FROM TB2 WHERE lev = 1 ORDER BY gbn"));
+}
+
+ListForm::Query FB_30::listQuery()
+{
+    const QString s = like(searchText());
+    Query q;
+    q.sql = QStringLiteral("SELECT lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big FROM TB2 WHERE lev = 1 AND ");
+    if (t_gbn->currentIndex() > 0) {
+        q.sql += QStringLiteral("gbn = ? AND ");
+        q.params << t_gbn->currentText();
+    }
+    switch (t_chk->currentIndex()) {
+    case 0:
+        q.sql += QStringLiteral("(cod LIKE ?)");
+        q.params << s;
+        break;
+    case 1:
+        q.sql += QStringLiteral("(nam LIKE ?)");
+        q.params << s;
+        break;
+    default:
+        q.sql += QStringLiteral("(kyu LIKE ? OR dan LIKE ? OR big LIKE ?)");
+        q.params << s << s << s;
+        break;
+    }
+    q.sql += QStringLiteral(" ORDER BY gbn, cod, nam");
+    return q;
+}
+
+bool FB_30::mayCreate()
+{
+    return allowed(QStringLiteral("add"), true);
+}
+
+void FB_30::openAdd()
+{
+    openEditor(Opening::New, 0);
+}
+
+void FB_30::copyClicked()
+{
+    if (!mayCreate())
+        return;
+    if (ms->rows() < 2 || !actionRow(ms->row()))
+        return;
+    openEditor(Opening::Copy, ms->row());
+}
+
+void FB_30::openEdit(int row)
+{
+    openEditor(Opening::Edit, row);
+}
+
+void FB_30::openEditor(Opening how, int row)
+{
+    AppContext& c = ctx();
+    // The editor's load runs first (it lists the materials); then it gets its lines,
+    // its header and its mode.
+    auto* d = new FB_30_add_edt(c, this);
+    if (how != Opening::New) {
+        const QString code = ms->text(row, 2);
+        if (how == Opening::Edit) {
+            switch (d->loadProduct(code)) {
+            case Found::Row:
+                break;
+            case Found::NoRow:
+                delete d;
+                msg_info(c, QLatin1Char('[') + code + QStringLiteral("]항목이 존재하지 않습니다!"));
+                ms_list();
+                return;
+            case Found::Failed:
+                delete d;
+                msg_err(c, QStringLiteral("프로그램 검색오류!"), c.db().lastError());
+                return;
+            }
+        }
+        // Editing a product whose lines could not be read would save it without them.
+        QString error;
+        if (!d->loadLines(code, &error)) {
+            delete d;
+            msg_err(c, QStringLiteral("프로그램 검색오류!"), error);
+            return;
+        }
+    }
+    d->setWindowState(d->windowState() | Qt::WindowMaximized);
+    openDialog(d, how == Opening::Edit ? QStringLiteral("edt") : QStringLiteral("add"));
+}
+
+void FB_30::workbookClicked()
+{
+    if (!mayCreate())
+        return;
+    QDialog* d = ctx().catalog().makeDialog(QStringLiteral("FB_30_add2"), ctx());
+    if (!d)
+        return;
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    // It keeps its own caption.
+    if (auto* frame = qobject_cast<DialogFrame*>(d))
+        frame->setOpener(this);
+    if (auto* mode = d->findChild<QLineEdit*>(QStringLiteral("t_chk")))
+        mode->setText(QStringLiteral("add"));
+    d->setWindowState(d->windowState() | Qt::WindowMaximized);
+    ctx().ui().execModal(d);
+}
+
+void FB_30::deleteRow(int row)
+{
+    AppContext& c = ctx();
+    if (!c.db().db_open()) {
+        msg_info(c, QStringLiteral("(서버)데이터베이스연결실패!"));
+        return;
+    }
+    const QString code = ms->text(row, 2);
+    switch (c.db().query(QStringLiteral("SELECT cod FROM TC1 WHERE cod = ? LIMIT 1"), {code})) {
+    case Found::NoRow:
+        break;
+    case Found::Row:
+        msg_info(c, QLatin1Char('[') + code + QStringLiteral("]입출고내역이 존재하는 품목이므로 삭제할 수 없습니다!"));
+        return;
+    case Found::Failed:
+        // A look-up that could not run must not let a product with movements go.
+        msg_err(c, QStringLiteral("삭제실패!"), c.db().lastError());
+        return;
+    }
+    if (!msg_ask(c, QLatin1Char('[') + code + QStringLiteral("]항목을 삭제하시겠습니까?")))
+        return;
+    // The product and its lines go together or not at all.
+    Transaction tx(c.db());
+    QString error = tx.error();
+    bool done = tx.ok() && c.db().exec(QStringLiteral("DELETE FROM LK1 WHERE mcod = ?"), {code}) >= 0
+                && c.db().exec(QStringLiteral("DELETE FROM TB2 WHERE cod = ? AND lev = 1"), {code}) >= 0;
+    if (tx.ok() && !done)
+        error = c.db().lastError();
+    if (done && !tx.commit()) {
+        done = false;
+        error = tx.error();
+    }
+    if (!done) {
+        tx.rollback();
+        msg_err(c, QStringLiteral("삭제실패!"), error);
+        return;
+    }
+    ms_list();
+}
+
+void FB_30::showBom(int row)
+{
+    if (ms->rows() < 2 || !actionRow(row))
+        return;
+    AppContext& c = ctx();
+    if (!c.db().db_open()) {
+        msg_info(c, QStringLiteral("프로그램 검색오류!"));
+        return;
+    }
+    auto* v = new POP06_bom(c, this);
+    v->setAttribute(Qt::WA_DeleteOnClose);
+    const int n = v->ms_list(ms->text(row, 2), ms->text(row, 3));
+    if (n <= 0) {
+        delete v;
+        msg_info(c, n == 0 ? QStringLiteral("검색 또는 등록된 자료가 존재하지 않습니다!")
+                           : QStringLiteral("프로그램 검색오류!"));
+        return;
+    }
+    sizeToMainWindow(c, v);
+    c.ui().execModal(v);
+}
+
+void FB_30::resizeEvent(QResizeEvent* event)
+{
+    ListForm::resizeEvent(event);
+    // The two caption buttons stand left of the account name, 60 twips apart.
+    const int bar = tw(fm_sum->width());
+    const int user = tw(la_usr->width());
+    cmd_add2->move(twipsToPx(bar - user - tw(cmd_add2->width()) - 180), cmd_add2->y());
+    cmd_add1->move(twipsToPx(bar - user - tw(cmd_add2->width()) - tw(cmd_add1->width()) - 240), cmd_add1->y());
+}

@@ -1,0 +1,541 @@
+#include "master/fb_30_add_edt.h"
+
+#include "common/app_context.h"
+#include "common/grid.h"
+#include "common/list_form.h"
+#include "common/messages.h"
+#include "common/text.h"
+#include "common/wheel_hook.h"
+#include "master/pop04_con.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+int tw(int px)
+{
+    return px * 15;
+}
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
+}
+
+// Each layout step stands on its own: a size the window is too small for is skipped.
+void setWidthTw(QWidget* w, int twips)
+{
+    if (twips >= 0)
+        w->resize(twipsToPx(twips), w->height());
+}
+
+void setHeightTw(QWidget* w, int twips)
+{
+    if (twips >= 0)
+        w->resize(w->width(), twipsToPx(twips));
+}
+
+// The shortest text that reads back as exactly the same number: the line grid keeps a
+// line's quantity this way beside the rounded figure it shows.
+QString exactText(double value)
+{
+    return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+bool isEnter(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Line grid columns: the stored quantity (hidden), the quantity shown, code, name.
+enum LineCol { kExact = 0, kShown = 1, kCod = 2, kNam = 3 };
+
+} // namespace
+
+FB_30_add_edt::FB_30_add_edt(AppContext& ctx, QWidget* parent)
+    : MasterDialog(ctx, QStringLiteral("FB_30_add_edt"), parent)
+{
+    // A working window the opener maximises, not the frame's small fixed dialog.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    fm_mnu = MasterDialog::Frame2;
+    fm_mnu->setObjectName(QStringLiteral("fm_mnu"));
+    fm_dat = MasterDialog::Frame1;
+    fm_dat->setObjectName(QStringLiteral("fm_dat"));
+
+    Frame1 = new QFrame(fm_mnu);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    place(Frame1, 120, 100, 3180, 520);
+    auto* waiting = new QLabel(QStringLiteral("처리대기건수:"), Frame1);
+    place(waiting, 120, 110, 1300, 300);
+    la_cnt = new QLabel(QStringLiteral("0"), Frame1);
+    la_cnt->setObjectName(QStringLiteral("la_cnt"));
+    la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    la_cnt->setStyleSheet(QStringLiteral("color: rgb(192,0,0); font-weight: bold;"));
+    place(la_cnt, 1440, 110, 1200, 300);
+    auto* unit = new QLabel(QStringLiteral("건"), Frame1);
+    place(unit, 2700, 110, 360, 300);
+
+    t_gbn = addTextBox("t_gbn", QStringLiteral("구    분"));
+    t_cod = addTextBox("t_cod", QStringLiteral("코    드"));
+    t_nam = addTextBox("t_nam", QStringLiteral("명    칭"));
+    t_kyu = addTextBox("t_kyu", QStringLiteral("규    격"));
+    t_dan = addTextBox("t_dan", QStringLiteral("단    위"));
+    t_ipt = addNumberBox("t_ipt", QStringLiteral("입고단가"));
+    t_cht = addNumberBox("t_cht", QStringLiteral("출고단가"));
+    t_stc = addNumberBox("t_stc", QStringLiteral("적정재고"));
+    t_big = addTextBox("t_big", QStringLiteral("비    고"));
+    setKeyBox(t_cod);
+    setInsertFocus(t_cod);
+    m_figures[0].box = t_ipt;
+    m_figures[1].box = t_cht;
+    m_figures[2].box = t_stc;
+
+    fm_set = new QFrame(fm_dat);
+    fm_set->setObjectName(QStringLiteral("fm_set"));
+    fm_set->setFrameShape(QFrame::StyledPanel);
+    place(fm_set, 120, 4560, 5415, 2640);
+    ms_set = new Grid(fm_set);
+    ms_set->setObjectName(QStringLiteral("ms_set"));
+    place(ms_set, 120, 240, 5175, 2280);
+
+    fm_grd = new QFrame(this);
+    fm_grd->setObjectName(QStringLiteral("fm_grd"));
+    fm_grd->setFrameShape(QFrame::StyledPanel);
+    place(fm_grd, 5880, 0, 5415, 8000);
+    Frame2 = new QFrame(fm_grd);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    place(Frame2, 120, 120, 5175, 615);
+    la_chk_0 = new QLabel(QStringLiteral("전체자재검색:"), Frame2);
+    la_chk_0->setObjectName(QStringLiteral("la_chk_0"));
+    place(la_chk_0, 120, 240, 1335, 300);
+    t_ser = new QLineEdit(Frame2);
+    t_ser->setObjectName(QStringLiteral("t_ser"));
+    t_ser->setMaxLength(40);
+    place(t_ser, 1440, 180, 5175 - 1335 - 360, 360);
+    ms = new Grid(fm_grd);
+    ms->setObjectName(QStringLiteral("ms"));
+    place(ms, 120, 840, 5175, 7040);
+
+    setEnterChain({t_gbn, t_cod, t_nam, t_kyu, t_dan, t_ipt, t_cht, t_stc, t_big}, cmd_chk);
+    t_ser->installEventFilter(this);
+    ms->installEventFilter(this);
+    connect(ms, &Grid::cellDoubleClicked, this, [this](int, int) { pickMaterial(); });
+    connect(ms_set, &Grid::cellDoubleClicked, this, [this](int row, int) { removeLine(row); });
+
+    setMinimumSize(twipsToPx(11520), twipsToPx(7200));
+    resize(twipsToPx(11520), twipsToPx(8640));
+
+    // Load: the lines come from the opener; the material list starts with everything.
+    wheel_hook(ms);
+    saved = 0;
+    ms_set_init();
+    ms_list();
+}
+
+// --- Lines ---------------------------------------------------------------------------
+
+void FB_30_add_edt::ms_set_init(int lines)
+{
+    const int n = std::max(lines, kLineRows);
+    ms_set->setRedraw(false);
+    ms_set->clearAll();
+    ms_set->setCols(4);
+    ms_set->setRows(n + 1);
+    ms_set->setAllAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ms_set->setHeaderHeight(500);
+    for (int r = 1; r <= n; ++r)
+        if (ms_set->rowHeightTwips(r) != 400)
+            ms_set->setRowHeight(r, 400);
+    ms_set->setColAlignment(kShown, Qt::AlignRight | Qt::AlignVCenter);
+    ms_set->setText(0, kShown, QStringLiteral("소요량"));
+    ms_set->setText(0, kCod, QStringLiteral("코    드"));
+    ms_set->setText(0, kNam, QStringLiteral("명    칭"));
+    ms_set->setRedraw(true);
+    ms_set_width();
+    setLineCount(0);
+}
+
+bool FB_30_add_edt::loadLines(const QString& product, QString* error)
+{
+    Recordset r;
+    const Found found = db().query(QStringLiteral("SELECT k.cnt, p.cod, p.nam FROM LK1 k, TB2 p"
+                                                  " WHERE k.scod = p.cod AND k.mcod = ? ORDER BY p.gbn, p.cod, p.nam"),
+                                   {product}, &r);
+    if (found == Found::Failed) {
+        if (error)
+            *error = db().lastError();
+        ms_set_init();
+        return false;
+    }
+    // Every stored line gets its row, however long the bill: a line left out here would
+    // be lost by the next save, which rewrites the product's lines from this grid.
+    ms_set_init(r.count());
+    const int dot = ctx().cfg_dot_cnt;
+    int n = 0;
+    ms_set->setRedraw(false);
+    for (; !r.eof(); r.next()) {
+        ++n;
+        const double cnt = r.value(0).toDouble();
+        ms_set->setText(n, kExact, exactText(cnt));
+        ms_set->setText(n, kShown, fmtNum(cnt, dot));
+        ms_set->setText(n, kCod, r.value(1).toString());
+        ms_set->setText(n, kNam, r.value(2).toString());
+    }
+    ms_set->setRedraw(true);
+    setLineCount(n);
+    return true;
+}
+
+Found FB_30_add_edt::loadProduct(const QString& product)
+{
+    Recordset r;
+    const Found found = db().query(QStringLiteral("SELECT gbn, cod, nam, kyu, dan, ipt, cht, stc, big FROM TB2"
+                                                  " WHERE cod = ? AND lev = 1"),
+                                   {product}, &r);
+    if (found != Found::Row)
+        return found;
+    t_gbn->setText(r.text(QStringLiteral("gbn")));
+    t_cod->setText(r.text(QStringLiteral("cod")));
+    t_nam->setText(r.text(QStringLiteral("nam")));
+    t_kyu->setText(r.text(QStringLiteral("kyu")));
+    t_dan->setText(r.text(QStringLiteral("dan")));
+    t_big->setText(r.text(QStringLiteral("big")));
+    const char* const columns[] = {"ipt", "cht", "stc"};
+    const int decimals[] = {ctx().cfg_dot_mon, ctx().cfg_dot_mon, ctx().cfg_dot_cnt};
+    for (int i = 0; i < 3; ++i) {
+        Figure& f = m_figures[i];
+        f.stored = r.number(QLatin1String(columns[i]));
+        f.shown = fmtNum(f.stored, decimals[i]);
+        f.box->setText(f.shown);
+    }
+    m_key = r.text(QStringLiteral("cod"));
+    m_loaded = true;
+    return found;
+}
+
+double FB_30_add_edt::figure(const Figure& f) const
+{
+    if (m_loaded && f.box->text() == f.shown)
+        return f.stored;
+    return numberOf(f.box);
+}
+
+bool FB_30_add_edt::putLine(const QString& cod, const QString& nam, double cnt)
+{
+    const int rows = ms_set->rows();
+    for (int r = 1; r < rows; ++r) {
+        const QString have = ms_set->text(r, kCod).trimmed();
+        if (!have.isEmpty() && have.compare(cod, Qt::CaseInsensitive) != 0)
+            continue;
+        ms_set->setText(r, kExact, exactText(cnt));
+        ms_set->setText(r, kShown, fmtNum(cnt, ctx().cfg_dot_cnt));
+        ms_set->setText(r, kCod, cod);
+        ms_set->setText(r, kNam, nam);
+        if (have.isEmpty())
+            setLineCount(m_lines + 1);
+        ms_set->setCurrent(r, kShown);
+        return true;
+    }
+    return false;
+}
+
+void FB_30_add_edt::removeLine(int row)
+{
+    if (row < 1 || row >= ms_set->rows() || ms_set->text(row, kCod).trimmed().isEmpty())
+        return;
+    ms_set->removeRow(row);
+    // The grid keeps its number of rows; the lines below move up.
+    const int r = ms_set->addRow({});
+    ms_set->setRowHeight(r, 400);
+    setLineCount(m_lines - 1);
+}
+
+double FB_30_add_edt::lineQuantity(int row, bool* ok) const
+{
+    return parseNum(ms_set->text(row, kExact), ok);
+}
+
+void FB_30_add_edt::setLineCount(int n)
+{
+    m_lines = std::max(0, n);
+    la_cnt->setText(QString::number(m_lines));
+}
+
+void FB_30_add_edt::ms_set_width()
+{
+    if (ms_set->cols() < 4)
+        return;
+    ms_set->setColWidth(kExact, 0);
+    ms_set->setColWidth(kShown, ctx().row_cnt - 200);
+    ms_set->setColWidth(kCod, ctx().row_cod);
+    ms_set->setColWidth(kNam, int(std::lround(col_rest(ms_set, kNam))));
+}
+
+// --- Material search -----------------------------------------------------------------
+
+void FB_30_add_edt::ms_clear()
+{
+    ms->clearAll();
+}
+
+void FB_30_add_edt::ms_list()
+{
+    ms_clear();
+    t_ser->setText(txt_clean(t_ser->text()));
+    if (!db().db_open()) {
+        ms_clear();
+        msg_info(ctx(), QStringLiteral("프로그램 검색오류!"));
+        return;
+    }
+    const QString s = QLatin1Char('%') + t_ser->text() + QLatin1Char('%');
+    // Materials only: a product never becomes another product's component.
+    const int n = ms->fillFromQuery(db(),
+                                    QStringLiteral("SELECT lev, gbn, cod, nam, kyu, dan, ipt, cht, big FROM TB2"
+                                                   " WHERE lev = 0 AND (cod LIKE ? OR nam LIKE ? OR kyu LIKE ?)"
+                                                   " ORDER BY gbn, cod, nam"),
+                                    {s, s, s});
+    if (n < 0) {
+        const QString error = ms->lastError();
+        ms_clear();
+        msg_err(ctx(), QStringLiteral("프로그램 검색오류!"), error);
+        return;
+    }
+    if (n == 0) {
+        ms_clear();
+        return;
+    }
+    ms->setAllAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ms->setHeaderHeight(500);
+    for (int c : {6, 7, 8})
+        ms->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    const char* const headers[] = {"",         "구    분", "코    드", "명    칭", "규    격",
+                                   "단위",     "입고단가", "출고단가", "비    고"};
+    for (int c = 0; c < 9; ++c)
+        ms->setText(0, c, QString::fromUtf8(headers[c]));
+    const int dot = ctx().cfg_dot_mon;
+    ms->setRedraw(false);
+    for (int r = 1; r <= n; ++r) {
+        if (ms->rowHeightTwips(r) != 400)
+            ms->setRowHeight(r, 400);
+        for (int c : {6, 7}) {
+            bool ok = false;
+            const double v = parseNum(ms->text(r, c), &ok);
+            if (ok)
+                ms->setText(r, c, fmtNum(v, dot));
+        }
+    }
+    ms->setRedraw(true);
+    ms_width();
+}
+
+void FB_30_add_edt::ms_width()
+{
+    if (ms->rows() == 0)
+        return;
+    const AppContext& c = ctx();
+    const int widths[] = {0, c.row_gbn, c.row_cod, c.row_nam, c.row_kyu, c.row_dan, c.row_mon, c.row_mon};
+    for (int col = 0; col < 8 && col < ms->cols(); ++col)
+        ms->setColWidth(col, widths[col]);
+    if (ms->cols() > 8)
+        ms->setColWidth(8, int(std::lround(col_rest(ms, 8))));
+}
+
+void FB_30_add_edt::pickMaterial()
+{
+    if (ms->rows() < 2)
+        return;
+    const int r = ms->row();
+    if (r < 1 || r >= ms->rows())
+        return;
+    auto* d = new POP04_con(ctx(), *this, this);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->t_chk->setText(objectName());
+    d->t_cod->setText(ms->text(r, 2));
+    d->t_nam->setText(ms->text(r, 3));
+    ctx().ui().execModal(d);
+}
+
+// --- Save ----------------------------------------------------------------------------
+
+bool FB_30_add_edt::checkBoxes()
+{
+    if (!requireText(t_gbn, QStringLiteral("구분이 비어있습니다!")) || !requireText(t_cod, QStringLiteral("코드가 비어있습니다!"))
+        || !requireText(t_nam, QStringLiteral("명칭이 비어있습니다!"))
+        || !requireText(t_dan, QStringLiteral("단위가 비어있습니다!")))
+        return false;
+    if (m_lines == 0) {
+        msg_info(ctx(), QStringLiteral("연결된 하위품목이 존재하지 않습니다!"));
+        return false;
+    }
+    // A loaded line may carry a quantity no one could type here; it is not saved again
+    // as it is.
+    const int rows = ms_set->rows();
+    for (int r = 1; r < rows; ++r) {
+        if (ms_set->text(r, kCod).trimmed().isEmpty())
+            continue;
+        bool ok = false;
+        const double cnt = lineQuantity(r, &ok);
+        if (!ok || !(cnt > 0)) {
+            ms_set->setCurrent(r, kShown);
+            return refuse(QStringLiteral("소요량을 확인하세요!"), ms_set);
+        }
+    }
+    return true;
+}
+
+bool FB_30_add_edt::checkNewKey()
+{
+    // Movements and bills of materials carry the code alone, so it is unique over
+    // materials and products together.
+    return refuseIfExists(QStringLiteral("SELECT cod FROM TB2 WHERE cod = ?"), {t_cod->text()},
+                          QStringLiteral("동일한 코드가 존재합니다!"), t_cod);
+}
+
+bool FB_30_add_edt::writeLines(const QString& product, QString* error)
+{
+    const int rows = ms_set->rows();
+    for (int r = 1; r < rows; ++r) {
+        const QString cod = ms_set->text(r, kCod).trimmed();
+        if (cod.isEmpty())
+            continue;
+        if (db().exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES (?, ?, ?)"),
+                      {product, cod, lineQuantity(r)})
+            != 1) {
+            *error = db().lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FB_30_add_edt::insertRow(QString* error)
+{
+    Transaction tx(db());
+    if (!tx.ok()) {
+        *error = tx.error();
+        return false;
+    }
+    const QString cod = t_cod->text();
+    if (db().exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big)"
+                                 " VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {t_gbn->text(), cod, t_nam->text(), t_kyu->text(), t_dan->text(), figure(m_figures[0]),
+                   figure(m_figures[1]), figure(m_figures[2]), t_big->text()})
+        != 1) {
+        *error = db().lastError();
+        return false;
+    }
+    if (!writeLines(cod, error))
+        return false;
+    if (!tx.commit()) {
+        *error = tx.error();
+        return false;
+    }
+    return true;
+}
+
+bool FB_30_add_edt::updateRow(QString* error)
+{
+    const QString key = m_loaded ? m_key : t_cod->text();
+    Transaction tx(db());
+    if (!tx.ok()) {
+        *error = tx.error();
+        return false;
+    }
+    if (db().exec(QStringLiteral("DELETE FROM LK1 WHERE mcod = ?"), {key}) < 0) {
+        *error = db().lastError();
+        return false;
+    }
+    if (!writeLines(key, error))
+        return false;
+    const int n = db().exec(QStringLiteral("UPDATE TB2 SET gbn = ?, nam = ?, kyu = ?, dan = ?, big = ?, ipt = ?, cht = ?,"
+                                           " stc = ? WHERE cod = ? AND lev = 1"),
+                            {t_gbn->text(), t_nam->text(), t_kyu->text(), t_dan->text(), t_big->text(),
+                             figure(m_figures[0]), figure(m_figures[1]), figure(m_figures[2]), key});
+    if (n < 0) {
+        *error = db().lastError();
+        return false;
+    }
+    // Deleted meanwhile at another workstation: its lines must not be written without it.
+    if (n == 0) {
+        *error = QLatin1Char('[') + key + QStringLiteral("]항목이 존재하지 않습니다!");
+        return false;
+    }
+    if (!tx.commit()) {
+        *error = tx.error();
+        return false;
+    }
+    return true;
+}
+
+void FB_30_add_edt::afterInsert()
+{
+    // Ready for the next product: the grid keeps its rows, every line goes.
+    ms_set_init(ms_set->rows() - 1);
+}
+
+void FB_30_add_edt::closing()
+{
+    wheel_unhook(ms);
+}
+
+// --- Window --------------------------------------------------------------------------
+
+void FB_30_add_edt::showEvent(QShowEvent* event)
+{
+    MasterDialog::showEvent(event);
+    ms_width();
+}
+
+void FB_30_add_edt::resizeEvent(QResizeEvent* event)
+{
+    MasterDialog::resizeEvent(event);
+    const int W = tw(width());
+    const int H = tw(height());
+    setHeightTw(fm_dat, H - tw(fm_mnu->y()) - tw(fm_mnu->height()) - 600);
+    setWidthTw(fm_grd, W - tw(fm_mnu->width()) - 460 - 120);
+    setHeightTw(fm_grd, H - 620);
+    setWidthTw(ms, tw(fm_grd->width()) - 240);
+    setHeightTw(ms, tw(fm_grd->height()) - tw(ms->y()) - 120);
+    setHeightTw(fm_set, tw(fm_dat->height()) - tw(fm_set->y()) - 120);
+    setHeightTw(ms_set, tw(fm_set->height()) - tw(ms_set->y()) - 120);
+    setWidthTw(Frame2, tw(ms->width()));
+    setWidthTw(t_ser, tw(Frame2->width()) - tw(la_chk_0->width()) - 360);
+    ms_width();
+    ms_set_width();
+}
+
+bool FB_30_add_edt::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == t_ser) {
+        if (isEnter(event)) {
+            ms_list();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            t_ser->clear();
+            return true;
+        }
+    } else if (watched == ms && isEnter(event)) {
+        pickMaterial();
+        return true;
+    }
+    return MasterDialog::eventFilter(watched, event);
+}

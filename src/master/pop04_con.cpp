@@ -1,0 +1,106 @@
+#include "master/pop04_con.h"
+
+#include "common/text.h"
+#include "master/fb_30_add_edt.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
+}
+
+} // namespace
+
+POP04_con::POP04_con(AppContext& ctx, FB_30_add_edt& editor, QWidget* parent)
+    : DialogFrame(ctx, QStringLiteral("POP04_con"), parent), m_editor(editor)
+{
+    setWindowTitle(QStringLiteral("(BOM)소요량설정"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twipsToPx(5895), twipsToPx(2655));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto* top = new QFrame(this);
+    top->setObjectName(QStringLiteral("fm_mnu"));
+    top->setFrameShape(QFrame::StyledPanel);
+    place(top, 120, 0, 5655, 735);
+    auto* hint = new QLabel(QStringLiteral("소요량을 설정합니다!"), top);
+    hint->setStyleSheet(QStringLiteral("color: rgb(192,64,0); font-weight: bold;"));
+    place(hint, 120, 240, 3180, 300);
+    cmd_chk = new QToolButton(top);
+    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
+    cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    cmd_chk->setToolTip(QStringLiteral("확인"));
+    place(cmd_chk, 3420, 180, 1020, 450);
+    cmd_can = new QToolButton(top);
+    cmd_can->setObjectName(QStringLiteral("cmd_can"));
+    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmd_can->setToolTip(QStringLiteral("닫기"));
+    place(cmd_can, 4500, 180, 1020, 450);
+    t_chk->setParent(top);
+    t_chk->hide();
+
+    auto* rows = new QFrame(this);
+    rows->setObjectName(QStringLiteral("fm_dat"));
+    rows->setFrameShape(QFrame::StyledPanel);
+    place(rows, 120, 720, 5655, 1560);
+    auto addRow = [rows](const char* name, const QString& caption, int top) {
+        auto* label = new QLabel(caption, rows);
+        label->setAlignment(Qt::AlignCenter);
+        place(label, 120, top, 1215, 375);
+        auto* box = new QLineEdit(rows);
+        box->setObjectName(QLatin1String(name));
+        place(box, 1560, top, 3735, 375);
+        return std::pair{label, box};
+    };
+    auto [laCod, cod] = addRow("t_cod", QStringLiteral("코    드"), 120);
+    auto [laNam, nam] = addRow("t_nam", QStringLiteral("명    칭"), 600);
+    auto [laCnt, cnt] = addRow("t_cnt", QStringLiteral("소 요 량"), 1080);
+    t_cod = cod;
+    t_nam = nam;
+    t_cnt = cnt;
+    // The material is chosen in the editor; here it is only shown.
+    for (QWidget* w : {static_cast<QWidget*>(laCod), static_cast<QWidget*>(t_cod), static_cast<QWidget*>(laNam),
+                       static_cast<QWidget*>(t_nam)})
+        w->setEnabled(false);
+    t_cod->setReadOnly(true);
+    t_nam->setReadOnly(true);
+    (void)laCnt;
+    t_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    t_cnt->installEventFilter(this);
+
+    setEnterChain({t_cnt}, cmd_chk);
+    connect(cmd_chk, &QToolButton::clicked, this, &POP04_con::take);
+    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
+    t_cnt->setFocus();
+}
+
+void POP04_con::take()
+{
+    bool ok = false;
+    const double cnt = parseNum(t_cnt->text(), &ok);
+    if (!ok || !(cnt > 0)) {
+        refuse(QStringLiteral("소요량을 확인하세요!"), t_cnt);
+        return;
+    }
+    // With every row holding another material there is no room: nothing changes.
+    m_editor.putLine(t_cod->text(), t_nam->text(), cnt);
+    accept();
+}
+
+bool POP04_con::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == t_cnt && event->type() == QEvent::FocusIn)
+        t_cnt->selectAll();
+    return DialogFrame::eventFilter(watched, event);
+}
