@@ -134,13 +134,17 @@ void ImportForm::loadFrom(const QString& path)
     ms_width();
 }
 
+void ImportForm::sortByKey()
+{
+    sortRowsByKey(ms, keyColumn());
+}
+
 // Ascending by the key as text, letter case ignored; rows with equal keys keep their
 // sheet order, so the duplicate check finds the first of a pair above the second.
-void ImportForm::sortByKey()
+void sortRowsByKey(Grid* ms, int key)
 {
     const int rows = ms->rows();
     const int cols = ms->cols();
-    const int key = keyColumn();
     if (rows < 3 || key >= cols)
         return;
     std::vector<int> order(rows - 1);
@@ -161,6 +165,26 @@ void ImportForm::sortByKey()
         for (int c = 0; c < cols; ++c)
             ms->setText(i + 1, c, texts[i][c]);
     ms->setRedraw(true);
+}
+
+// Keys compare as the database compares them, letter case ignored: two rows that
+// differ only in case would name the same record.
+QString selectFirstDuplicate(Grid* ms, int key)
+{
+    const int rows = ms->rows();
+    for (int e = 1; e < rows; ++e) {
+        const QString k = ms->text(e, key);
+        if (k.isEmpty())
+            continue;
+        for (int j = e + 1; j < rows; ++j) {
+            if (QString::compare(k, ms->text(j, key), Qt::CaseInsensitive) != 0)
+                continue;
+            ms->setCurrent(j - 1, 0);
+            ms->setTopRow(j - 1);
+            return k;
+        }
+    }
+    return QString();
 }
 
 void ImportForm::saveClicked()
@@ -185,21 +209,10 @@ void ImportForm::saveClicked()
     }
     if (!saveChecks())
         return;
-    // Keys compare as the database compares them, letter case ignored: two rows that
-    // differ only in case would name the same record.
-    const int key = keyColumn();
-    for (int e = 1; e < rows; ++e) {
-        const QString k = ms->text(e, key);
-        if (k.isEmpty())
-            continue;
-        for (int j = e + 1; j < rows; ++j) {
-            if (QString::compare(k, ms->text(j, key), Qt::CaseInsensitive) != 0)
-                continue;
-            ms->setCurrent(j - 1, 0);
-            ms->setTopRow(j - 1);
-            msg_info(ctx(), QStringLiteral("[") + k + duplicateText());
-            return;
-        }
+    const QString k = selectFirstDuplicate(ms, keyColumn());
+    if (!k.isEmpty()) {
+        msg_info(ctx(), QStringLiteral("[") + k + duplicateText());
+        return;
     }
     if (!msg_ask(ctx(), QStringLiteral("자료를 일괄처리하시겠습니까?")))
         return;
@@ -225,6 +238,14 @@ bool ImportForm::data_save()
     if (!tx.ok())
         return fail(0, tx.error());
     m_nextIdx = tx.nextIdx();
+    {
+        QString error;
+        if (!writeHeader(&error)) {
+            const QString why = error.isEmpty() ? db.lastError() : error;
+            tx.rollback();
+            return fail(0, why);
+        }
+    }
     const int key = keyColumn();
     for (int r = 1; r < rows; ++r) {
         // A row without its key (the empty row of a sheet that had none) is nothing to write.

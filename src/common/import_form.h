@@ -3,7 +3,17 @@
 #include "common/list_form.h"
 #include "data/db.h"
 
+class Grid;
 class Workbook;
+
+// Sorts the data rows ascending by one column's text, letter case ignored; rows with
+// equal keys keep their order, so of a repeated key the first stands above the second.
+void sortRowsByKey(Grid* grid, int key);
+// Finds the first key (not empty) that comes again further down, compared as the
+// database compares keys (letter case ignored). Selects the row just above the repeat,
+// which in a sorted grid is the first occurrence, and scrolls it to the top. Returns the
+// repeated key, empty when every key stands once.
+QString selectFirstDuplicate(Grid* grid, int key);
 
 // The import forms: a list form of layout "add" whose search bar holds the workbook path,
 // whose find button reads a workbook into the grid (column 1 "ERR" marks a row that
@@ -55,6 +65,9 @@ protected:
     virtual bool saveChecks() { return true; }
     // Text after "[" key "]" when two rows carry the same key.
     virtual QString duplicateText() const = 0;
+    // Written inside data_save's transaction before the first row; a failure is reported
+    // as line 0 (a product import writes the product the rows belong to).
+    virtual bool writeHeader(QString* error) { Q_UNUSED(error); return true; }
     // Whether a row is written (rows with a mark never are).
     virtual bool rowWanted(int row) const { Q_UNUSED(row); return true; }
     // The transaction of data_save: imports that write movements take their numbers.

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/dialog_frame.h"
+
+class Grid;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// "엑셀파일로등록": a product and its bill of materials loaded from a product workbook.
+// The header cells land in editable boxes, so the user can correct them before saving;
+// the lines are shown, checked and marked but not edited. Each save adds one product
+// and its lines in one transaction, then the dialog empties itself for the next
+// workbook. Add only: the opener writes "add" into t_chk.
+class FB_30_add2 : public DialogFrame {
+    Q_OBJECT
+public:
+    explicit FB_30_add2(AppContext& ctx, QWidget* parent = nullptr);
+
+    // Chooses a workbook and reads it (the browse button).
+    void loadWorkbook();
+    // Reads the workbook at the path: what loadWorkbook does after the file chooser.
+    void loadFrom(const QString& path);
+    // The save button.
+    void save();
+    // Nothing to list: the lines come from the workbook.
+    void ms_list() {}
+    // The lines read, as la_cnt shows them.
+    int lineCount() const { return m_lines; }
+
+    // Top bar.
+    QFrame* fm_mnu = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* la_cnt = nullptr;
+    QToolButton* cmd_chk = nullptr;
+    QToolButton* cmd_can = nullptr;
+    // Header boxes.
+    QFrame* fm_dat = nullptr;
+    QToolButton* cmd_xls = nullptr;
+    QLineEdit* t_gbn = nullptr;
+    QLineEdit* t_cod = nullptr;
+    QLineEdit* t_nam = nullptr;
+    QLineEdit* t_kyu = nullptr;
+    QLineEdit* t_dan = nullptr;
+    QLineEdit* t_ipt = nullptr;
+    QLineEdit* t_cht = nullptr;
+    QLineEdit* t_stc = nullptr;
+    QLineEdit* t_big = nullptr;
+    // Lines.
+    QFrame* fm_grd = nullptr;
+    QFrame* Frame2 = nullptr;
+    QLabel* la_chk_0 = nullptr;
+    QLineEdit* t_ser = nullptr;
+    Grid* ms = nullptr;
+
+protected:
+    void closing() override;
+    void ms_clear();
+    void ms_width();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* strip(const char* name, const QString& caption, int top);
+    void setLineCount(int n);
+    bool checkHeader();
+    bool writeProduct(QString* error);
+    void clearAfterSave();
+
+    int m_lines = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "common/import_form.h"
+
+class QFrame;
+class QLineEdit;
+
+// "엑셀파일제품등록": loads one product and its bill of materials from a product workbook
+// into the import grid, shows the header read-only, and saves the product row and its
+// lines in one transaction.
+class FB_50 : public ImportForm {
+    Q_OBJECT
+public:
+    explicit FB_50(AppContext& ctx, QWidget* parent = nullptr);
+
+    // The read-only header, in two columns.
+    QFrame* Frame1 = nullptr;
+    QLineEdit* t_pdt_gbn = nullptr;
+    QLineEdit* t_cod = nullptr;
+    QLineEdit* t_nam = nullptr;
+    QLineEdit* t_kyu = nullptr;
+    QLineEdit* t_dan = nullptr;
+    QLineEdit* t_ipt = nullptr;
+    QLineEdit* t_cht = nullptr;
+    QLineEdit* t_stc = nullptr;
+    QLineEdit* t_big = nullptr;
+
+protected:
+    int firstSheetRow() const override;
+    int keyColumn() const override { return 2; }
+    bool rowTaken(const Workbook& wb, int sheetRow) const override;
+    void fillRow(const Workbook& wb, int sheetRow, int row) override;
+    void workbookRead(const Workbook& wb) override;
+    bool saveChecks() override;
+    QString duplicateText() const override;
+    bool writeHeader(QString* error) override;
+    bool writeRow(int row, QString* error) override;
+
+    void findClicked() override;
+    void searchDoubleClicked() override;
+    void openAdd() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLineEdit* headerBox(const char* name, const QString& caption, int column, int row, bool number);
+    void clearHeader();
+    QList<QLineEdit*> m_header;
+};

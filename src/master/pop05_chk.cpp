@@ -1,0 +1,108 @@
+#include "master/pop05_chk.h"
+
+#include "common/app_context.h"
+#include "common/messages.h"
+#include "common/text.h"
+#include "master/fb_40.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
+}
+
+} // namespace
+
+POP05_chk::POP05_chk(AppContext& ctx, FB_40& list, QWidget* parent)
+    : DialogFrame(ctx, QStringLiteral("POP05_chk"), parent), m_list(list)
+{
+    setWindowTitle(QStringLiteral("제품수량설정"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twipsToPx(5895), twipsToPx(2655));
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    place(Frame1, 120, 0, 5655, 735);
+    Check1 = new QCheckBox(QStringLiteral("해당자료를 비웁니다!"), Frame1);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    place(Check1, 120, 240, 3000, 300);
+    cmd_chk = new QToolButton(Frame1);
+    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
+    cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    cmd_chk->setToolTip(QStringLiteral("확인"));
+    place(cmd_chk, 3420, 180, 1020, 450);
+    cmd_can = new QToolButton(Frame1);
+    cmd_can->setObjectName(QStringLiteral("cmd_can"));
+    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmd_can->setToolTip(QStringLiteral("닫기"));
+    place(cmd_can, 4500, 180, 1020, 450);
+    t_row = new QLineEdit(Frame1);
+    t_row->setObjectName(QStringLiteral("t_row"));
+    t_row->hide();
+    t_chk->setParent(Frame1);
+    t_chk->hide();
+
+    auto* rows = new QFrame(this);
+    rows->setFrameShape(QFrame::StyledPanel);
+    place(rows, 120, 840, 5655, 1560);
+    auto row = [rows](const char* name, const QString& caption, int top) {
+        auto* label = new QLabel(caption, rows);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold; background: rgb(224,224,224);"));
+        place(label, 120, top, 1215, 345);
+        auto* box = new QLineEdit(rows);
+        box->setObjectName(QLatin1String(name));
+        place(box, 1440, top, 4080, 345);
+        return box;
+    };
+    t_cod = row("t_cod", QStringLiteral("코    드"), 120);
+    t_nam = row("t_nam", QStringLiteral("명    칭"), 600);
+    t_cnt = row("t_cnt", QStringLiteral("수    량"), 1080);
+    // Code and name only say which product is being changed.
+    for (QLineEdit* e : {t_cod, t_nam}) {
+        e->setReadOnly(true);
+        e->setEnabled(false);
+    }
+    t_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    t_cnt->installEventFilter(this);
+
+    connect(cmd_chk, &QToolButton::clicked, this, &POP05_chk::confirm);
+    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
+    connect(Check1, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            return;
+        m_list.removeEntry(t_row->text().toInt());
+        accept();
+    });
+}
+
+void POP05_chk::confirm()
+{
+    bool ok = false;
+    const double v = parseNum(t_cnt->text(), &ok);
+    if (!ok || v <= 0) {
+        refuse(QStringLiteral("수량을 확인하세요!"), t_cnt);
+        return;
+    }
+    m_list.setQuantity(t_row->text().toInt(), fmtNum(v, ctx().cfg_dot_cnt));
+    accept();
+}
+
+bool POP05_chk::eventFilter(QObject* watched, QEvent* event)
+{
+    // The whole quantity is selected on entry, so typing replaces it.
+    if (watched == t_cnt && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, t_cnt, &QLineEdit::selectAll);
+    return DialogFrame::eventFilter(watched, event);
+}

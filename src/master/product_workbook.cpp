@@ -1,0 +1,66 @@
+#include "master/product_workbook.h"
+
+#include "common/workbook_reader.h"
+#include "data/movement_rules.h"
+
+namespace product_workbook {
+
+Header readHeader(const Workbook& wb)
+{
+    Header h;
+    h.gbn = wb.cell(1, 2);
+    h.cod = wb.cell(2, 2);
+    h.nam = wb.cell(3, 2);
+    h.kyu = wb.cell(4, 2);
+    h.dan = wb.cell(5, 2);
+    h.ipt = wb.cell(2, 4);
+    h.cht = wb.cell(3, 4);
+    h.stc = wb.cell(4, 4);
+    h.big = wb.cell(5, 4);
+    return h;
+}
+
+QString cellText(const Workbook& wb, int row, int col)
+{
+    return wb.cell(row, col).trimmed();
+}
+
+bool isLine(const Workbook& wb, int row)
+{
+    return !cellText(wb, row, kCodeCol).isEmpty() && !cellText(wb, row, kQuantityCol).isEmpty();
+}
+
+bool quantityOk(const QString& text, double* value)
+{
+    return checkQuantity(LineRule::Workbook, text, value).ok;
+}
+
+Found materialName(Db& db, const QString& cod, QString* nam)
+{
+    Recordset r;
+    const Found f = db.query(QStringLiteral("SELECT cod, nam FROM TB2 WHERE lev = 0 AND cod = ?"), {cod}, &r);
+    if (f == Found::Row && nam)
+        *nam = r.value(1).toString();
+    return f;
+}
+
+Found codeOnFile(Db& db, const QString& cod)
+{
+    return db.query(QStringLiteral("SELECT cod FROM TB2 WHERE cod = ?"), {cod});
+}
+
+bool insertProduct(Db& db, const Product& p)
+{
+    return db.exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big)"
+                                  " VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.stc, p.big})
+        >= 0;
+}
+
+bool insertLine(Db& db, const QString& product, const QString& material, double cnt)
+{
+    return db.exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES (?, ?, ?)"), {product, material, cnt})
+        >= 0;
+}
+
+} // namespace product_workbook

@@ -1,0 +1,204 @@
+#include "common/grid.h"
+#include "master/fb_50.h"
+#include "test_db.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(VELTRANE_FIXTURES "/product/") + name;
+}
+
+// Every data row as "ERR|code|quantity|name".
+QStringList lines(const Grid* ms)
+{
+    QStringList out;
+    for (int r = 1; r < ms->rows(); ++r)
+        out << QStringList{ms->text(r, 1), ms->text(r, 2), ms->text(r, 3), ms->text(r, 4)}.join(QLatin1Char('|'));
+    return out;
+}
+
+} // namespace
+
+class TstFb50 : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDb>();
+        QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+        // The import asks for no right of its own.
+        m_db->login(QStringLiteral("본사"), QStringLiteral("00000"), QStringLiteral("kim"));
+        m_db->ctx().cfg_dot_mon = 2;
+        m_db->ctx().cfg_dot_cnt = 1;
+        const char* const materials[][2] = {{"M1", "볼트 M8"}, {"M2", "너트 M8"}, {"M3", "와셔"}};
+        for (const auto& m : materials)
+            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (0, '부품', ?, ?, 'EA')"),
+                       {QString::fromUtf8(m[0]), QString::fromUtf8(m[1])});
+        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (1, '완제품', 'P-OLD', '기존', 'EA')"));
+        m_form = new FB_50(m_db->ctx());
+        m_form->resize(1400, 800);
+        m_form->show();
+    }
+    void cleanup()
+    {
+        delete m_form;
+        m_db.reset();
+    }
+
+    void loadsAndSaves_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << "product.xlsx";
+        QTest::newRow("xls") << "product.xls";
+    }
+    void loadsAndSaves()
+    {
+        QFETCH(QString, file);
+        FB_50* f = m_form;
+        QCOMPARE(f->la_inf->text(), QStringLiteral("대기중..."));
+        QCOMPARE(f->la_usr->text(), QStringLiteral("kim"));
+        QCOMPARE(f->t_gbn->currentText(), QStringLiteral("처리할 엑셀파일을 엽니다!"));
+        m_db->ui().files << fixture(file);
+        QTest::keyClick(f->t_ser, Qt::Key_Return);
+        QCOMPARE(f->t_ser->text(), fixture(file));
+        QCOMPARE((QStringList{f->t_pdt_gbn->text(), f->t_cod->text(), f->t_nam->text(), f->t_kyu->text(),
+                              f->t_dan->text(), f->t_ipt->text(), f->t_cht->text(), f->t_stc->text(),
+                              f->t_big->text()}),
+                 (QStringList{"완제품", "P-100", "조립품 A", "100x50", "EA", "1,500.00", "2,000.50", "10.0", "시험용"}));
+        QCOMPARE(lines(f->ms), (QStringList{"|M1|2.125|볼트 M8", "|M2|1|너트 M8", "|M3|4|와셔"}));
+        QCOMPARE((QStringList{f->ms->text(0, 1), f->ms->text(0, 2), f->ms->text(0, 3), f->ms->text(0, 4),
+                              f->ms->text(0, 5)}),
+                 (QStringList{"ERR", "자품목코드", "소요수량", "자품목명칭", "비    고"}));
+        QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: 3건"));
+
+        f->cmd_add->click();
+        QCOMPARE(m_db->ui().texts(), (QStringList{"자료를 일괄처리하시겠습니까?", "프로그램이 자료를 처리하였습니다!"}));
+        QCOMPARE(f->la_inf->text(), QStringLiteral("프로그램으로 처리완료!"));
+        Recordset r;
+        QCOMPARE(m_db->db().query(QStringLiteral("SELECT lev, ipt, cht, stc FROM TB2 WHERE cod = 'P-100'"), {}, &r),
+                 Found::Row);
+        QCOMPARE(r.value(0).toInt(), 1);
+        QCOMPARE(r.value(1).toDouble(), 1500.0);
+        QCOMPARE(r.value(2).toDouble(), 2000.5);
+        QCOMPARE(r.value(3).toDouble(), 10.0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT cnt FROM LK1 WHERE mcod = 'P-100' AND scod = 'M1'")).toDouble(),
+                 2.125);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM LK1 WHERE mcod = 'P-100'")).toInt(), 3);
+
+        // The form keeps the workbook, so saving it again finds the product on file.
+        QCOMPARE(f->ms->rows(), 4);
+        m_db->ui().clear();
+        f->cmd_add->click();
+        QCOMPARE(m_db->ui().texts(), QStringList{"동일한 코드가 존재합니다!"});
+    }
+
+    // Cells are checked as they stand (blanks trimmed): a minus sign, a quote or a
+    // leading symbol is not cleaned away into a value that would pass.
+    void marksBadLines()
+    {
+        FB_50* f = m_form;
+        f->loadFrom(fixture("bad_lines.xlsx"));
+        QCOMPARE(lines(f->ms), (QStringList{
+                                   "●|#M2|3|앞 기호",
+                                   "|M1|1|볼트 M8",
+                                   "●|M1'|1|따옴표",
+                                   "●|M2|-2|너트 M8",
+                                   "●|M3|두개|와셔",
+                                   "●|M3|0|와셔",
+                                   "●|NOPE|1|없는 코드",
+                                   "●|P-OLD|1|제품",
+                               }));
+        f->cmd_add->click();
+        QCOMPARE(m_db->ui().texts(), QStringList{"오류 데이터가 존재합니다!"});
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2 WHERE cod = 'P-200'")).toInt(), 0);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no workbook") << "" << "" << "대기중..." << "처리할 엑셀파일을 호출하세요!";
+        QTest::newRow("no line") << "no_lines.xlsx" << "" << "검색건수: 0건" << "자품목코드는 최소 2개 이상입니다!";
+        QTest::newRow("one line") << "one_line.xlsx" << "" << "검색건수: 1건" << "자품목코드는 최소 2개 이상입니다!";
+        QTest::newRow("same material twice") << "duplicate.xlsx" << "" << "검색건수: 4건"
+                                             << "[M2]중복된 자품목코드가 존재합니다!";
+        QTest::newRow("product on file") << "product.xlsx" << "t_cod=P-OLD" << "검색건수: 3건"
+                                         << "동일한 코드가 존재합니다!";
+        QTest::newRow("name cleaned away") << "product.xlsx" << "t_nam=' " << "검색건수: 3건" << "명칭이 비어있습니다!";
+        QTest::newRow("answered no") << "product.xlsx" << "no" << "검색건수: 3건" << "자료를 일괄처리하시겠습니까?";
+    }
+    void refusals()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, change);
+        QFETCH(QString, count);
+        QFETCH(QString, message);
+        FB_50* f = m_form;
+        if (!file.isEmpty())
+            f->loadFrom(fixture(file));
+        QCOMPARE(f->la_inf->text(), count);
+        if (change == QLatin1String("no"))
+            m_db->ui().answers << false;
+        else if (change.contains(QLatin1Char('=')))
+            f->findChild<QLineEdit*>(change.section(QLatin1Char('='), 0, 0))->setText(change.section(QLatin1Char('='), 1));
+        const int products = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2")).toInt();
+        f->cmd_add->click();
+        QCOMPARE(m_db->ui().last(), message);
+        if (file == QLatin1String("duplicate.xlsx"))
+            QCOMPARE(f->ms->row(), 2);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2")).toInt(), products);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM LK1")).toInt(), 0);
+    }
+
+    // A product row that cannot be written is reported as line 0 and leaves nothing.
+    void productRowFailureRollsBack()
+    {
+        FB_50* f = m_form;
+        f->loadFrom(fixture("product.xlsx"));
+        // The code goes past the check, then meets a product another workstation stored.
+        if (TestDb::postgres()) {
+            m_db->exec(QStringLiteral("CREATE FUNCTION tb2_taken() RETURNS trigger LANGUAGE plpgsql AS"
+                                      " $$ BEGIN RAISE EXCEPTION 'taken'; END $$"));
+            m_db->exec(QStringLiteral("CREATE TRIGGER tb2_taken BEFORE INSERT ON TB2 FOR EACH ROW"
+                                      " WHEN (NEW.cod = 'P-100') EXECUTE FUNCTION tb2_taken()"));
+        } else {
+            m_db->exec(QStringLiteral("CREATE TRIGGER tb2_taken BEFORE INSERT ON TB2 WHEN NEW.cod = 'P-100'"
+                                      " BEGIN SELECT RAISE(ABORT, 'taken'); END"));
+        }
+        f->cmd_add->click();
+        QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"));
+        QVERIFY2(f->la_inf->text().startsWith(QStringLiteral("(0)라인에서 오류가 발생하였습니다!")),
+                 qPrintable(f->la_inf->text()));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM LK1")).toInt(), 0);
+    }
+
+    void doubleClickOnPathResets()
+    {
+        FB_50* f = m_form;
+        f->loadFrom(fixture("product.xlsx"));
+        QTest::mouseDClick(f->t_ser, Qt::LeftButton);
+        QCOMPARE(f->t_ser->text(), QString());
+        QCOMPARE(f->t_cod->text(), QString());
+        QCOMPARE(f->t_ipt->text(), QString());
+        QCOMPARE(f->ms->rows(), 0);
+        QCOMPARE(f->la_inf->text(), QStringLiteral("대기중..."));
+    }
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QPointer<FB_50> m_form;
+};
+
+QTEST_MAIN(TstFb50)
+#include "tst_fb_50.moc"
