@@ -385,16 +385,20 @@ void ListForm::layoutOptionPanel()
     QList<QCheckBox*> boxes{c_xls};
     if (c_stc)
         boxes << c_stc;
-    boxes << c_prt1;
-    const int fm1Height = 375 + 240 * (int(boxes.size()) - 1);
-    const int fm2Height = 255 + 360 * int(std::max<qsizetype>(1, op.size()));
+    // A list without a print box hides it before its load.
+    if (!c_prt1->isHidden())
+        boxes << c_prt1;
+    // The first row starts below the frame's caption; each row is one text line high.
+    const int top = 330;
+    const int fm1Height = top + 300 * int(boxes.size()) + 60;
+    const int fm2Height = top + 330 * int(std::max<qsizetype>(1, op.size())) + 30;
     const int width = 3600;
     place(fm1, 120, 60, width - 240, fm1Height);
     for (int i = 0; i < boxes.size(); ++i)
-        place(boxes[i], 120, 240 + 240 * i, width - 480, 240);
+        place(boxes[i], 120, top + 300 * i, width - 480, 300);
     place(fm2, 120, 60 + fm1Height + 120, width - 240, fm2Height);
     for (int i = 0; i < op.size(); ++i)
-        place(op[i], 120, 240 + 360 * i, width - 480, 300);
+        place(op[i], 120, top + 330 * i, width - 480, 300);
     const int height = fm2Height + fm1Height + 500;
     place(pic_sub, 240, 740, width, height);
     place(pic_btm, 240, 740 + height - 80, width, 160);
