@@ -1,6 +1,8 @@
 #include "shell/form_catalog_setup.h"
 
 #include "common/form_catalog.h"
+#include "master/fb_10.h"
+#include "master/fb_20.h"
 #include "master/fb_30.h"
 
 // One line per form, by the name the menus and the tree know it by:
@@ -10,5 +12,7 @@
 void registerForms(FormCatalog& catalog)
 {
     (void)catalog;
+    catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
+    catalog.addList(QStringLiteral("FB_20"), [](AppContext& ctx) -> QWidget* { return new FB_20(ctx); });
     catalog.addList(QStringLiteral("FB_30"), [](AppContext& ctx) -> QWidget* { return new FB_30(ctx); });
 }
