@@ -67,8 +67,10 @@ FB_50::FB_50(AppContext& ctx, QWidget* parent) : ImportForm(ctx, QStringLiteral(
     t_cht = headerBox("t_cht", QStringLiteral("출고단가"), 1, 1, true);
     t_stc = headerBox("t_stc", QStringLiteral("적정재고"), 1, 2, true);
     t_big = headerBox("t_big", QStringLiteral("비    고"), 1, 3, false);
-    // The header is what the workbook says; corrections belong in the workbook.
+    // The header is what the workbook says; corrections belong in the workbook. The
+    // boxes stay readable while out of reach.
     Frame1->setEnabled(false);
+    Frame1->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: rgb(64,64,64); background: white; }"));
 
     // The grid moves below the header.
     const int msTop = kHeaderTop + kHeaderHeight + 120;

@@ -73,6 +73,8 @@ POP05_chk::POP05_chk(AppContext& ctx, FB_40& list, QWidget* parent)
     for (QLineEdit* e : {t_cod, t_nam}) {
         e->setReadOnly(true);
         e->setEnabled(false);
+        // Out of reach, but still to be read.
+        e->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: rgb(64,64,64); }"));
     }
     t_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     t_cnt->installEventFilter(this);
