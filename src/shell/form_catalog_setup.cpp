@@ -4,6 +4,9 @@
 #include "master/fb_10.h"
 #include "master/fb_20.h"
 #include "master/fb_30.h"
+#include "master/fb_30_add2.h"
+#include "master/fb_40.h"
+#include "master/fb_50.h"
 
 // One line per form, by the name the menus and the tree know it by:
 //   catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
@@ -15,4 +18,7 @@ void registerForms(FormCatalog& catalog)
     catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
     catalog.addList(QStringLiteral("FB_20"), [](AppContext& ctx) -> QWidget* { return new FB_20(ctx); });
     catalog.addList(QStringLiteral("FB_30"), [](AppContext& ctx) -> QWidget* { return new FB_30(ctx); });
+    catalog.addDialog(QStringLiteral("FB_30_add2"), [](AppContext& ctx) -> QDialog* { return new FB_30_add2(ctx); });
+    catalog.addList(QStringLiteral("FB_40"), [](AppContext& ctx) -> QWidget* { return new FB_40(ctx); });
+    catalog.addList(QStringLiteral("FB_50"), [](AppContext& ctx) -> QWidget* { return new FB_50(ctx); });
 }
