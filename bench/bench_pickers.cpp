@@ -1,0 +1,164 @@
+// The item picker's search and the all-locations stock of one item, on the large
+// generated database, against the bare sum that feeds the picker's stock column.
+//   bench_pickers [program folder]    (without a folder a database is generated first)
+#include "bench_db.h"
+
+#include "common/app_context.h"
+#include "common/grid.h"
+#include "common/pop02_pdt.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/movement_rules.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr int kStockCodes = 500;
+
+const QString kBare = QStringLiteral("SELECT cod, SUM(ipt_cnt - cht_cnt) FROM TC1 WHERE grp = ? GROUP BY cod");
+
+// What the picker runs (kept in step with POP02_pdt::search).
+const QString kPicker = QStringLiteral(
+    "SELECT 0 AS k,"
+    " (SELECT COALESCE(SUM(z.ipt_cnt - z.cht_cnt), 0) FROM TC1 z WHERE z.grp = ? AND z.cod = p.cod)"
+    " AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big FROM TB2 p"
+    " WHERE p.lev = ? AND (p.cod LIKE ? OR p.nam LIKE ? OR p.kyu LIKE ?)"
+    " ORDER BY p.gbn, p.cod, p.nam");
+
+// The same result from one sum per item of the whole location, joined to the items.
+const QString kJoined = QStringLiteral(
+    "SELECT 0, COALESCE(s.n, 0), p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big FROM TB2 p"
+    " LEFT JOIN (SELECT cod, SUM(ipt_cnt - cht_cnt) AS n FROM TC1 WHERE grp = ? GROUP BY cod) s ON s.cod = p.cod"
+    " WHERE p.lev = ? AND (p.cod LIKE ? OR p.nam LIKE ? OR p.kyu LIKE ?) ORDER BY p.gbn, p.cod, p.nam");
+
+// The same result as a zero row per item plus a sum row per item with movements, summed
+// again outside: the shape the stock column was first written in.
+const QString kUnion = QStringLiteral(
+    "SELECT 0, SUM(nstc), gbn, cod, nam, kyu, dan, ipt, cht, big FROM ("
+    "SELECT 0 AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big FROM TB2 p WHERE p.lev = ? "
+    "GROUP BY p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big "
+    "UNION ALL "
+    "SELECT SUM(z.ipt_cnt - z.cht_cnt) AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big"
+    " FROM TB2 p, TC1 z WHERE z.grp = ? AND p.lev = ? AND p.cod = z.cod"
+    " GROUP BY p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big) AS TM "
+    "WHERE (cod LIKE ? OR nam LIKE ? OR kyu LIKE ?) GROUP BY gbn, cod, nam, kyu, dan, ipt, cht, big"
+    " ORDER BY gbn, cod, nam");
+
+class NoTarget : public ItemTarget {
+public:
+    QString formName() const override { return QStringLiteral("FC_10_add1"); }
+    void takeItem(const PickedItem&) override {}
+};
+
+// Runs a query and reads every value; the number of rows, -1 on failure.
+int readAll(Db& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(db.con());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return -1;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!q.exec())
+        return -1;
+    const int cols = q.record().count();
+    int rows = 0;
+    long long sink = 0;
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c)
+            sink += q.value(c).toString().size();
+        ++rows;
+    }
+    return sink >= 0 ? rows : -1;
+}
+
+struct Case {
+    const char* label;
+    std::function<int()> run; // rows, -1 on failure
+    double best = 1e18;
+    int rows = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString dir = app.arguments().size() > 1 ? app.arguments().at(1) : tmp.path();
+    DesktopUi ui;
+    AppContext ctx(dir, &ui);
+    ctx.cfg_dot_cnt = 2;
+    ctx.cfg_dot_mon = 2;
+    Db& db = ctx.db();
+    GenOptions opt;
+    QString error;
+    if (!openOrGenerate(db, opt, &error)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    const QString grp = benchLocation(0);
+    const QString all = QStringLiteral("%%");
+    const QString narrow = QStringLiteral("%") + benchMaterial(0).left(5) + QStringLiteral("%");
+    NoTarget target;
+
+    QList<Case> cases = {
+        {"bare sum per item at one location", [&] { return readAll(db, kBare, {grp}); }},
+        {"picker query, materials", [&] { return readAll(db, kPicker, {grp, 0, all, all, all}); }},
+        {"picker query, products", [&] { return readAll(db, kPicker, {grp, 1, all, all, all}); }},
+        {"picker query, narrow search", [&] { return readAll(db, kPicker, {grp, 0, narrow, narrow, narrow}); }},
+        {"picker window search, materials", [&] {
+             POP02_pdt w(ctx, target, ItemPrice::Receipt);
+             w.resize(1400, 800);
+             return w.search(QString(), 0, grp);
+         }},
+        {"joined sum, materials (reference)", [&] { return readAll(db, kJoined, {grp, 0, all, all, all}); }},
+        {"joined sum, narrow search (reference)",
+         [&] { return readAll(db, kJoined, {grp, 0, narrow, narrow, narrow}); }},
+        {"union derived table, materials (reference)",
+         [&] { return readAll(db, kUnion, {0, grp, 0, all, all, all}); }},
+        {"stc_all, per item", [&] {
+             double sink = 0;
+             for (int i = 0; i < kStockCodes; ++i)
+                 sink += stc_all(db, benchMaterial(i * 7 % opt.materials));
+             return sink > -1e300 ? kStockCodes : -1;
+         }},
+    };
+
+    // Runs alternate so that a busy machine slows each case alike; the best run counts.
+    for (int run = 0; run < kRuns; ++run) {
+        for (Case& c : cases) {
+            QElapsedTimer t;
+            t.start();
+            const int rows = c.run();
+            const double ms = t.nsecsElapsed() / 1e6;
+            if (rows < 0) {
+                std::fprintf(stderr, "%s failed: %s\n", c.label, qPrintable(db.lastError()));
+                return 1;
+            }
+            c.rows = rows;
+            c.best = std::min(c.best, ms);
+        }
+    }
+    // stc_all is timed over many codes; report one call.
+    cases.last().best /= kStockCodes;
+    cases.last().rows = 1;
+
+    const double bare = cases.first().best;
+    std::printf("%s, location %s, best of %d\n", qPrintable(db.db_str()), qPrintable(grp), kRuns);
+    for (const Case& c : cases)
+        std::printf("%-44s %6d rows %9.3f ms %8.2fx bare\n", c.label, c.rows, c.best, c.best / bare);
+    return 0;
+}
