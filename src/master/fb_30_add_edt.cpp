@@ -491,6 +491,12 @@ void FB_30_add_edt::afterInsert()
     ms_set_init(ms_set->rows() - 1);
 }
 
+void FB_30_add_edt::activated()
+{
+    // Typing starts with the header, whichever way the editor was opened.
+    t_gbn->setFocus();
+}
+
 void FB_30_add_edt::closing()
 {
     wheel_unhook(ms);

@@ -78,6 +78,7 @@ protected:
     bool insertRow(QString* error) override;
     bool updateRow(QString* error) override;
     void afterInsert() override;
+    void activated() override;
     void closing() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;

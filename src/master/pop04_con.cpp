@@ -65,17 +65,15 @@ POP04_con::POP04_con(AppContext& ctx, FB_30_add_edt& editor, QWidget* parent)
     };
     auto [laCod, cod] = addRow("t_cod", QStringLiteral("코    드"), 120);
     auto [laNam, nam] = addRow("t_nam", QStringLiteral("명    칭"), 600);
-    auto [laCnt, cnt] = addRow("t_cnt", QStringLiteral("소 요 량"), 1080);
+    t_cnt = addRow("t_cnt", QStringLiteral("소 요 량"), 1080).second;
     t_cod = cod;
     t_nam = nam;
-    t_cnt = cnt;
     // The material is chosen in the editor; here it is only shown.
     for (QWidget* w : {static_cast<QWidget*>(laCod), static_cast<QWidget*>(t_cod), static_cast<QWidget*>(laNam),
                        static_cast<QWidget*>(t_nam)})
         w->setEnabled(false);
     t_cod->setReadOnly(true);
     t_nam->setReadOnly(true);
-    (void)laCnt;
     t_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     t_cnt->installEventFilter(this);
 

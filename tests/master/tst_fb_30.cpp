@@ -56,7 +56,7 @@ private:
         return m_db->scalar(sql, params).toInt();
     }
 
-    // P-01's lines, "code=quantity" in code order, as stored.
+    // A product's lines, "code=quantity" in code order, as stored.
     QStringList storedLines(const QString& product)
     {
         Recordset r;
