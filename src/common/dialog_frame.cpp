@@ -5,6 +5,7 @@
 #include "common/refreshable.h"
 #include "common/text.h"
 #include "data/movement_rules.h"
+#include "common/twips.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -14,11 +15,6 @@
 #include <QToolButton>
 
 namespace {
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
 
 bool isEnter(QEvent* event)
 {
@@ -173,24 +169,24 @@ MasterDialog::MasterDialog(AppContext& ctx, const QString& formName, QWidget* pa
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFrameShape(QFrame::StyledPanel);
-    place(Frame2, 120, 0, 5655, 735);
+    placeTw(Frame2, 120, 0, 5655, 735);
     cmd_chk = new QToolButton(Frame2);
     cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
     cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmd_chk->setToolTip(QStringLiteral("저장"));
-    place(cmd_chk, 3420, 180, 1020, 450);
+    placeTw(cmd_chk, 3420, 180, 1020, 450);
     cmd_can = new QToolButton(Frame2);
     cmd_can->setObjectName(QStringLiteral("cmd_can"));
     cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmd_can->setToolTip(QStringLiteral("닫기"));
-    place(cmd_can, 4500, 180, 1020, 450);
+    placeTw(cmd_can, 4500, 180, 1020, 450);
     t_chk->setParent(Frame2);
     t_chk->hide();
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
-    place(Frame1, 120, 720, 5655, 600);
+    placeTw(Frame1, 120, 720, 5655, 600);
 
     connect(cmd_chk, &QToolButton::clicked, this, &MasterDialog::save);
     connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
@@ -201,9 +197,9 @@ void MasterDialog::addRow(QWidget* control, const QString& caption)
     const int top = 240 + m_rows * 480;
     auto* label = new QLabel(caption, Frame1);
     label->setAlignment(Qt::AlignCenter);
-    place(label, 120, top, 1215, 375);
+    placeTw(label, 120, top, 1215, 375);
     control->setParent(Frame1);
-    place(control, 1560, top, 3735, 375);
+    placeTw(control, 1560, top, 3735, 375);
     ++m_rows;
 }
 
@@ -232,7 +228,7 @@ QLineEdit* MasterDialog::addNumberBox(const char* name, const QString& caption)
 void MasterDialog::finishLayout()
 {
     const int frame1 = 240 + m_rows * 480 + 120;
-    place(Frame1, 120, 720, 5655, frame1);
+    placeTw(Frame1, 120, 720, 5655, frame1);
     setFixedSize(twipsToPx(5895), twipsToPx(std::max(5760, 720 + frame1 + 240)));
     setEnterChain(m_boxes, cmd_chk);
 }

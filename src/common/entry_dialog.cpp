@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "common/wheel_hook.h"
+#include "common/twips.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -17,28 +18,6 @@
 #include <QToolButton>
 
 namespace {
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
-
-int tw(int px)
-{
-    return px * 15;
-}
-
-void setWidthTw(QWidget* w, int twips)
-{
-    if (w && twips >= 0)
-        w->resize(twipsToPx(twips), w->height());
-}
-
-void setHeightTw(QWidget* w, int twips)
-{
-    if (w && twips >= 0)
-        w->resize(w->width(), twipsToPx(twips));
-}
 
 QString today()
 {
@@ -85,32 +64,32 @@ void EntryDialog::build()
 
     fm_mnu = new QFrame(this);
     fm_mnu->setObjectName(QStringLiteral("fm_mnu"));
-    place(fm_mnu, 120, 0, 5655, 735);
+    placeTw(fm_mnu, 120, 0, 5655, 735);
     Frame1 = new QFrame(fm_mnu);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 0, 100, 3300, 600);
+    placeTw(Frame1, 0, 100, 3300, 600);
     auto* label2 = new QLabel(QStringLiteral("처리대기건수:"), Frame1);
     label2->setObjectName(QStringLiteral("Label2"));
-    place(label2, 120, 180, 1400, 300);
+    placeTw(label2, 120, 180, 1400, 300);
     la_cnt = new QLabel(QStringLiteral("0"), Frame1);
     la_cnt->setObjectName(QStringLiteral("la_cnt"));
     la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     la_cnt->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
-    place(la_cnt, 1560, 180, 1100, 300);
+    placeTw(la_cnt, 1560, 180, 1100, 300);
     auto* label4 = new QLabel(QStringLiteral("건"), Frame1);
     label4->setObjectName(QStringLiteral("Label4"));
-    place(label4, 2700, 180, 400, 300);
+    placeTw(label4, 2700, 180, 400, 300);
 
     cmd_chk = new QToolButton(fm_mnu);
     cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
     cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmd_chk->setToolTip(QStringLiteral("저장"));
-    place(cmd_chk, 3420, 180, 1020, 450);
+    placeTw(cmd_chk, 3420, 180, 1020, 450);
     cmd_can = new QToolButton(fm_mnu);
     cmd_can->setObjectName(QStringLiteral("cmd_can"));
     cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmd_can->setToolTip(QStringLiteral("닫기"));
-    place(cmd_can, 4500, 180, 1020, 450);
+    placeTw(cmd_can, 4500, 180, 1020, 450);
     t_chk->setParent(fm_mnu);
     t_chk->hide();
     t_idx = new QLineEdit(fm_mnu);
@@ -122,7 +101,7 @@ void EntryDialog::build()
 
     fm_dat = new QFrame(this);
     fm_dat->setObjectName(QStringLiteral("fm_dat"));
-    place(fm_dat, 120, 720, 5655, 7800);
+    placeTw(fm_dat, 120, 720, 5655, 7800);
     t_dat = strip("t_dat", in ? QStringLiteral("입고일자") : QStringLiteral("출고일자"), 240, true, &la_dat);
     la_dat->setObjectName(QStringLiteral("la_dat"));
     t_dat->setInputMask(QStringLiteral("0000-00-00;_"));
@@ -131,18 +110,18 @@ void EntryDialog::build()
     auto* panel = new QFrame(fm_dat);
     panel->setObjectName(QStringLiteral("Picture2"));
     panel->setStyleSheet(QStringLiteral("#Picture2 { background: rgb(128,128,128); }"));
-    place(panel, 120, 1200, 5400, 1500);
+    placeTw(panel, 120, 1200, 5400, 1500);
     Label9 = new QLabel(QStringLiteral("품목을 검색하세요! (코드/명칭/규격으로 검색)"), panel);
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    place(Label9, 240, 180, 5000, 300);
+    placeTw(Label9, 240, 180, 5000, 300);
     t_ser = new QLineEdit(panel);
     t_ser->setObjectName(QStringLiteral("t_ser"));
     QFont big = t_ser->font();
     big.setPointSizeF(14.25);
     big.setBold(true);
     t_ser->setFont(big);
-    place(t_ser, 360, 600, 4695, 600);
+    placeTw(t_ser, 360, 600, 4695, 600);
 
     t_now = strip("t_now", QStringLiteral("현재재고"), 2880, false, &la_now);
     la_now->setObjectName(QStringLiteral("la_now"));
@@ -167,24 +146,24 @@ void EntryDialog::build()
 
     fm_grd = new QFrame(this);
     fm_grd->setObjectName(QStringLiteral("fm_grd"));
-    place(fm_grd, 5880, 0, 9000, 8600);
+    placeTw(fm_grd, 5880, 0, 9000, 8600);
     fm_inf = new QFrame(fm_grd);
     fm_inf->setObjectName(QStringLiteral("fm_inf"));
-    place(fm_inf, 120, 120, 8760, 615);
+    placeTw(fm_inf, 120, 120, 8760, 615);
     Picture1_15 = new QLabel(QStringLiteral("LOCATION INF"), fm_inf);
     Picture1_15->setObjectName(QStringLiteral("Picture1_15"));
     Picture1_15->setStyleSheet(QStringLiteral("color: rgb(192,64,0); font-weight: bold;"));
-    place(Picture1_15, 120, 120, 1800, 375);
+    placeTw(Picture1_15, 120, 120, 1800, 375);
     t_location = new QComboBox(fm_inf);
     t_location->setObjectName(QStringLiteral("t_location"));
     QFont lf = t_location->font();
     lf.setPointSize(12);
     lf.setBold(true);
     t_location->setFont(lf);
-    place(t_location, 2040, 120, 6000, 375);
+    placeTw(t_location, 2040, 120, 6000, 375);
     ms = new Grid(fm_grd);
     ms->setObjectName(QStringLiteral("ms"));
-    place(ms, 120, 840, 8760, 7640);
+    placeTw(ms, 120, 840, 8760, 7640);
 
     resize(twipsToPx(15000), twipsToPx(9200));
 
@@ -205,16 +184,16 @@ QLineEdit* EntryDialog::strip(const char* name, const QString& caption, int top,
 {
     auto* bar = new QFrame(fm_dat);
     bar->setStyleSheet(QStringLiteral("QFrame { background: rgb(128,128,128); }"));
-    place(bar, 120, top, 5400, 375);
+    placeTw(bar, 120, top, 5400, 375);
     auto* l = new QLabel(caption, bar);
     l->setAlignment(Qt::AlignCenter);
     l->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold; background: rgb(224,224,224);"));
-    place(l, 30, 30, 1215, 315);
+    placeTw(l, 30, 30, 1215, 315);
     auto* box = new QLineEdit(bar);
     box->setObjectName(QLatin1String(name));
     box->setFrame(false);
     box->setStyleSheet(QStringLiteral("background: white; color: rgb(64,64,64);"));
-    place(box, 1560, 30, 3735, 315);
+    placeTw(box, 1560, 30, 3735, 315);
     if (!typed) {
         // Written by the pickers and the amount only.
         box->setReadOnly(true);
@@ -600,14 +579,14 @@ bool EntryDialog::eventFilter(QObject* watched, QEvent* event)
 void EntryDialog::resizeEvent(QResizeEvent* event)
 {
     DialogFrame::resizeEvent(event);
-    const int W = tw(width());
-    const int H = tw(height());
-    setHeightTw(fm_dat, H - tw(fm_mnu->y()) - tw(fm_mnu->height()) - 600);
-    setWidthTw(fm_grd, W - tw(fm_mnu->width()) - 580);
+    const int W = pxToTw(width());
+    const int H = pxToTw(height());
+    setHeightTw(fm_dat, H - pxToTw(fm_mnu->y()) - pxToTw(fm_mnu->height()) - 600);
+    setWidthTw(fm_grd, W - pxToTw(fm_mnu->width()) - 580);
     setHeightTw(fm_grd, H - 620);
-    setWidthTw(ms, tw(fm_grd->width()) - 240);
-    setHeightTw(ms, tw(fm_grd->height()) - tw(ms->y()) - 120);
-    setWidthTw(fm_inf, tw(ms->width()));
-    setWidthTw(t_location, tw(fm_inf->width()) - 120 - tw(Picture1_15->width()) - 240);
+    setWidthTw(ms, pxToTw(fm_grd->width()) - 240);
+    setHeightTw(ms, pxToTw(fm_grd->height()) - pxToTw(ms->y()) - 120);
+    setWidthTw(fm_inf, pxToTw(ms->width()));
+    setWidthTw(t_location, pxToTw(fm_inf->width()) - 120 - pxToTw(Picture1_15->width()) - 240);
     ms_width();
 }

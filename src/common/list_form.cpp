@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "common/wheel_hook.h"
 #include "common/xls_export.h"
+#include "common/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,45 +35,14 @@ const QString kNoLocation = QStringLiteral("관리그룹없음");
 const QColor kSubtotalColor(30, 130, 100);
 const QColor kTotalColor(10, 60, 110);
 
-// The frame's places are given in twips; widgets work in pixels.
-int tw(int px)
-{
-    return px * 15;
-}
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
-
-// Each layout step stands on its own: a control the form lacks, or a width the form is
-// too small for, is skipped and the control keeps its previous width.
-void setWidthTw(QWidget* w, int twips)
-{
-    if (w && twips >= 0)
-        w->resize(twipsToPx(twips), w->height());
-}
-
-void setHeightTw(QWidget* w, int twips)
-{
-    if (w && twips >= 0)
-        w->resize(w->width(), twipsToPx(twips));
-}
-
-void setLeftTw(QWidget* w, int twips)
-{
-    if (w)
-        w->move(twipsToPx(twips), w->y());
-}
-
 int widthTw(const QWidget* w)
 {
-    return w ? tw(w->width()) : 0;
+    return w ? pxToTw(w->width()) : 0;
 }
 
 int leftTw(const QWidget* w)
 {
-    return w ? tw(w->x()) : 0;
+    return w ? pxToTw(w->x()) : 0;
 }
 
 QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip)
@@ -103,7 +73,7 @@ double col_rest(const Grid* grid, int n)
     double sum = 0;
     for (int c = 0; c < n && c < grid->cols(); ++c)
         sum += grid->colWidth(c);
-    const double d = tw(grid->width()) - sum - 330;
+    const double d = pxToTw(grid->width()) - sum - 330;
     return d >= 2500 ? d : 2500;
 }
 
@@ -131,32 +101,32 @@ void ListForm::buildFrame()
 {
     fm_mnu = new QFrame(this);
     fm_mnu->setObjectName(QStringLiteral("fm_mnu"));
-    place(fm_mnu, 120, 0, 11655, 735);
+    placeTw(fm_mnu, 120, 0, 11655, 735);
 
     cmd_sub = pictureButton(fm_mnu, "cmd_sub", QStyle::SP_ArrowDown, QStringLiteral("출력 및 검색옵션"));
-    place(cmd_sub, 120, 180, 495, 430);
+    placeTw(cmd_sub, 120, 180, 495, 430);
 
     Frame2 = new QFrame(fm_mnu);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFrameShape(QFrame::StyledPanel);
-    place(Frame2, 720, 100, 1335, 520);
+    placeTw(Frame2, 720, 100, 1335, 520);
     PB = new QProgressBar(Frame2);
     PB->setObjectName(QStringLiteral("PB"));
     PB->setTextVisible(false);
     PB->setRange(0, 100);
     PB->setValue(0);
-    place(PB, 60, 150, 1215, 300);
+    placeTw(PB, 60, 150, 1215, 300);
 
     fm_sub = new QFrame(fm_mnu);
     fm_sub->setObjectName(QStringLiteral("fm_sub"));
     fm_sub->setFrameShape(QFrame::StyledPanel);
-    place(fm_sub, 2160, 100, 7095, 520);
+    placeTw(fm_sub, 2160, 100, 7095, 520);
 
     t_ser = new QLineEdit(fm_sub);
     t_ser->setObjectName(QStringLiteral("t_ser"));
     t_ser->installEventFilter(this);
     cmd_fnd = pictureButton(fm_sub, "cmd_fnd", QStyle::SP_FileDialogContentsView, QStringLiteral("검색"));
-    place(cmd_fnd, 4440, 140, 615, 300);
+    placeTw(cmd_fnd, 4440, 140, 615, 300);
 
     cmd_add = pictureButton(fm_mnu, "cmd_add", QStyle::SP_FileDialogNewFolder, QStringLiteral("등록"));
     cmd_edt = pictureButton(fm_mnu, "cmd_edt", QStyle::SP_FileDialogDetailedView, QStringLiteral("수정"));
@@ -164,7 +134,7 @@ void ListForm::buildFrame()
     cmd_ext = pictureButton(fm_mnu, "cmd_ext", QStyle::SP_DialogCloseButton, QStringLiteral("닫기"));
     int left = 7200;
     for (QToolButton* b : {cmd_add, cmd_edt, cmd_del, cmd_ext}) {
-        place(b, left, 180, 1020, 450);
+        placeTw(b, left, 180, 1020, 450);
         left += 1080;
     }
     // The mode decides which buttons the bar carries.
@@ -180,25 +150,25 @@ void ListForm::buildFrame()
     fm_grd = new QFrame(this);
     fm_grd->setObjectName(QStringLiteral("fm_grd"));
     fm_grd->setFrameShape(QFrame::StyledPanel);
-    place(fm_grd, 120, 720, 11655, 6615);
+    placeTw(fm_grd, 120, 720, 11655, 6615);
 
     fm_sum = new QFrame(fm_grd);
     fm_sum->setObjectName(QStringLiteral("fm_sum"));
     fm_sum->setFrameShape(QFrame::StyledPanel);
-    place(fm_sum, 120, 120, 11415, 615);
+    placeTw(fm_sum, 120, 120, 11415, 615);
     la_inf = new QLabel(fm_sum);
     la_inf->setObjectName(QStringLiteral("la_inf"));
     la_inf->setStyleSheet(QStringLiteral("color: rgb(0,64,64);"));
-    place(la_inf, 120, 180, 7000, 300);
+    placeTw(la_inf, 120, 180, 7000, 300);
     la_usr = new QLabel(fm_sum);
     la_usr->setObjectName(QStringLiteral("la_usr"));
     la_usr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     la_usr->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
-    place(la_usr, 8300, 180, 3000, 300);
+    placeTw(la_usr, 8300, 180, 3000, 300);
 
     ms = new Grid(fm_grd);
     ms->setObjectName(QStringLiteral("ms"));
-    place(ms, 120, 840, 11415, 5655);
+    placeTw(ms, 120, 840, 11415, 5655);
 
     pic_sub = new QFrame(this);
     pic_sub->setObjectName(QStringLiteral("pic_sub"));
@@ -292,7 +262,7 @@ void ListForm::layoutSearchBar()
     auto put = [&left](QWidget* w, int width) {
         if (!w)
             return;
-        place(w, left, 150, width, 300);
+        placeTw(w, left, 150, width, 300);
         left += width + 60;
     };
     put(t_date1, 1335);
@@ -304,7 +274,7 @@ void ListForm::layoutSearchBar()
         put(t_chk, t_chk->property("widthTwips").toInt());
     for (const auto& [w, width] : m_searchWidgets)
         put(w, width);
-    place(t_ser, left, 150, std::max(600, widthTw(fm_sub) - left - 615 - 180), 300);
+    placeTw(t_ser, left, 150, std::max(600, widthTw(fm_sub) - left - 615 - 180), 300);
 }
 
 void ListForm::addLocationBar()
@@ -312,27 +282,27 @@ void ListForm::addLocationBar()
     fm_inf = new QFrame(fm_grd);
     fm_inf->setObjectName(QStringLiteral("fm_inf"));
     fm_inf->setFrameShape(QFrame::StyledPanel);
-    place(fm_inf, 120, 120, 11415, 615);
+    placeTw(fm_inf, 120, 120, 11415, 615);
     auto* pic = new QLabel(QStringLiteral("LOCATION INF"), fm_inf);
     pic->setObjectName(QStringLiteral("Picture1"));
     pic->setStyleSheet(QStringLiteral("color: rgb(192,64,0); font-weight: bold;"));
-    place(pic, 120, 160, 1800, 360);
+    placeTw(pic, 120, 160, 1800, 360);
     t_location = new QComboBox(fm_inf);
     t_location->setObjectName(QStringLiteral("t_location"));
     QFont f = t_location->font();
     f.setPointSize(12);
     f.setBold(true);
     t_location->setFont(f);
-    place(t_location, 2040, 160, 4320, 360);
+    placeTw(t_location, 2040, 160, 4320, 360);
     la_not = new QLabel(QStringLiteral("해당 위치의 데이터를 처리합니다!!"), fm_inf);
     la_not->setObjectName(QStringLiteral("la_not"));
     la_not->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     la_not->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
-    place(la_not, 6600, 200, 4700, 300);
+    placeTw(la_not, 6600, 200, 4700, 300);
     connect(t_location, &QComboBox::currentIndexChanged, this, &ListForm::filterChanged);
     // The status bar and the grid move down below the location bar.
-    place(fm_sum, 120, 720, widthTw(fm_sum), 615);
-    place(ms, 120, 1440, widthTw(ms), std::max(0, tw(ms->height()) - 600));
+    placeTw(fm_sum, 120, 720, widthTw(fm_sum), 615);
+    placeTw(ms, 120, 1440, widthTw(ms), std::max(0, pxToTw(ms->height()) - 600));
 }
 
 void ListForm::addQueryCopy()
@@ -393,15 +363,15 @@ void ListForm::layoutOptionPanel()
     const int fm1Height = top + 300 * int(boxes.size()) + 60;
     const int fm2Height = top + 330 * int(std::max<qsizetype>(1, op.size())) + 30;
     const int width = 3600;
-    place(fm1, 120, 60, width - 240, fm1Height);
+    placeTw(fm1, 120, 60, width - 240, fm1Height);
     for (int i = 0; i < boxes.size(); ++i)
-        place(boxes[i], 120, top + 300 * i, width - 480, 300);
-    place(fm2, 120, 60 + fm1Height + 120, width - 240, fm2Height);
+        placeTw(boxes[i], 120, top + 300 * i, width - 480, 300);
+    placeTw(fm2, 120, 60 + fm1Height + 120, width - 240, fm2Height);
     for (int i = 0; i < op.size(); ++i)
-        place(op[i], 120, top + 330 * i, width - 480, 300);
+        placeTw(op[i], 120, top + 330 * i, width - 480, 300);
     const int height = fm2Height + fm1Height + 500;
-    place(pic_sub, 240, 740, width, height);
-    place(pic_btm, 240, 740 + height - 80, width, 160);
+    placeTw(pic_sub, 240, 740, width, height);
+    placeTw(pic_btm, 240, 740 + height - 80, width, 160);
 }
 
 void ListForm::frm_load()
@@ -452,14 +422,14 @@ void ListForm::resizeEvent(QResizeEvent* event)
 
 void ListForm::frm_resize(const QString& mode)
 {
-    const int W = tw(width());
-    const int H = tw(height());
+    const int W = pxToTw(width());
+    const int H = pxToTw(height());
     setWidthTw(fm_mnu, W - 210);
     setWidthTw(fm_grd, W - 210);
-    setHeightTw(fm_grd, H - tw(fm_mnu->y()) - tw(fm_mnu->height()) - 60);
+    setHeightTw(fm_grd, H - pxToTw(fm_mnu->y()) - pxToTw(fm_mnu->height()) - 60);
     setWidthTw(fm_sum, widthTw(fm_grd) - 240);
     setWidthTw(ms, widthTw(fm_grd) - 240);
-    setHeightTw(ms, tw(fm_grd->height()) - tw(ms->y()) - 120);
+    setHeightTw(ms, pxToTw(fm_grd->height()) - pxToTw(ms->y()) - 120);
     setLeftTw(la_usr, widthTw(fm_sum) - widthTw(la_usr) - 120);
 
     int n = 0;

@@ -7,6 +7,7 @@
 #include "common/pop02_pdt.h"
 #include "common/text.h"
 #include "common/wheel_hook.h"
+#include "common/twips.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -69,11 +70,6 @@ void showPicker(AppContext& ctx, PickerWindow* w)
     ctx.ui().execModal(w);
     if (guard && !guard->isVisible())
         guard->deleteLater();
-}
-
-int tw(int px)
-{
-    return px * 15;
 }
 
 } // namespace
@@ -212,12 +208,12 @@ void PickerWindow::gridReady()
 
 void PickerWindow::layoutGrid()
 {
-    const int fmW = tw(width()) - 460;
-    const int fmH = tw(height()) - 620;
+    const int fmW = pxToTw(width()) - 460;
+    const int fmH = pxToTw(height()) - 620;
     if (fmW > 0 && fmH > 0)
         fm_grd->resize(twipsToPx(fmW), twipsToPx(fmH));
     const int msW = fmW - 240;
-    const int msH = fmH - tw(ms->y()) - 120;
+    const int msH = fmH - pxToTw(ms->y()) - 120;
     if (msW > 0 && msH > 0)
         ms->resize(twipsToPx(msW), twipsToPx(msH));
     if (ms->cols() > 0)

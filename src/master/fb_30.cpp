@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "master/fb_30_add_edt.h"
 #include "master/pop06_bom.h"
+#include "common/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,15 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-int tw(int px)
-{
-    return px * 15;
-}
-
-} // namespace
 
 FB_30::FB_30(AppContext& ctx, QWidget* parent) : ListForm(ctx, QStringLiteral("FB_30"), QStringLiteral("all"), parent)
 {
@@ -237,8 +229,8 @@ void FB_30::resizeEvent(QResizeEvent* event)
 {
     ListForm::resizeEvent(event);
     // The two caption buttons stand left of the account name, 60 twips apart.
-    const int bar = tw(fm_sum->width());
-    const int user = tw(la_usr->width());
-    cmd_add2->move(twipsToPx(bar - user - tw(cmd_add2->width()) - 180), cmd_add2->y());
-    cmd_add1->move(twipsToPx(bar - user - tw(cmd_add2->width()) - tw(cmd_add1->width()) - 240), cmd_add1->y());
+    const int bar = pxToTw(fm_sum->width());
+    const int user = pxToTw(la_usr->width());
+    cmd_add2->move(twipsToPx(bar - user - pxToTw(cmd_add2->width()) - 180), cmd_add2->y());
+    cmd_add1->move(twipsToPx(bar - user - pxToTw(cmd_add2->width()) - pxToTw(cmd_add1->width()) - 240), cmd_add1->y());
 }

@@ -8,6 +8,7 @@
 #include "common/wheel_hook.h"
 #include "common/workbook_reader.h"
 #include "master/product_workbook.h"
+#include "common/twips.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -22,29 +23,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("엑셀파일로등록");
 const QString kMark = QStringLiteral("●");
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
-
-int tw(int px)
-{
-    return px * 15;
-}
-
-// Each resize step stands on its own: a size the window is too small for is skipped.
-void setWidthTw(QWidget* w, int twips)
-{
-    if (twips >= 0)
-        w->resize(twipsToPx(twips), w->height());
-}
-
-void setHeightTw(QWidget* w, int twips)
-{
-    if (twips >= 0)
-        w->resize(w->width(), twipsToPx(twips));
-}
 
 // The grid's columns: hidden, marker, quantity, code, name.
 enum Col { kHidden = 0, kErr = 1, kCnt = 2, kCod = 3, kNam = 4, kCols = 5 };
@@ -61,51 +39,51 @@ FB_30_add2::FB_30_add2(AppContext& ctx, QWidget* parent) : DialogFrame(ctx, QStr
 
     fm_mnu = new QFrame(this);
     fm_mnu->setObjectName(QStringLiteral("fm_mnu"));
-    place(fm_mnu, 120, 0, 5655, 735);
+    placeTw(fm_mnu, 120, 0, 5655, 735);
     Frame1 = new QFrame(fm_mnu);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 0, 100, 3300, 600);
+    placeTw(Frame1, 0, 100, 3300, 600);
     auto* waiting = new QLabel(QStringLiteral("처리대기건수:"), Frame1);
-    place(waiting, 120, 180, 1400, 300);
+    placeTw(waiting, 120, 180, 1400, 300);
     la_cnt = new QLabel(QStringLiteral("0"), Frame1);
     la_cnt->setObjectName(QStringLiteral("la_cnt"));
     la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     la_cnt->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
-    place(la_cnt, 1560, 180, 1100, 300);
+    placeTw(la_cnt, 1560, 180, 1100, 300);
     auto* unit = new QLabel(QStringLiteral("건"), Frame1);
-    place(unit, 2700, 180, 400, 300);
+    placeTw(unit, 2700, 180, 400, 300);
     cmd_chk = new QToolButton(fm_mnu);
     cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
     cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmd_chk->setIconSize(QSize(20, 20));
     cmd_chk->setToolTip(QStringLiteral("저장"));
-    place(cmd_chk, 3420, 180, 1020, 450);
+    placeTw(cmd_chk, 3420, 180, 1020, 450);
     cmd_can = new QToolButton(fm_mnu);
     cmd_can->setObjectName(QStringLiteral("cmd_can"));
     cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmd_can->setIconSize(QSize(20, 20));
     cmd_can->setToolTip(QStringLiteral("닫기"));
-    place(cmd_can, 4500, 180, 1020, 450);
+    placeTw(cmd_can, 4500, 180, 1020, 450);
     t_chk->setParent(fm_mnu);
     t_chk->hide();
 
     fm_dat = new QFrame(this);
     fm_dat->setObjectName(QStringLiteral("fm_dat"));
-    place(fm_dat, 120, 720, 5655, 5400);
+    placeTw(fm_dat, 120, 720, 5655, 5400);
     {
         auto* bar = new QFrame(fm_dat);
         bar->setStyleSheet(QStringLiteral("QFrame { background: rgb(128,128,128); }"));
-        place(bar, 120, 240, 5400, 375);
+        placeTw(bar, 120, 240, 5400, 375);
         auto* l = new QLabel(QStringLiteral("엑셀파일"), bar);
         l->setAlignment(Qt::AlignCenter);
         l->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold; background: rgb(224,224,224);"));
-        place(l, 30, 30, 1215, 315);
+        placeTw(l, 30, 30, 1215, 315);
         cmd_xls = new QToolButton(bar);
         cmd_xls->setObjectName(QStringLiteral("cmd_xls"));
         cmd_xls->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
         cmd_xls->setToolTip(QStringLiteral("엑셀파일 열기"));
         cmd_xls->setStyleSheet(QStringLiteral("QToolButton { background: white; }"));
-        place(cmd_xls, 1560, 30, 615, 315);
+        placeTw(cmd_xls, 1560, 30, 615, 315);
     }
     t_gbn = strip("t_gbn", QStringLiteral("구    분"), 720);
     t_cod = strip("t_cod", QStringLiteral("코    드"), 1200);
@@ -121,22 +99,22 @@ FB_30_add2::FB_30_add2(AppContext& ctx, QWidget* parent) : DialogFrame(ctx, QStr
 
     fm_grd = new QFrame(this);
     fm_grd->setObjectName(QStringLiteral("fm_grd"));
-    place(fm_grd, 5880, 0, 9000, 8600);
+    placeTw(fm_grd, 5880, 0, 9000, 8600);
     Frame2 = new QFrame(fm_grd);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFrameShape(QFrame::StyledPanel);
-    place(Frame2, 120, 120, 8760, 615);
+    placeTw(Frame2, 120, 120, 8760, 615);
     la_chk_0 = new QLabel(QStringLiteral("전체자재검색:"), Frame2);
     la_chk_0->setObjectName(QStringLiteral("la_chk_0"));
     la_chk_0->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold;"));
-    place(la_chk_0, 120, 150, 1500, 315);
+    placeTw(la_chk_0, 120, 150, 1500, 315);
     t_ser = new QLineEdit(Frame2);
     t_ser->setObjectName(QStringLiteral("t_ser"));
     t_ser->installEventFilter(this);
-    place(t_ser, 1740, 135, 8760 - 1500 - 360, 345);
+    placeTw(t_ser, 1740, 135, 8760 - 1500 - 360, 345);
     ms = new Grid(fm_grd);
     ms->setObjectName(QStringLiteral("ms"));
-    place(ms, 120, 840, 8760, 7640);
+    placeTw(ms, 120, 840, 8760, 7640);
 
     resize(twipsToPx(15000), twipsToPx(9200));
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -155,16 +133,16 @@ QLineEdit* FB_30_add2::strip(const char* name, const QString& caption, int top)
 {
     auto* bar = new QFrame(fm_dat);
     bar->setStyleSheet(QStringLiteral("QFrame { background: rgb(128,128,128); }"));
-    place(bar, 120, top, 5400, 375);
+    placeTw(bar, 120, top, 5400, 375);
     auto* l = new QLabel(caption, bar);
     l->setAlignment(Qt::AlignCenter);
     l->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold; background: rgb(224,224,224);"));
-    place(l, 30, 30, 1215, 315);
+    placeTw(l, 30, 30, 1215, 315);
     auto* box = new QLineEdit(bar);
     box->setObjectName(QLatin1String(name));
     box->setFrame(false);
     box->setStyleSheet(QStringLiteral("background: white; color: rgb(64,64,64);"));
-    place(box, 1560, 30, 3735, 315);
+    placeTw(box, 1560, 30, 3735, 315);
     return box;
 }
 
@@ -415,14 +393,14 @@ bool FB_30_add2::eventFilter(QObject* watched, QEvent* event)
 void FB_30_add2::resizeEvent(QResizeEvent* event)
 {
     DialogFrame::resizeEvent(event);
-    const int W = tw(width());
-    const int H = tw(height());
-    setHeightTw(fm_dat, H - tw(fm_mnu->y()) - tw(fm_mnu->height()) - 600);
-    setWidthTw(fm_grd, W - tw(fm_mnu->width()) - 460);
+    const int W = pxToTw(width());
+    const int H = pxToTw(height());
+    setHeightTw(fm_dat, H - pxToTw(fm_mnu->y()) - pxToTw(fm_mnu->height()) - 600);
+    setWidthTw(fm_grd, W - pxToTw(fm_mnu->width()) - 460);
     setHeightTw(fm_grd, H - 620);
-    setWidthTw(ms, tw(fm_grd->width()) - 240);
-    setHeightTw(ms, tw(fm_grd->height()) - tw(ms->y()) - 120);
-    setWidthTw(Frame2, tw(ms->width()));
-    setWidthTw(t_ser, tw(Frame2->width()) - tw(la_chk_0->width()) - 360);
+    setWidthTw(ms, pxToTw(fm_grd->width()) - 240);
+    setHeightTw(ms, pxToTw(fm_grd->height()) - pxToTw(ms->y()) - 120);
+    setWidthTw(Frame2, pxToTw(ms->width()));
+    setWidthTw(t_ser, pxToTw(Frame2->width()) - pxToTw(la_chk_0->width()) - 360);
     ms_width();
 }

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "common/wheel_hook.h"
 #include "master/pop04_con.h"
+#include "common/twips.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -18,29 +19,6 @@
 #include <cmath>
 
 namespace {
-
-int tw(int px)
-{
-    return px * 15;
-}
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
-
-// Each layout step stands on its own: a size the window is too small for is skipped.
-void setWidthTw(QWidget* w, int twips)
-{
-    if (twips >= 0)
-        w->resize(twipsToPx(twips), w->height());
-}
-
-void setHeightTw(QWidget* w, int twips)
-{
-    if (twips >= 0)
-        w->resize(w->width(), twipsToPx(twips));
-}
 
 // The shortest text that reads back as exactly the same number: the line grid keeps a
 // line's quantity this way beside the rounded figure it shows.
@@ -81,16 +59,16 @@ FB_30_add_edt::FB_30_add_edt(AppContext& ctx, QWidget* parent)
     Frame1 = new QFrame(fm_mnu);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
-    place(Frame1, 120, 100, 3180, 520);
+    placeTw(Frame1, 120, 100, 3180, 520);
     auto* waiting = new QLabel(QStringLiteral("처리대기건수:"), Frame1);
-    place(waiting, 120, 110, 1300, 300);
+    placeTw(waiting, 120, 110, 1300, 300);
     la_cnt = new QLabel(QStringLiteral("0"), Frame1);
     la_cnt->setObjectName(QStringLiteral("la_cnt"));
     la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     la_cnt->setStyleSheet(QStringLiteral("color: rgb(192,0,0); font-weight: bold;"));
-    place(la_cnt, 1440, 110, 1200, 300);
+    placeTw(la_cnt, 1440, 110, 1200, 300);
     auto* unit = new QLabel(QStringLiteral("건"), Frame1);
-    place(unit, 2700, 110, 360, 300);
+    placeTw(unit, 2700, 110, 360, 300);
 
     t_gbn = addTextBox("t_gbn", QStringLiteral("구    분"));
     t_cod = addTextBox("t_cod", QStringLiteral("코    드"));
@@ -110,29 +88,29 @@ FB_30_add_edt::FB_30_add_edt(AppContext& ctx, QWidget* parent)
     fm_set = new QFrame(fm_dat);
     fm_set->setObjectName(QStringLiteral("fm_set"));
     fm_set->setFrameShape(QFrame::StyledPanel);
-    place(fm_set, 120, 4560, 5415, 2640);
+    placeTw(fm_set, 120, 4560, 5415, 2640);
     ms_set = new Grid(fm_set);
     ms_set->setObjectName(QStringLiteral("ms_set"));
-    place(ms_set, 120, 240, 5175, 2280);
+    placeTw(ms_set, 120, 240, 5175, 2280);
 
     fm_grd = new QFrame(this);
     fm_grd->setObjectName(QStringLiteral("fm_grd"));
     fm_grd->setFrameShape(QFrame::StyledPanel);
-    place(fm_grd, 5880, 0, 5415, 8000);
+    placeTw(fm_grd, 5880, 0, 5415, 8000);
     Frame2 = new QFrame(fm_grd);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFrameShape(QFrame::StyledPanel);
-    place(Frame2, 120, 120, 5175, 615);
+    placeTw(Frame2, 120, 120, 5175, 615);
     la_chk_0 = new QLabel(QStringLiteral("전체자재검색:"), Frame2);
     la_chk_0->setObjectName(QStringLiteral("la_chk_0"));
-    place(la_chk_0, 120, 240, 1335, 300);
+    placeTw(la_chk_0, 120, 240, 1335, 300);
     t_ser = new QLineEdit(Frame2);
     t_ser->setObjectName(QStringLiteral("t_ser"));
     t_ser->setMaxLength(40);
-    place(t_ser, 1440, 180, 5175 - 1335 - 360, 360);
+    placeTw(t_ser, 1440, 180, 5175 - 1335 - 360, 360);
     ms = new Grid(fm_grd);
     ms->setObjectName(QStringLiteral("ms"));
-    place(ms, 120, 840, 5175, 7040);
+    placeTw(ms, 120, 840, 5175, 7040);
 
     setEnterChain({t_gbn, t_cod, t_nam, t_kyu, t_dan, t_ipt, t_cht, t_stc, t_big}, cmd_chk);
     t_ser->installEventFilter(this);
@@ -513,17 +491,17 @@ void FB_30_add_edt::showEvent(QShowEvent* event)
 void FB_30_add_edt::resizeEvent(QResizeEvent* event)
 {
     MasterDialog::resizeEvent(event);
-    const int W = tw(width());
-    const int H = tw(height());
-    setHeightTw(fm_dat, H - tw(fm_mnu->y()) - tw(fm_mnu->height()) - 600);
-    setWidthTw(fm_grd, W - tw(fm_mnu->width()) - 460 - 120);
+    const int W = pxToTw(width());
+    const int H = pxToTw(height());
+    setHeightTw(fm_dat, H - pxToTw(fm_mnu->y()) - pxToTw(fm_mnu->height()) - 600);
+    setWidthTw(fm_grd, W - pxToTw(fm_mnu->width()) - 460 - 120);
     setHeightTw(fm_grd, H - 620);
-    setWidthTw(ms, tw(fm_grd->width()) - 240);
-    setHeightTw(ms, tw(fm_grd->height()) - tw(ms->y()) - 120);
-    setHeightTw(fm_set, tw(fm_dat->height()) - tw(fm_set->y()) - 120);
-    setHeightTw(ms_set, tw(fm_set->height()) - tw(ms_set->y()) - 120);
-    setWidthTw(Frame2, tw(ms->width()));
-    setWidthTw(t_ser, tw(Frame2->width()) - tw(la_chk_0->width()) - 360);
+    setWidthTw(ms, pxToTw(fm_grd->width()) - 240);
+    setHeightTw(ms, pxToTw(fm_grd->height()) - pxToTw(ms->y()) - 120);
+    setHeightTw(fm_set, pxToTw(fm_dat->height()) - pxToTw(fm_set->y()) - 120);
+    setHeightTw(ms_set, pxToTw(fm_set->height()) - pxToTw(ms_set->y()) - 120);
+    setWidthTw(Frame2, pxToTw(ms->width()));
+    setWidthTw(t_ser, pxToTw(Frame2->width()) - pxToTw(la_chk_0->width()) - 360);
     ms_width();
     ms_set_width();
 }

@@ -10,6 +10,7 @@
 #include "common/wheel_hook.h"
 #include "common/xls_export.h"
 #include "master/pop05_chk.h"
+#include "common/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,29 +32,6 @@ const QString kNoLocation = QStringLiteral("관리그룹없음");
 const QString kLoadFailed = QStringLiteral("프로그램이 BOM정보를 로드하지 못하였습니다!");
 const QString kNothingFound = QStringLiteral("프로그램에서 데이터를 검색하지 못하였습니다!");
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
-
-int tw(int px)
-{
-    return px * 15;
-}
-
-// Each resize step stands on its own: a size the window is too small for is skipped.
-void setWidthTw(QWidget* w, int twips)
-{
-    if (twips >= 0)
-        w->resize(twipsToPx(twips), w->height());
-}
-
-void setHeightTw(QWidget* w, int twips)
-{
-    if (twips >= 0)
-        w->resize(w->width(), twipsToPx(twips));
-}
-
 QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip)
 {
     auto* b = new QToolButton(parent);
@@ -68,7 +46,7 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPi
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width)
 {
     auto* l = new QLabel(text, parent);
-    place(l, left, top, width, 300);
+    placeTw(l, left, top, width, 300);
     return l;
 }
 
@@ -92,71 +70,71 @@ FB_40::FB_40(AppContext& ctx, QWidget* parent)
 
     fm_mnu = new QFrame(this);
     fm_mnu->setObjectName(QStringLiteral("fm_mnu"));
-    place(fm_mnu, 120, 0, 5655, 735);
+    placeTw(fm_mnu, 120, 0, 5655, 735);
     Frame3 = new QFrame(fm_mnu);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    place(Frame3, 0, 100, 3300, 600);
+    placeTw(Frame3, 0, 100, 3300, 600);
     caption(Frame3, QStringLiteral("대상제품건수:"), 120, 180, 1400);
     la_cnt = new QLabel(QStringLiteral("0"), Frame3);
     la_cnt->setObjectName(QStringLiteral("la_cnt"));
     la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     la_cnt->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
-    place(la_cnt, 1560, 180, 1100, 300);
+    placeTw(la_cnt, 1560, 180, 1100, 300);
     caption(Frame3, QStringLiteral("건"), 2700, 180, 400);
     cmd_add = pictureButton(fm_mnu, "cmd_add", QStyle::SP_MediaPlay, QStringLiteral("소요량산출"));
-    place(cmd_add, 3420, 180, 1020, 450);
+    placeTw(cmd_add, 3420, 180, 1020, 450);
     cmd_ext = pictureButton(fm_mnu, "cmd_ext", QStyle::SP_DialogCloseButton, QStringLiteral("닫기"));
-    place(cmd_ext, 4500, 180, 1020, 450);
+    placeTw(cmd_ext, 4500, 180, 1020, 450);
 
     fm_grd = new QFrame(this);
     fm_grd->setObjectName(QStringLiteral("fm_grd"));
     fm_grd->setFrameShape(QFrame::StyledPanel);
-    place(fm_grd, 120, 720, 5655, 7000);
+    placeTw(fm_grd, 120, 720, 5655, 7000);
     auto* loc = new QLabel(QStringLiteral("LOCATION INF"), fm_grd);
     loc->setObjectName(QStringLiteral("Picture1"));
     loc->setStyleSheet(QStringLiteral("color: rgb(192,64,0); font-weight: bold;"));
-    place(loc, 120, 240, 1800, 360);
+    placeTw(loc, 120, 240, 1800, 360);
     t_location = new QComboBox(fm_grd);
     t_location->setObjectName(QStringLiteral("t_location"));
     QFont bold = t_location->font();
     bold.setPointSize(12);
     bold.setBold(true);
     t_location->setFont(bold);
-    place(t_location, 2040, 200, 3480, 360);
+    placeTw(t_location, 2040, 200, 3480, 360);
     Frame4 = new QFrame(fm_grd);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     Frame4->setFrameShape(QFrame::StyledPanel);
-    place(Frame4, 120, 600, 5415, 615);
+    placeTw(Frame4, 120, 600, 5415, 615);
     caption(Frame4, QStringLiteral("제품검색하기"), 120, 150, 1300);
     t_ser = new QLineEdit(Frame4);
     t_ser->setObjectName(QStringLiteral("t_ser"));
     t_ser->setToolTip(QStringLiteral("제품의 코드/명칭/규격으로 검색합니다 (Enter)"));
     t_ser->installEventFilter(this);
-    place(t_ser, 1440, 135, 3100, 345);
+    placeTw(t_ser, 1440, 135, 3100, 345);
     cmd_fnd = pictureButton(Frame4, "cmd_fnd", QStyle::SP_BrowserReload, QStringLiteral("초기화"));
-    place(cmd_fnd, 4680, 150, 615, 315);
+    placeTw(cmd_fnd, 4680, 150, 615, 315);
     ms_tmp = new Grid(fm_grd);
     ms_tmp->setObjectName(QStringLiteral("ms_tmp"));
-    place(ms_tmp, 120, 1320, 5415, 5560);
+    placeTw(ms_tmp, 120, 1320, 5415, 5560);
 
     fm_det = new QFrame(this);
     fm_det->setObjectName(QStringLiteral("fm_det"));
     fm_det->setFrameShape(QFrame::StyledPanel);
-    place(fm_det, 5880, 0, 9000, 7720);
+    placeTw(fm_det, 5880, 0, 9000, 7720);
     c_xls = new QCheckBox(QStringLiteral("(변환)엑셀파일생성하기"), fm_det);
     c_xls->setObjectName(QStringLiteral("c_xls"));
-    place(c_xls, 120, 180, 2300, 300);
+    placeTw(c_xls, 120, 180, 2300, 300);
     la_inf = new QLabel(kWaiting, fm_det);
     la_inf->setObjectName(QStringLiteral("la_inf"));
     la_inf->setStyleSheet(QStringLiteral("color: rgb(0,64,64);"));
-    place(la_inf, 2520, 180, 6000, 300);
+    placeTw(la_inf, 2520, 180, 6000, 300);
     Line1 = new QFrame(fm_det);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setStyleSheet(QStringLiteral("#Line1 { border-top: 1px dotted rgb(128,128,128); }"));
-    place(Line1, 120, 480, 5760, 15);
+    placeTw(Line1, 120, 480, 5760, 15);
     ms = new Grid(fm_det);
     ms->setObjectName(QStringLiteral("ms"));
-    place(ms, 120, 600, 5415, 7000);
+    placeTw(ms, 120, 600, 5415, 7000);
 
     connect(cmd_add, &QToolButton::clicked, this, &FB_40::calculate);
     connect(cmd_ext, &QToolButton::clicked, this, &FB_40::frm_unload);
@@ -440,16 +418,16 @@ void FB_40::exportToggled(bool on)
 void FB_40::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int W = tw(width());
-    const int H = tw(height());
-    setHeightTw(fm_grd, H - tw(fm_grd->y()) - 80);
-    setHeightTw(ms_tmp, tw(fm_grd->height()) - tw(ms_tmp->y()) - 120);
-    setWidthTw(fm_det, W - tw(fm_mnu->width()) - 310);
+    const int W = pxToTw(width());
+    const int H = pxToTw(height());
+    setHeightTw(fm_grd, H - pxToTw(fm_grd->y()) - 80);
+    setHeightTw(ms_tmp, pxToTw(fm_grd->height()) - pxToTw(ms_tmp->y()) - 120);
+    setWidthTw(fm_det, W - pxToTw(fm_mnu->width()) - 310);
     setHeightTw(fm_det, H - 80);
-    setWidthTw(ms, tw(fm_det->width()) - 240);
-    setHeightTw(ms, tw(fm_det->height()) - tw(ms->y()) - 120);
-    setWidthTw(la_inf, tw(fm_det->width()) - 2500 - 120);
-    setWidthTw(Line1, tw(ms->width()) + 80 - 120);
+    setWidthTw(ms, pxToTw(fm_det->width()) - 240);
+    setHeightTw(ms, pxToTw(fm_det->height()) - pxToTw(ms->y()) - 120);
+    setWidthTw(la_inf, pxToTw(fm_det->width()) - 2500 - 120);
+    setWidthTw(Line1, pxToTw(ms->width()) + 80 - 120);
     ms_width();
 }
 

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "common/workbook_reader.h"
 #include "master/product_workbook.h"
+#include "common/twips.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -14,11 +15,6 @@
 namespace pw = product_workbook;
 
 namespace {
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
 
 constexpr int kHeaderTop = 840;
 constexpr int kRowStep = 420;
@@ -57,7 +53,7 @@ FB_50::FB_50(AppContext& ctx, QWidget* parent) : ImportForm(ctx, QStringLiteral(
     Frame1 = new QFrame(fm_grd);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
-    place(Frame1, 120, kHeaderTop, 11415, kHeaderHeight);
+    placeTw(Frame1, 120, kHeaderTop, 11415, kHeaderHeight);
     t_pdt_gbn = headerBox("t_pdt_gbn", QStringLiteral("구    분"), 0, 0, false);
     t_cod = headerBox("t_cod", QStringLiteral("코    드"), 0, 1, false);
     t_nam = headerBox("t_nam", QStringLiteral("명    칭"), 0, 2, false);
@@ -74,7 +70,7 @@ FB_50::FB_50(AppContext& ctx, QWidget* parent) : ImportForm(ctx, QStringLiteral(
 
     // The grid moves below the header.
     const int msTop = kHeaderTop + kHeaderHeight + 120;
-    place(ms, 120, msTop, 11415, std::max(600, fm_grd->height() * 15 - msTop - 120));
+    placeTw(ms, 120, msTop, 11415, std::max(600, fm_grd->height() * 15 - msTop - 120));
 
     frm_load();
 }
@@ -86,13 +82,13 @@ QLineEdit* FB_50::headerBox(const char* name, const QString& caption, int column
     auto* label = new QLabel(caption, Frame1);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold; background: rgb(224,224,224);"));
-    place(label, left, top, 1215, 345);
+    placeTw(label, left, top, 1215, 345);
     auto* box = new QLineEdit(Frame1);
     box->setObjectName(QLatin1String(name));
     box->setReadOnly(true);
     if (number)
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(box, left + 1275, top, kColumnWidth - 1275, 345);
+    placeTw(box, left + 1275, top, kColumnWidth - 1275, 345);
     m_header << box;
     return box;
 }

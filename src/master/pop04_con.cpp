@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "master/fb_30_add_edt.h"
+#include "common/twips.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -9,15 +10,6 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
-
-namespace {
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
-
-} // namespace
 
 POP04_con::POP04_con(AppContext& ctx, FB_30_add_edt& editor, QWidget* parent)
     : DialogFrame(ctx, QStringLiteral("POP04_con"), parent), m_editor(editor)
@@ -33,34 +25,34 @@ POP04_con::POP04_con(AppContext& ctx, FB_30_add_edt& editor, QWidget* parent)
     auto* top = new QFrame(this);
     top->setObjectName(QStringLiteral("fm_mnu"));
     top->setFrameShape(QFrame::StyledPanel);
-    place(top, 120, 0, 5655, 735);
+    placeTw(top, 120, 0, 5655, 735);
     auto* hint = new QLabel(QStringLiteral("소요량을 설정합니다!"), top);
     hint->setStyleSheet(QStringLiteral("color: rgb(192,64,0); font-weight: bold;"));
-    place(hint, 120, 240, 3180, 300);
+    placeTw(hint, 120, 240, 3180, 300);
     cmd_chk = new QToolButton(top);
     cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
     cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     cmd_chk->setToolTip(QStringLiteral("확인"));
-    place(cmd_chk, 3420, 180, 1020, 450);
+    placeTw(cmd_chk, 3420, 180, 1020, 450);
     cmd_can = new QToolButton(top);
     cmd_can->setObjectName(QStringLiteral("cmd_can"));
     cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmd_can->setToolTip(QStringLiteral("닫기"));
-    place(cmd_can, 4500, 180, 1020, 450);
+    placeTw(cmd_can, 4500, 180, 1020, 450);
     t_chk->setParent(top);
     t_chk->hide();
 
     auto* rows = new QFrame(this);
     rows->setObjectName(QStringLiteral("fm_dat"));
     rows->setFrameShape(QFrame::StyledPanel);
-    place(rows, 120, 720, 5655, 1560);
+    placeTw(rows, 120, 720, 5655, 1560);
     auto addRow = [rows](const char* name, const QString& caption, int top) {
         auto* label = new QLabel(caption, rows);
         label->setAlignment(Qt::AlignCenter);
-        place(label, 120, top, 1215, 375);
+        placeTw(label, 120, top, 1215, 375);
         auto* box = new QLineEdit(rows);
         box->setObjectName(QLatin1String(name));
-        place(box, 1560, top, 3735, 375);
+        placeTw(box, 1560, top, 3735, 375);
         return std::pair{label, box};
     };
     auto [laCod, cod] = addRow("t_cod", QStringLiteral("코    드"), 120);

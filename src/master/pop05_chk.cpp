@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "master/fb_40.h"
+#include "common/twips.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -13,15 +14,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-
-namespace {
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
-
-} // namespace
 
 POP05_chk::POP05_chk(AppContext& ctx, FB_40& list, QWidget* parent)
     : DialogFrame(ctx, QStringLiteral("POP05_chk"), parent), m_list(list)
@@ -33,20 +25,20 @@ POP05_chk::POP05_chk(AppContext& ctx, FB_40& list, QWidget* parent)
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
-    place(Frame1, 120, 0, 5655, 735);
+    placeTw(Frame1, 120, 0, 5655, 735);
     Check1 = new QCheckBox(QStringLiteral("해당자료를 비웁니다!"), Frame1);
     Check1->setObjectName(QStringLiteral("Check1"));
-    place(Check1, 120, 240, 3000, 300);
+    placeTw(Check1, 120, 240, 3000, 300);
     cmd_chk = new QToolButton(Frame1);
     cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
     cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     cmd_chk->setToolTip(QStringLiteral("확인"));
-    place(cmd_chk, 3420, 180, 1020, 450);
+    placeTw(cmd_chk, 3420, 180, 1020, 450);
     cmd_can = new QToolButton(Frame1);
     cmd_can->setObjectName(QStringLiteral("cmd_can"));
     cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmd_can->setToolTip(QStringLiteral("닫기"));
-    place(cmd_can, 4500, 180, 1020, 450);
+    placeTw(cmd_can, 4500, 180, 1020, 450);
     t_row = new QLineEdit(Frame1);
     t_row->setObjectName(QStringLiteral("t_row"));
     t_row->hide();
@@ -55,15 +47,15 @@ POP05_chk::POP05_chk(AppContext& ctx, FB_40& list, QWidget* parent)
 
     auto* rows = new QFrame(this);
     rows->setFrameShape(QFrame::StyledPanel);
-    place(rows, 120, 840, 5655, 1560);
+    placeTw(rows, 120, 840, 5655, 1560);
     auto row = [rows](const char* name, const QString& caption, int top) {
         auto* label = new QLabel(caption, rows);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold; background: rgb(224,224,224);"));
-        place(label, 120, top, 1215, 345);
+        placeTw(label, 120, top, 1215, 345);
         auto* box = new QLineEdit(rows);
         box->setObjectName(QLatin1String(name));
-        place(box, 1440, top, 4080, 345);
+        placeTw(box, 1440, top, 4080, 345);
         return box;
     };
     t_cod = row("t_cod", QStringLiteral("코    드"), 120);

@@ -7,37 +7,12 @@
 #include "common/text.h"
 #include "common/wheel_hook.h"
 #include "common/xls_export.h"
+#include "common/twips.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
-
-namespace {
-
-int tw(int px)
-{
-    return px * 15;
-}
-
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
-
-void setWidthTw(QWidget* w, int twips)
-{
-    if (twips >= 0)
-        w->resize(twipsToPx(twips), w->height());
-}
-
-void setHeightTw(QWidget* w, int twips)
-{
-    if (twips >= 0)
-        w->resize(w->width(), twipsToPx(twips));
-}
-
-} // namespace
 
 POP06_bom::POP06_bom(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -52,23 +27,23 @@ POP06_bom::POP06_bom(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(
     fm = new QFrame(this);
     fm->setObjectName(QStringLiteral("fm"));
     fm->setFrameShape(QFrame::StyledPanel);
-    place(fm, 120, 0, 11415, 585);
+    placeTw(fm, 120, 0, 11415, 585);
     Command1 = new QPushButton(QStringLiteral("엑셀파일전환"), fm);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAutoDefault(false);
-    place(Command1, 120, 120, 1455, 375);
+    placeTw(Command1, 120, 120, 1455, 375);
     la_inf = new QLabel(fm);
     la_inf->setObjectName(QStringLiteral("la_inf"));
     la_inf->setStyleSheet(QStringLiteral("color: rgb(0,64,64);"));
-    place(la_inf, 1680, 150, 9615, 300);
+    placeTw(la_inf, 1680, 150, 9615, 300);
 
     fm_grd = new QFrame(this);
     fm_grd->setObjectName(QStringLiteral("fm_grd"));
     fm_grd->setFrameShape(QFrame::StyledPanel);
-    place(fm_grd, 120, 600, 11415, 5400);
+    placeTw(fm_grd, 120, 600, 11415, 5400);
     ms = new Grid(fm_grd);
     ms->setObjectName(QStringLiteral("ms"));
-    place(ms, 120, 240, 11175, 5040);
+    placeTw(ms, 120, 240, 11175, 5040);
 
     connect(Command1, &QPushButton::clicked, this, &POP06_bom::exportList);
     resize(twipsToPx(11760), twipsToPx(6600));
@@ -128,14 +103,14 @@ void POP06_bom::ms_width()
 void POP06_bom::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    const int W = tw(width());
-    const int H = tw(height());
+    const int W = pxToTw(width());
+    const int H = pxToTw(height());
     setWidthTw(fm, W - 340);
     setWidthTw(fm_grd, W - 340);
-    setHeightTw(fm_grd, H - tw(fm_grd->y()) - 620);
-    setWidthTw(ms, tw(fm_grd->width()) - 240);
-    setHeightTw(ms, tw(fm_grd->height()) - tw(ms->y()) - 120);
-    setWidthTw(la_inf, tw(fm->width()) - 1680 - 120);
+    setHeightTw(fm_grd, H - pxToTw(fm_grd->y()) - 620);
+    setWidthTw(ms, pxToTw(fm_grd->width()) - 240);
+    setHeightTw(ms, pxToTw(fm_grd->height()) - pxToTw(ms->y()) - 120);
+    setWidthTw(la_inf, pxToTw(fm->width()) - 1680 - 120);
     ms_width();
 }
 
