@@ -77,7 +77,7 @@ void FB_20::openEdit(int row)
     // configured places, and saving an unrelated change must not round them.
     auto* d = new FB_20_add_edt(ctx());
     const QString code = ms->text(row, 2);
-    switch (d->loadRow(code)) {
+    switch (d->loadItem(code)) {
     case Found::Row:
         openDialog(d, QStringLiteral("edt"));
         return;

@@ -120,7 +120,7 @@ void FB_30::openEditor(Opening how, int row)
     if (how != Opening::New) {
         const QString code = ms->text(row, 2);
         if (how == Opening::Edit) {
-            switch (d->loadProduct(code)) {
+            switch (d->loadItem(code)) {
             case Found::Row:
                 break;
             case Found::NoRow:

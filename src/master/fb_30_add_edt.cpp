@@ -41,7 +41,7 @@ enum LineCol { kExact = 0, kShown = 1, kCod = 2, kNam = 3 };
 } // namespace
 
 FB_30_add_edt::FB_30_add_edt(AppContext& ctx, QWidget* parent)
-    : MasterDialog(ctx, QStringLiteral("FB_30_add_edt"), parent)
+    : ItemDialog(ctx, QStringLiteral("FB_30_add_edt"), 1, parent)
 {
     // A working window the opener maximises, not the frame's small fixed dialog.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
@@ -69,21 +69,6 @@ FB_30_add_edt::FB_30_add_edt(AppContext& ctx, QWidget* parent)
     placeTw(la_cnt, 1440, 110, 1200, 300);
     auto* unit = new QLabel(QStringLiteral("건"), Frame1);
     placeTw(unit, 2700, 110, 360, 300);
-
-    t_gbn = addTextBox("t_gbn", QStringLiteral("구    분"));
-    t_cod = addTextBox("t_cod", QStringLiteral("코    드"));
-    t_nam = addTextBox("t_nam", QStringLiteral("명    칭"));
-    t_kyu = addTextBox("t_kyu", QStringLiteral("규    격"));
-    t_dan = addTextBox("t_dan", QStringLiteral("단    위"));
-    t_ipt = addNumberBox("t_ipt", QStringLiteral("입고단가"));
-    t_cht = addNumberBox("t_cht", QStringLiteral("출고단가"));
-    t_stc = addNumberBox("t_stc", QStringLiteral("적정재고"));
-    t_big = addTextBox("t_big", QStringLiteral("비    고"));
-    setKeyBox(t_cod);
-    setInsertFocus(t_cod);
-    m_figures[0].box = t_ipt;
-    m_figures[1].box = t_cht;
-    m_figures[2].box = t_stc;
 
     fm_set = new QFrame(fm_dat);
     fm_set->setObjectName(QStringLiteral("fm_set"));
@@ -182,38 +167,9 @@ bool FB_30_add_edt::loadLines(const QString& product, QString* error)
     return true;
 }
 
-Found FB_30_add_edt::loadProduct(const QString& product)
+int FB_30_add_edt::shownDecimals(int figure, double) const
 {
-    Recordset r;
-    const Found found = db().query(QStringLiteral("SELECT gbn, cod, nam, kyu, dan, ipt, cht, stc, big FROM TB2"
-                                                  " WHERE cod = ? AND lev = 1"),
-                                   {product}, &r);
-    if (found != Found::Row)
-        return found;
-    t_gbn->setText(r.text(QStringLiteral("gbn")));
-    t_cod->setText(r.text(QStringLiteral("cod")));
-    t_nam->setText(r.text(QStringLiteral("nam")));
-    t_kyu->setText(r.text(QStringLiteral("kyu")));
-    t_dan->setText(r.text(QStringLiteral("dan")));
-    t_big->setText(r.text(QStringLiteral("big")));
-    const char* const columns[] = {"ipt", "cht", "stc"};
-    const int decimals[] = {ctx().cfg_dot_mon, ctx().cfg_dot_mon, ctx().cfg_dot_cnt};
-    for (int i = 0; i < 3; ++i) {
-        Figure& f = m_figures[i];
-        f.stored = r.number(QLatin1String(columns[i]));
-        f.shown = fmtNum(f.stored, decimals[i]);
-        f.box->setText(f.shown);
-    }
-    m_key = r.text(QStringLiteral("cod"));
-    m_loaded = true;
-    return found;
-}
-
-double FB_30_add_edt::figure(const Figure& f) const
-{
-    if (m_loaded && f.box->text() == f.shown)
-        return f.stored;
-    return numberOf(f.box);
+    return figure == 2 ? ctx().cfg_dot_cnt : ctx().cfg_dot_mon;
 }
 
 bool FB_30_add_edt::putLine(const QString& cod, const QString& nam, double cnt)
@@ -355,9 +311,7 @@ void FB_30_add_edt::pickMaterial()
 
 bool FB_30_add_edt::checkBoxes()
 {
-    if (!requireText(t_gbn, QStringLiteral("구분이 비어있습니다!")) || !requireText(t_cod, QStringLiteral("코드가 비어있습니다!"))
-        || !requireText(t_nam, QStringLiteral("명칭이 비어있습니다!"))
-        || !requireText(t_dan, QStringLiteral("단위가 비어있습니다!")))
+    if (!requireNames())
         return false;
     if (m_lines == 0) {
         msg_info(ctx(), QStringLiteral("연결된 하위품목이 존재하지 않습니다!"));
@@ -377,14 +331,6 @@ bool FB_30_add_edt::checkBoxes()
         }
     }
     return true;
-}
-
-bool FB_30_add_edt::checkNewKey()
-{
-    // Movements and bills of materials carry the code alone, so it is unique over
-    // materials and products together.
-    return refuseIfExists(QStringLiteral("SELECT cod FROM TB2 WHERE cod = ?"), {t_cod->text()},
-                          QStringLiteral("동일한 코드가 존재합니다!"), t_cod);
 }
 
 bool FB_30_add_edt::writeLines(const QString& product, QString* error)
@@ -411,16 +357,11 @@ bool FB_30_add_edt::insertRow(QString* error)
         *error = tx.error();
         return false;
     }
-    const QString cod = t_cod->text();
-    if (db().exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big)"
-                                 " VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {t_gbn->text(), cod, t_nam->text(), t_kyu->text(), t_dan->text(), figure(m_figures[0]),
-                   figure(m_figures[1]), figure(m_figures[2]), t_big->text()})
-        != 1) {
+    if (!insertItem()) {
         *error = db().lastError();
         return false;
     }
-    if (!writeLines(cod, error))
+    if (!writeLines(t_cod->text(), error))
         return false;
     if (!tx.commit()) {
         *error = tx.error();
@@ -431,7 +372,7 @@ bool FB_30_add_edt::insertRow(QString* error)
 
 bool FB_30_add_edt::updateRow(QString* error)
 {
-    const QString key = m_loaded ? m_key : t_cod->text();
+    const QString key = loaded() ? loadedKey() : t_cod->text();
     Transaction tx(db());
     if (!tx.ok()) {
         *error = tx.error();
@@ -443,10 +384,7 @@ bool FB_30_add_edt::updateRow(QString* error)
     }
     if (!writeLines(key, error))
         return false;
-    const int n = db().exec(QStringLiteral("UPDATE TB2 SET gbn = ?, nam = ?, kyu = ?, dan = ?, big = ?, ipt = ?, cht = ?,"
-                                           " stc = ? WHERE cod = ? AND lev = 1"),
-                            {t_gbn->text(), t_nam->text(), t_kyu->text(), t_dan->text(), t_big->text(),
-                             figure(m_figures[0]), figure(m_figures[1]), figure(m_figures[2]), key});
+    const int n = updateItem(key);
     if (n < 0) {
         *error = db().lastError();
         return false;
@@ -484,13 +422,13 @@ void FB_30_add_edt::closing()
 
 void FB_30_add_edt::showEvent(QShowEvent* event)
 {
-    MasterDialog::showEvent(event);
+    ItemDialog::showEvent(event);
     ms_width();
 }
 
 void FB_30_add_edt::resizeEvent(QResizeEvent* event)
 {
-    MasterDialog::resizeEvent(event);
+    ItemDialog::resizeEvent(event);
     const int W = pxToTw(width());
     const int H = pxToTw(height());
     setHeightTw(fm_dat, H - pxToTw(fm_mnu->y()) - pxToTw(fm_mnu->height()) - 600);
@@ -521,5 +459,5 @@ bool FB_30_add_edt::eventFilter(QObject* watched, QEvent* event)
         pickMaterial();
         return true;
     }
-    return MasterDialog::eventFilter(watched, event);
+    return ItemDialog::eventFilter(watched, event);
 }

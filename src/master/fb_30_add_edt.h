@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/dialog_frame.h"
-#include "data/db.h"
+#include "master/item_dialog.h"
 
 class Grid;
 class QFrame;
@@ -16,7 +15,7 @@ class QLineEdit;
 // The frame's button bar and box panel are this window's fm_mnu and fm_dat; the Frame1
 // and Frame2 declared here are the line-count strip in the bar and the search strip
 // above the material grid.
-class FB_30_add_edt : public MasterDialog {
+class FB_30_add_edt : public ItemDialog {
     Q_OBJECT
 public:
     // Line rows the grid offers at least; a product with more lines gets a row for each.
@@ -29,10 +28,6 @@ public:
     // Lays the line grid out and fills it with the product's lines, ordered by the
     // materials' group, code and name. False (*error set) when the read failed.
     bool loadLines(const QString& product, QString* error);
-    // Fills the header boxes with the stored product, to edit it; the figures show as the
-    // list shows them, and keep their stored value unless the user changes them.
-    Found loadProduct(const QString& product);
-
     // Puts a material in with its quantity: the row that already holds it gets the new
     // quantity, else the first empty row takes it. False when every row holds another
     // material.
@@ -54,15 +49,6 @@ public:
     QLabel* la_cnt = nullptr;
     // Header and lines.
     QFrame* fm_dat = nullptr;
-    QLineEdit* t_gbn = nullptr;
-    QLineEdit* t_cod = nullptr;
-    QLineEdit* t_nam = nullptr;
-    QLineEdit* t_kyu = nullptr;
-    QLineEdit* t_dan = nullptr;
-    QLineEdit* t_ipt = nullptr;
-    QLineEdit* t_cht = nullptr;
-    QLineEdit* t_stc = nullptr;
-    QLineEdit* t_big = nullptr;
     QFrame* fm_set = nullptr;
     Grid* ms_set = nullptr;
     // Material search.
@@ -73,8 +59,9 @@ public:
     Grid* ms = nullptr;
 
 protected:
+    // The figures show as the list shows them.
+    int shownDecimals(int figure, double stored) const override;
     bool checkBoxes() override;
-    bool checkNewKey() override;
     bool insertRow(QString* error) override;
     bool updateRow(QString* error) override;
     void afterInsert() override;
@@ -86,23 +73,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct Figure {
-        QLineEdit* box = nullptr;
-        double stored = 0;
-        QString shown;
-    };
-
     void ms_clear();
     void ms_width();
     void ms_set_width();
     void setLineCount(int n);
-    // The number to write for a figure box: the stored value while the box still shows
-    // it as loaded.
-    double figure(const Figure& f) const;
     bool writeLines(const QString& product, QString* error);
 
     int m_lines = 0;
-    QString m_key;
-    bool m_loaded = false;
-    Figure m_figures[3];
 };
