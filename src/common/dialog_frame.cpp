@@ -1,11 +1,13 @@
 #include "common/dialog_frame.h"
 
 #include "common/app_context.h"
+#include "common/grid.h"
 #include "common/messages.h"
 #include "common/refreshable.h"
 #include "common/text.h"
 #include "data/movement_rules.h"
 #include "common/twips.h"
+#include "common/wheel_hook.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -332,4 +334,109 @@ void MasterDialog::save()
         saved = 1;
         accept();
     }
+}
+
+// ---------------------------------------------------------------------------------------
+
+ColumnGridDialog::ColumnGridDialog(AppContext& ctx, const QString& formName, int columnHeight, int gridGap,
+                                   QWidget* parent)
+    : DialogFrame(ctx, formName, parent), m_gridGap(gridGap)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    fm_mnu = new QFrame(this);
+    fm_mnu->setObjectName(QStringLiteral("fm_mnu"));
+    placeTw(fm_mnu, 120, 0, 5655, 735);
+    Frame1 = new QFrame(fm_mnu);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    placeTw(Frame1, 0, 100, 3300, 600);
+    auto* label2 = new QLabel(QStringLiteral("처리대기건수:"), Frame1);
+    label2->setObjectName(QStringLiteral("Label2"));
+    placeTw(label2, 120, 180, 1400, 300);
+    la_cnt = new QLabel(QStringLiteral("0"), Frame1);
+    la_cnt->setObjectName(QStringLiteral("la_cnt"));
+    la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    la_cnt->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
+    placeTw(la_cnt, 1560, 180, 1100, 300);
+    auto* label4 = new QLabel(QStringLiteral("건"), Frame1);
+    label4->setObjectName(QStringLiteral("Label4"));
+    placeTw(label4, 2700, 180, 400, 300);
+
+    cmd_chk = new QToolButton(fm_mnu);
+    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
+    cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmd_chk->setToolTip(QStringLiteral("저장"));
+    placeTw(cmd_chk, 3420, 180, 1020, 450);
+    cmd_can = new QToolButton(fm_mnu);
+    cmd_can->setObjectName(QStringLiteral("cmd_can"));
+    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmd_can->setToolTip(QStringLiteral("닫기"));
+    placeTw(cmd_can, 4500, 180, 1020, 450);
+    t_chk->setParent(fm_mnu);
+    t_chk->hide();
+    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
+
+    fm_dat = new QFrame(this);
+    fm_dat->setObjectName(QStringLiteral("fm_dat"));
+    placeTw(fm_dat, 120, 720, 5655, columnHeight);
+    fm_grd = new QFrame(this);
+    fm_grd->setObjectName(QStringLiteral("fm_grd"));
+    placeTw(fm_grd, 5880, 0, 9000, 8600);
+
+    resize(twipsToPx(15000), twipsToPx(9200));
+}
+
+QFrame* ColumnGridDialog::addStripBar(const QString& caption, int top, QLabel** label)
+{
+    auto* bar = new QFrame(fm_dat);
+    bar->setStyleSheet(QStringLiteral("QFrame { background: rgb(128,128,128); }"));
+    placeTw(bar, 120, top, 5400, 375);
+    auto* l = new QLabel(caption, bar);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold; background: rgb(224,224,224);"));
+    placeTw(l, 30, 30, 1215, 315);
+    if (label)
+        *label = l;
+    return bar;
+}
+
+QLineEdit* ColumnGridDialog::addStrip(const char* name, const QString& caption, int top, bool typed, QLabel** label)
+{
+    QFrame* bar = addStripBar(caption, top, label);
+    auto* box = new QLineEdit(bar);
+    box->setObjectName(QLatin1String(name));
+    box->setFrame(false);
+    box->setStyleSheet(QStringLiteral("background: white; color: rgb(64,64,64);"));
+    placeTw(box, 1560, 30, 3735, 315);
+    if (!typed) {
+        // Written by the dialog only (pickers, computed figures).
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+    }
+    return box;
+}
+
+void ColumnGridDialog::addGrid()
+{
+    ms = new Grid(fm_grd);
+    ms->setObjectName(QStringLiteral("ms"));
+    placeTw(ms, 120, 840, 8760, 7640);
+    wheel_hook(ms);
+}
+
+void ColumnGridDialog::resizeEvent(QResizeEvent* event)
+{
+    DialogFrame::resizeEvent(event);
+    const int W = pxToTw(width());
+    const int H = pxToTw(height());
+    setHeightTw(fm_dat, H - pxToTw(fm_mnu->y()) - pxToTw(fm_mnu->height()) - 600);
+    setWidthTw(fm_grd, W - pxToTw(fm_mnu->width()) - m_gridGap);
+    setHeightTw(fm_grd, H - 620);
+    if (!ms)
+        return;
+    setWidthTw(ms, pxToTw(fm_grd->width()) - 240);
+    setHeightTw(ms, pxToTw(fm_grd->height()) - pxToTw(ms->y()) - 120);
 }

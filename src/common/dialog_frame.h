@@ -152,3 +152,44 @@ private:
     int m_rows = 0;
     bool m_activated = false;
 };
+
+class Grid;
+
+// The dialogs that gather lines: a bar on top (pending count, save, close), a column of
+// captioned boxes below it on the left, and a grid on the right. A concrete dialog adds
+// its boxes with addStrip, then whatever stands above its grid, then calls addGrid, so
+// Tab reaches the boxes before the grid.
+class ColumnGridDialog : public DialogFrame {
+    Q_OBJECT
+public:
+    // `columnHeight` is the box column's height in twips before the first resize;
+    // `gridGap` what the grid side leaves of the width beside the top bar.
+    ColumnGridDialog(AppContext& ctx, const QString& formName, int columnHeight, int gridGap,
+                     QWidget* parent = nullptr);
+
+    // Top bar.
+    QFrame* fm_mnu = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* la_cnt = nullptr;
+    QToolButton* cmd_chk = nullptr;
+    QToolButton* cmd_can = nullptr;
+    // Box column and grid side.
+    QFrame* fm_dat = nullptr;
+    QFrame* fm_grd = nullptr;
+    Grid* ms = nullptr;
+
+protected:
+    // A grey strip at `top` in the box column with its caption on the left; the caller
+    // puts its control at 1560 twips.
+    QFrame* addStripBar(const QString& caption, int top, QLabel** label = nullptr);
+    // A strip holding a text box; a box that is not `typed` is written by the dialog only.
+    QLineEdit* addStrip(const char* name, const QString& caption, int top, bool typed = true,
+                        QLabel** label = nullptr);
+    // The grid ms in fm_grd below its 615-twip bar.
+    void addGrid();
+
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int m_gridGap;
+};

@@ -5,7 +5,6 @@
 #include "common/list_form.h"
 #include "common/messages.h"
 #include "common/text.h"
-#include "common/wheel_hook.h"
 #include "common/twips.h"
 
 #include <QComboBox>
@@ -14,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -30,7 +28,7 @@ const QColor kOrange(255, 128, 0);
 
 EntryDialog::EntryDialog(AppContext& ctx, const QString& formName, Direction dir, int itemLevel, Kind kind,
                          QWidget* parent)
-    : DialogFrame(ctx, formName, parent), m_dir(dir), m_level(itemLevel), m_kind(kind)
+    : ColumnGridDialog(ctx, formName, 7800, 580, parent), m_dir(dir), m_level(itemLevel), m_kind(kind)
 {
     const bool in = dir == Direction::In;
     m_dateFamily = in ? DateFamily::Receipt : DateFamily::Issue;
@@ -42,7 +40,6 @@ EntryDialog::EntryDialog(AppContext& ctx, const QString& formName, Direction dir
     build();
 
     // Load: a fresh dialog dated today with an empty pending-line grid.
-    wheel_hook(ms);
     saved = 0;
     t_dat->setText(today());
     if (m_kind == Kind::Single)
@@ -57,41 +54,6 @@ EntryDialog::EntryDialog(AppContext& ctx, const QString& formName, Direction dir
 void EntryDialog::build()
 {
     const bool in = m_dir == Direction::In;
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
-    fm_mnu = new QFrame(this);
-    fm_mnu->setObjectName(QStringLiteral("fm_mnu"));
-    placeTw(fm_mnu, 120, 0, 5655, 735);
-    Frame1 = new QFrame(fm_mnu);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTw(Frame1, 0, 100, 3300, 600);
-    auto* label2 = new QLabel(QStringLiteral("처리대기건수:"), Frame1);
-    label2->setObjectName(QStringLiteral("Label2"));
-    placeTw(label2, 120, 180, 1400, 300);
-    la_cnt = new QLabel(QStringLiteral("0"), Frame1);
-    la_cnt->setObjectName(QStringLiteral("la_cnt"));
-    la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    la_cnt->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
-    placeTw(la_cnt, 1560, 180, 1100, 300);
-    auto* label4 = new QLabel(QStringLiteral("건"), Frame1);
-    label4->setObjectName(QStringLiteral("Label4"));
-    placeTw(label4, 2700, 180, 400, 300);
-
-    cmd_chk = new QToolButton(fm_mnu);
-    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
-    cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    cmd_chk->setToolTip(QStringLiteral("저장"));
-    placeTw(cmd_chk, 3420, 180, 1020, 450);
-    cmd_can = new QToolButton(fm_mnu);
-    cmd_can->setObjectName(QStringLiteral("cmd_can"));
-    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmd_can->setToolTip(QStringLiteral("닫기"));
-    placeTw(cmd_can, 4500, 180, 1020, 450);
-    t_chk->setParent(fm_mnu);
-    t_chk->hide();
     t_idx = new QLineEdit(fm_mnu);
     t_idx->setObjectName(QStringLiteral("t_idx"));
     t_idx->hide();
@@ -99,13 +61,10 @@ void EntryDialog::build()
     t_act->setObjectName(QStringLiteral("t_act"));
     t_act->hide();
 
-    fm_dat = new QFrame(this);
-    fm_dat->setObjectName(QStringLiteral("fm_dat"));
-    placeTw(fm_dat, 120, 720, 5655, 7800);
-    t_dat = strip("t_dat", in ? QStringLiteral("입고일자") : QStringLiteral("출고일자"), 240, true, &la_dat);
+    t_dat = addStrip("t_dat", in ? QStringLiteral("입고일자") : QStringLiteral("출고일자"), 240, true, &la_dat);
     la_dat->setObjectName(QStringLiteral("la_dat"));
     t_dat->setInputMask(QStringLiteral("0000-00-00;_"));
-    t_cst = strip("t_cst", QStringLiteral("거래처명"), 720, true);
+    t_cst = addStrip("t_cst", QStringLiteral("거래처명"), 720);
 
     auto* panel = new QFrame(fm_dat);
     panel->setObjectName(QStringLiteral("Picture2"));
@@ -123,19 +82,19 @@ void EntryDialog::build()
     t_ser->setFont(big);
     placeTw(t_ser, 360, 600, 4695, 600);
 
-    t_now = strip("t_now", QStringLiteral("현재재고"), 2880, false, &la_now);
+    t_now = addStrip("t_now", QStringLiteral("현재재고"), 2880, false, &la_now);
     la_now->setObjectName(QStringLiteral("la_now"));
-    t_gbn = strip("t_gbn", QStringLiteral("구    분"), 3360, false);
-    t_cod = strip("t_cod", QStringLiteral("코    드"), 3840, false);
-    t_nam = strip("t_nam", QStringLiteral("명    칭"), 4320, false);
-    t_kyu = strip("t_kyu", QStringLiteral("규    격"), 4800, false);
-    t_dan = strip("t_dan", QStringLiteral("단    위"), 5280, false);
-    t_cnt = strip("t_cnt", in ? QStringLiteral("입고수량") : QStringLiteral("출고수량"), 5760, true, &la_cnta);
+    t_gbn = addStrip("t_gbn", QStringLiteral("구    분"), 3360, false);
+    t_cod = addStrip("t_cod", QStringLiteral("코    드"), 3840, false);
+    t_nam = addStrip("t_nam", QStringLiteral("명    칭"), 4320, false);
+    t_kyu = addStrip("t_kyu", QStringLiteral("규    격"), 4800, false);
+    t_dan = addStrip("t_dan", QStringLiteral("단    위"), 5280, false);
+    t_cnt = addStrip("t_cnt", in ? QStringLiteral("입고수량") : QStringLiteral("출고수량"), 5760, true, &la_cnta);
     la_cnta->setObjectName(QStringLiteral("la_cnta"));
-    t_mon = strip("t_mon", in ? QStringLiteral("입고단가") : QStringLiteral("출고단가"), 6240, true, &Label3);
+    t_mon = addStrip("t_mon", in ? QStringLiteral("입고단가") : QStringLiteral("출고단가"), 6240, true, &Label3);
     Label3->setObjectName(QStringLiteral("Label3"));
-    t_tot = strip("t_tot", QStringLiteral("합계금액"), 6720, false);
-    t_big = strip("t_big", QStringLiteral("비    고"), 7200, true);
+    t_tot = addStrip("t_tot", QStringLiteral("합계금액"), 6720, false);
+    t_big = addStrip("t_big", QStringLiteral("비    고"), 7200);
     for (QLineEdit* e : {t_now, t_cnt, t_mon, t_tot})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLineEdit* e : {t_cnt, t_mon}) {
@@ -144,9 +103,6 @@ void EntryDialog::build()
         e->setPalette(p);
     }
 
-    fm_grd = new QFrame(this);
-    fm_grd->setObjectName(QStringLiteral("fm_grd"));
-    placeTw(fm_grd, 5880, 0, 9000, 8600);
     fm_inf = new QFrame(fm_grd);
     fm_inf->setObjectName(QStringLiteral("fm_inf"));
     placeTw(fm_inf, 120, 120, 8760, 615);
@@ -161,11 +117,7 @@ void EntryDialog::build()
     lf.setBold(true);
     t_location->setFont(lf);
     placeTw(t_location, 2040, 120, 6000, 375);
-    ms = new Grid(fm_grd);
-    ms->setObjectName(QStringLiteral("ms"));
-    placeTw(ms, 120, 840, 8760, 7640);
-
-    resize(twipsToPx(15000), twipsToPx(9200));
+    addGrid();
 
     setEnterChain({t_dat, t_cst, t_ser, t_cnt, t_mon, t_big}, cmd_chk);
     for (QLineEdit* e : {t_cst, t_ser})
@@ -173,35 +125,10 @@ void EntryDialog::build()
     connect(t_cnt, &QLineEdit::textChanged, this, &EntryDialog::updateAmount);
     connect(t_mon, &QLineEdit::textChanged, this, &EntryDialog::updateAmount);
     connect(cmd_chk, &QToolButton::clicked, this, &EntryDialog::save);
-    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
     connect(ms, &Grid::cellDoubleClicked, this, [this](int row, int) {
         if (m_kind == Kind::Batch)
             removeLine(row);
     });
-}
-
-QLineEdit* EntryDialog::strip(const char* name, const QString& caption, int top, bool typed, QLabel** label)
-{
-    auto* bar = new QFrame(fm_dat);
-    bar->setStyleSheet(QStringLiteral("QFrame { background: rgb(128,128,128); }"));
-    placeTw(bar, 120, top, 5400, 375);
-    auto* l = new QLabel(caption, bar);
-    l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold; background: rgb(224,224,224);"));
-    placeTw(l, 30, 30, 1215, 315);
-    auto* box = new QLineEdit(bar);
-    box->setObjectName(QLatin1String(name));
-    box->setFrame(false);
-    box->setStyleSheet(QStringLiteral("background: white; color: rgb(64,64,64);"));
-    placeTw(box, 1560, 30, 3735, 315);
-    if (!typed) {
-        // Written by the pickers and the amount only.
-        box->setReadOnly(true);
-        box->setFocusPolicy(Qt::NoFocus);
-    }
-    if (label)
-        *label = l;
-    return box;
 }
 
 QString EntryDialog::location() const
@@ -573,19 +500,12 @@ bool EntryDialog::eventFilter(QObject* watched, QEvent* event)
         // Typing replaces the figure rather than adding to it.
         static_cast<QLineEdit*>(watched)->selectAll();
     }
-    return DialogFrame::eventFilter(watched, event);
+    return ColumnGridDialog::eventFilter(watched, event);
 }
 
 void EntryDialog::resizeEvent(QResizeEvent* event)
 {
-    DialogFrame::resizeEvent(event);
-    const int W = pxToTw(width());
-    const int H = pxToTw(height());
-    setHeightTw(fm_dat, H - pxToTw(fm_mnu->y()) - pxToTw(fm_mnu->height()) - 600);
-    setWidthTw(fm_grd, W - pxToTw(fm_mnu->width()) - 580);
-    setHeightTw(fm_grd, H - 620);
-    setWidthTw(ms, pxToTw(fm_grd->width()) - 240);
-    setHeightTw(ms, pxToTw(fm_grd->height()) - pxToTw(ms->y()) - 120);
+    ColumnGridDialog::resizeEvent(event);
     setWidthTw(fm_inf, pxToTw(ms->width()));
     setWidthTw(t_location, pxToTw(fm_inf->width()) - 120 - pxToTw(Picture1_15->width()) - 240);
     ms_width();

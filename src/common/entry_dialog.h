@@ -6,8 +6,6 @@
 
 #include <QVector>
 
-class Grid;
-
 // The movement entry dialogs (receipts, issues and their edits): the box column on the
 // left (date, partner, item search, item boxes, quantity, price, amount, remark), the
 // pending-line grid on the right under the location bar, and the save with its fixed
@@ -19,7 +17,7 @@ class Grid;
 // on the grid removes one) and save them in one transaction, then reset for the next
 // batch; edit dialogs update the movement in t_idx and close. Closing after a save
 // refreshes the opener's list unless the home screen opened the dialog (t_act "Y").
-class EntryDialog : public DialogFrame, public PartnerTarget, public ItemTarget {
+class EntryDialog : public ColumnGridDialog, public PartnerTarget, public ItemTarget {
     Q_OBJECT
 public:
     enum class Kind {
@@ -61,15 +59,9 @@ public:
     void takeItem(const PickedItem& item) override;
 
     // Top bar.
-    QFrame* fm_mnu = nullptr;
-    QFrame* Frame1 = nullptr;
-    QLabel* la_cnt = nullptr;
-    QToolButton* cmd_chk = nullptr;
-    QToolButton* cmd_can = nullptr;
     QLineEdit* t_idx = nullptr;
     QLineEdit* t_act = nullptr;
     // Box column.
-    QFrame* fm_dat = nullptr;
     QLabel* la_dat = nullptr;
     QLineEdit* t_dat = nullptr;
     QLineEdit* t_cst = nullptr;
@@ -89,11 +81,9 @@ public:
     QLineEdit* t_tot = nullptr;
     QLineEdit* t_big = nullptr;
     // Grid side.
-    QFrame* fm_grd = nullptr;
     QFrame* fm_inf = nullptr;
     QLabel* Picture1_15 = nullptr;
     QComboBox* t_location = nullptr;
-    Grid* ms = nullptr;
 
 protected:
     // The rules the checks apply; set from the direction and kind, a dialog may change them.
@@ -135,7 +125,6 @@ protected:
 
 private:
     void build();
-    QLineEdit* strip(const char* name, const QString& caption, int top, bool typed, QLabel** label = nullptr);
     void updateAmount();
     void setPendingCount(int n);
 

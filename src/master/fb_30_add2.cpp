@@ -29,77 +29,32 @@ enum Col { kHidden = 0, kErr = 1, kCnt = 2, kCod = 3, kNam = 4, kCols = 5 };
 
 } // namespace
 
-FB_30_add2::FB_30_add2(AppContext& ctx, QWidget* parent) : DialogFrame(ctx, QStringLiteral("FB_30_add2"), parent)
+FB_30_add2::FB_30_add2(AppContext& ctx, QWidget* parent)
+    : ColumnGridDialog(ctx, QStringLiteral("FB_30_add2"), 5400, 460, parent)
 {
     setWindowTitle(kCaption);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
-    fm_mnu = new QFrame(this);
-    fm_mnu->setObjectName(QStringLiteral("fm_mnu"));
-    placeTw(fm_mnu, 120, 0, 5655, 735);
-    Frame1 = new QFrame(fm_mnu);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTw(Frame1, 0, 100, 3300, 600);
-    auto* waiting = new QLabel(QStringLiteral("처리대기건수:"), Frame1);
-    placeTw(waiting, 120, 180, 1400, 300);
-    la_cnt = new QLabel(QStringLiteral("0"), Frame1);
-    la_cnt->setObjectName(QStringLiteral("la_cnt"));
-    la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    la_cnt->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
-    placeTw(la_cnt, 1560, 180, 1100, 300);
-    auto* unit = new QLabel(QStringLiteral("건"), Frame1);
-    placeTw(unit, 2700, 180, 400, 300);
-    cmd_chk = new QToolButton(fm_mnu);
-    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
-    cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     cmd_chk->setIconSize(QSize(20, 20));
-    cmd_chk->setToolTip(QStringLiteral("저장"));
-    placeTw(cmd_chk, 3420, 180, 1020, 450);
-    cmd_can = new QToolButton(fm_mnu);
-    cmd_can->setObjectName(QStringLiteral("cmd_can"));
-    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmd_can->setIconSize(QSize(20, 20));
-    cmd_can->setToolTip(QStringLiteral("닫기"));
-    placeTw(cmd_can, 4500, 180, 1020, 450);
-    t_chk->setParent(fm_mnu);
-    t_chk->hide();
 
-    fm_dat = new QFrame(this);
-    fm_dat->setObjectName(QStringLiteral("fm_dat"));
-    placeTw(fm_dat, 120, 720, 5655, 5400);
-    {
-        auto* bar = new QFrame(fm_dat);
-        bar->setStyleSheet(QStringLiteral("QFrame { background: rgb(128,128,128); }"));
-        placeTw(bar, 120, 240, 5400, 375);
-        auto* l = new QLabel(QStringLiteral("엑셀파일"), bar);
-        l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold; background: rgb(224,224,224);"));
-        placeTw(l, 30, 30, 1215, 315);
-        cmd_xls = new QToolButton(bar);
-        cmd_xls->setObjectName(QStringLiteral("cmd_xls"));
-        cmd_xls->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-        cmd_xls->setToolTip(QStringLiteral("엑셀파일 열기"));
-        cmd_xls->setStyleSheet(QStringLiteral("QToolButton { background: white; }"));
-        placeTw(cmd_xls, 1560, 30, 615, 315);
-    }
-    t_gbn = strip("t_gbn", QStringLiteral("구    분"), 720);
-    t_cod = strip("t_cod", QStringLiteral("코    드"), 1200);
-    t_nam = strip("t_nam", QStringLiteral("명    칭"), 1680);
-    t_kyu = strip("t_kyu", QStringLiteral("규    격"), 2160);
-    t_dan = strip("t_dan", QStringLiteral("단    위"), 2640);
-    t_ipt = strip("t_ipt", QStringLiteral("입고단가"), 3120);
-    t_cht = strip("t_cht", QStringLiteral("출고단가"), 3600);
-    t_stc = strip("t_stc", QStringLiteral("적정재고"), 4080);
-    t_big = strip("t_big", QStringLiteral("비    고"), 4560);
+    QFrame* file = addStripBar(QStringLiteral("엑셀파일"), 240);
+    cmd_xls = new QToolButton(file);
+    cmd_xls->setObjectName(QStringLiteral("cmd_xls"));
+    cmd_xls->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    cmd_xls->setToolTip(QStringLiteral("엑셀파일 열기"));
+    cmd_xls->setStyleSheet(QStringLiteral("QToolButton { background: white; }"));
+    placeTw(cmd_xls, 1560, 30, 615, 315);
+    t_gbn = addStrip("t_gbn", QStringLiteral("구    분"), 720);
+    t_cod = addStrip("t_cod", QStringLiteral("코    드"), 1200);
+    t_nam = addStrip("t_nam", QStringLiteral("명    칭"), 1680);
+    t_kyu = addStrip("t_kyu", QStringLiteral("규    격"), 2160);
+    t_dan = addStrip("t_dan", QStringLiteral("단    위"), 2640);
+    t_ipt = addStrip("t_ipt", QStringLiteral("입고단가"), 3120);
+    t_cht = addStrip("t_cht", QStringLiteral("출고단가"), 3600);
+    t_stc = addStrip("t_stc", QStringLiteral("적정재고"), 4080);
+    t_big = addStrip("t_big", QStringLiteral("비    고"), 4560);
     for (QLineEdit* e : {t_ipt, t_cht, t_stc})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    fm_grd = new QFrame(this);
-    fm_grd->setObjectName(QStringLiteral("fm_grd"));
-    placeTw(fm_grd, 5880, 0, 9000, 8600);
     Frame2 = new QFrame(fm_grd);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFrameShape(QFrame::StyledPanel);
@@ -112,45 +67,23 @@ FB_30_add2::FB_30_add2(AppContext& ctx, QWidget* parent) : DialogFrame(ctx, QStr
     t_ser->setObjectName(QStringLiteral("t_ser"));
     t_ser->installEventFilter(this);
     placeTw(t_ser, 1740, 135, 8760 - 1500 - 360, 345);
-    ms = new Grid(fm_grd);
-    ms->setObjectName(QStringLiteral("ms"));
-    placeTw(ms, 120, 840, 8760, 7640);
+    addGrid();
 
-    resize(twipsToPx(15000), twipsToPx(9200));
     setWindowState(windowState() | Qt::WindowMaximized);
 
     setEnterChain({t_gbn, t_cod, t_nam, t_kyu, t_dan, t_ipt, t_cht, t_stc, t_big}, cmd_chk);
     connect(cmd_chk, &QToolButton::clicked, this, &FB_30_add2::save);
-    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
     connect(cmd_xls, &QToolButton::clicked, this, &FB_30_add2::loadWorkbook);
 
-    wheel_hook(ms);
     saved = 0;
     ms_clear();
-}
-
-QLineEdit* FB_30_add2::strip(const char* name, const QString& caption, int top)
-{
-    auto* bar = new QFrame(fm_dat);
-    bar->setStyleSheet(QStringLiteral("QFrame { background: rgb(128,128,128); }"));
-    placeTw(bar, 120, top, 5400, 375);
-    auto* l = new QLabel(caption, bar);
-    l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("color: rgb(0,64,64); font-weight: bold; background: rgb(224,224,224);"));
-    placeTw(l, 30, 30, 1215, 315);
-    auto* box = new QLineEdit(bar);
-    box->setObjectName(QLatin1String(name));
-    box->setFrame(false);
-    box->setStyleSheet(QStringLiteral("background: white; color: rgb(64,64,64);"));
-    placeTw(box, 1560, 30, 3735, 315);
-    return box;
 }
 
 void FB_30_add2::showEvent(QShowEvent* event)
 {
     // The caption is the dialog's own, whatever the opener wrote.
     setWindowTitle(kCaption);
-    DialogFrame::showEvent(event);
+    ColumnGridDialog::showEvent(event);
     ms_width();
 }
 
@@ -387,19 +320,12 @@ bool FB_30_add2::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return DialogFrame::eventFilter(watched, event);
+    return ColumnGridDialog::eventFilter(watched, event);
 }
 
 void FB_30_add2::resizeEvent(QResizeEvent* event)
 {
-    DialogFrame::resizeEvent(event);
-    const int W = pxToTw(width());
-    const int H = pxToTw(height());
-    setHeightTw(fm_dat, H - pxToTw(fm_mnu->y()) - pxToTw(fm_mnu->height()) - 600);
-    setWidthTw(fm_grd, W - pxToTw(fm_mnu->width()) - 460);
-    setHeightTw(fm_grd, H - 620);
-    setWidthTw(ms, pxToTw(fm_grd->width()) - 240);
-    setHeightTw(ms, pxToTw(fm_grd->height()) - pxToTw(ms->y()) - 120);
+    ColumnGridDialog::resizeEvent(event);
     setWidthTw(Frame2, pxToTw(ms->width()));
     setWidthTw(t_ser, pxToTw(Frame2->width()) - pxToTw(la_chk_0->width()) - 360);
     ms_width();

@@ -2,7 +2,6 @@
 
 #include "common/dialog_frame.h"
 
-class Grid;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -13,7 +12,7 @@ class QToolButton;
 // the lines are shown, checked and marked but not edited. Each save adds one product
 // and its lines in one transaction, then the dialog empties itself for the next
 // workbook. Add only: the opener writes "add" into t_chk.
-class FB_30_add2 : public DialogFrame {
+class FB_30_add2 : public ColumnGridDialog {
     Q_OBJECT
 public:
     explicit FB_30_add2(AppContext& ctx, QWidget* parent = nullptr);
@@ -29,14 +28,7 @@ public:
     // The lines read, as la_cnt shows them.
     int lineCount() const { return m_lines; }
 
-    // Top bar.
-    QFrame* fm_mnu = nullptr;
-    QFrame* Frame1 = nullptr;
-    QLabel* la_cnt = nullptr;
-    QToolButton* cmd_chk = nullptr;
-    QToolButton* cmd_can = nullptr;
     // Header boxes.
-    QFrame* fm_dat = nullptr;
     QToolButton* cmd_xls = nullptr;
     QLineEdit* t_gbn = nullptr;
     QLineEdit* t_cod = nullptr;
@@ -48,11 +40,9 @@ public:
     QLineEdit* t_stc = nullptr;
     QLineEdit* t_big = nullptr;
     // Lines.
-    QFrame* fm_grd = nullptr;
     QFrame* Frame2 = nullptr;
     QLabel* la_chk_0 = nullptr;
     QLineEdit* t_ser = nullptr;
-    Grid* ms = nullptr;
 
 protected:
     void closing() override;
@@ -64,7 +54,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLineEdit* strip(const char* name, const QString& caption, int top);
     void setLineCount(int n);
     bool checkHeader();
     bool writeProduct(QString* error);
