@@ -749,6 +749,29 @@ void ListForm::fillFilterFromQuery(const QString& sql, const QVariantList& param
         t_gbn->addItem(r.value(0).toString());
 }
 
+bool ListForm::confirmDelete(const QString& key, const QList<UseCheck>& uses)
+{
+    Db& db = m_ctx.db();
+    if (!db.db_open()) {
+        msg_info(m_ctx, QStringLiteral("(서버)데이터베이스연결실패!"));
+        return false;
+    }
+    for (const UseCheck& use : uses) {
+        switch (db.query(use.sql, {key})) {
+        case Found::NoRow:
+            continue;
+        case Found::Row:
+            msg_info(m_ctx, use.refusal);
+            return false;
+        case Found::Failed:
+            // A look-up that could not run must not let a row in use go.
+            msg_err(m_ctx, QStringLiteral("삭제실패!"), db.lastError());
+            return false;
+        }
+    }
+    return msg_ask(m_ctx, QLatin1Char('[') + key + QStringLiteral("]항목을 삭제하시겠습니까?"));
+}
+
 void ListForm::openDialog(DialogFrame* dialog, const QString& mode)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -232,6 +232,17 @@ protected:
     // the only entry (those open maximised). The dialog is deleted when it closes.
     void openDialog(DialogFrame* dialog, const QString& mode);
 
+    // A look-up that finds a use of a row's key (the key its one parameter), and what the
+    // user is told when it does.
+    struct UseCheck {
+        QString sql;
+        QString refusal;
+    };
+    // Before a delete: the connection, then each look-up, then the user's yes to deleting
+    // [key]. True when the row may go; a use found, or a look-up that could not run,
+    // keeps it.
+    bool confirmDelete(const QString& key, const QList<UseCheck>& uses);
+
     // "전체보기" followed by the first column of each row of the query.
     void fillFilterFromQuery(const QString& sql, const QVariantList& params = {});
     // True when the account holds the right (and, when asked, every location); else tells

@@ -71,35 +71,15 @@ void FB_10::deleteRow(int row)
     AppContext& c = ctx();
     const QString n = ms->text(row, 2);
     const bool location = ms->text(row, 1) == kLocationKind;
-    if (!c.db().db_open()) {
-        msg_info(c, QStringLiteral("(서버)데이터베이스연결실패!"));
-        return;
-    }
     // Movements name a partner as theirs and a location as where their stock lies;
     // accounts work in a location. Any of them keeps the row.
-    const struct {
-        QString sql;
-        QString refusal;
-    } uses[] = {{QStringLiteral("SELECT cst FROM TC1 WHERE cst = ? LIMIT 1"),
-                 QStringLiteral("]입출고내역이 존재하는 거래처이므로 삭제할 수 없습니다!")},
-                {QStringLiteral("SELECT grp FROM TC1 WHERE grp = ? LIMIT 1"),
-                 QStringLiteral("]입출고내역이 존재하는 관리그룹이므로 삭제할 수 없습니다!")},
-                {QStringLiteral("SELECT grp FROM TA2 WHERE grp = ? LIMIT 1"),
-                 QStringLiteral("]접속계정이 존재하는 거래처이므로 삭제할 수 없습니다!")}};
-    for (const auto& use : uses) {
-        switch (c.db().query(use.sql, {n})) {
-        case Found::NoRow:
-            continue;
-        case Found::Row:
-            msg_info(c, QLatin1Char('[') + n + use.refusal);
-            return;
-        case Found::Failed:
-            // A look-up that could not run must not let a row in use go.
-            msg_err(c, QStringLiteral("삭제실패!"), c.db().lastError());
-            return;
-        }
-    }
-    if (!msg_ask(c, QLatin1Char('[') + n + QStringLiteral("]항목을 삭제하시겠습니까?")))
+    const QString key = QLatin1Char('[') + n;
+    if (!confirmDelete(n, {{QStringLiteral("SELECT cst FROM TC1 WHERE cst = ? LIMIT 1"),
+                            key + QStringLiteral("]입출고내역이 존재하는 거래처이므로 삭제할 수 없습니다!")},
+                           {QStringLiteral("SELECT grp FROM TC1 WHERE grp = ? LIMIT 1"),
+                            key + QStringLiteral("]입출고내역이 존재하는 관리그룹이므로 삭제할 수 없습니다!")},
+                           {QStringLiteral("SELECT grp FROM TA2 WHERE grp = ? LIMIT 1"),
+                            key + QStringLiteral("]접속계정이 존재하는 거래처이므로 삭제할 수 없습니다!")}}))
         return;
     if (c.db().exec(QStringLiteral("DELETE FROM TB1 WHERE nam = ?"), {n}) < 0) {
         msg_err(c, QStringLiteral("삭제실패!"), c.db().lastError());

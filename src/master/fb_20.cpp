@@ -97,31 +97,11 @@ void FB_20::deleteRow(int row)
 {
     AppContext& c = ctx();
     const QString code = ms->text(row, 2);
-    if (!c.db().db_open()) {
-        msg_info(c, QStringLiteral("(서버)데이터베이스연결실패!"));
-        return;
-    }
-    const struct {
-        QString sql;
-        QString refusal;
-    } uses[] = {{QStringLiteral("SELECT scod FROM LK1 WHERE scod = ? LIMIT 1"),
-                 QStringLiteral("BOM정보가 존재하므로 삭제할 수 없습니다!")},
-                {QStringLiteral("SELECT cod FROM TC1 WHERE cod = ? LIMIT 1"),
-                 QLatin1Char('[') + code + QStringLiteral("]입출고내역이 존재하는 품목이므로 삭제할 수 없습니다!")}};
-    for (const auto& use : uses) {
-        switch (c.db().query(use.sql, {code})) {
-        case Found::NoRow:
-            continue;
-        case Found::Row:
-            msg_info(c, use.refusal);
-            return;
-        case Found::Failed:
-            // A look-up that could not run must not let a material in use go.
-            msg_err(c, QStringLiteral("삭제실패!"), c.db().lastError());
-            return;
-        }
-    }
-    if (!msg_ask(c, QLatin1Char('[') + code + QStringLiteral("]항목을 삭제하시겠습니까?")))
+    if (!confirmDelete(code, {{QStringLiteral("SELECT scod FROM LK1 WHERE scod = ? LIMIT 1"),
+                               QStringLiteral("BOM정보가 존재하므로 삭제할 수 없습니다!")},
+                              {QStringLiteral("SELECT cod FROM TC1 WHERE cod = ? LIMIT 1"),
+                               QLatin1Char('[') + code
+                                   + QStringLiteral("]입출고내역이 존재하는 품목이므로 삭제할 수 없습니다!")}}))
         return;
     if (c.db().exec(QStringLiteral("DELETE FROM TB2 WHERE cod = ? AND lev = 0"), {code}) < 0) {
         msg_err(c, QStringLiteral("삭제실패!"), c.db().lastError());

@@ -166,23 +166,10 @@ void FB_30::workbookClicked()
 void FB_30::deleteRow(int row)
 {
     AppContext& c = ctx();
-    if (!c.db().db_open()) {
-        msg_info(c, QStringLiteral("(서버)데이터베이스연결실패!"));
-        return;
-    }
     const QString code = ms->text(row, 2);
-    switch (c.db().query(QStringLiteral("SELECT cod FROM TC1 WHERE cod = ? LIMIT 1"), {code})) {
-    case Found::NoRow:
-        break;
-    case Found::Row:
-        msg_info(c, QLatin1Char('[') + code + QStringLiteral("]입출고내역이 존재하는 품목이므로 삭제할 수 없습니다!"));
-        return;
-    case Found::Failed:
-        // A look-up that could not run must not let a product with movements go.
-        msg_err(c, QStringLiteral("삭제실패!"), c.db().lastError());
-        return;
-    }
-    if (!msg_ask(c, QLatin1Char('[') + code + QStringLiteral("]항목을 삭제하시겠습니까?")))
+    if (!confirmDelete(code, {{QStringLiteral("SELECT cod FROM TC1 WHERE cod = ? LIMIT 1"),
+                               QLatin1Char('[') + code
+                                   + QStringLiteral("]입출고내역이 존재하는 품목이므로 삭제할 수 없습니다!")}}))
         return;
     // The product and its lines go together or not at all.
     Transaction tx(c.db());
