@@ -5,65 +5,12 @@
 #include "common/messages.h"
 #include "master/fb_20_add_edt.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 
-FB_20::FB_20(AppContext& ctx, QWidget* parent) : ListForm(ctx, QStringLiteral("FB_20"), QStringLiteral("all"), parent)
+FB_20::FB_20(AppContext& ctx, QWidget* parent) : ItemList(ctx, QStringLiteral("FB_20"), 0, parent)
 {
-    addFilter();
-    addSearchField({QStringLiteral("코    드"), QStringLiteral("명    칭"), QStringLiteral("기타항목")});
-    addCountSheetBox();
-    // This list prints nothing; its panel offers the two workbooks only.
-    c_prt1->hide();
-    addOption(QStringLiteral("전체데이터내역보기"));
-    // The count sheet reads group and code from the first two visible columns.
-    setColumns({{},
-                {QStringLiteral("구    분"), ColWidth::setting(&AppContext::row_gbn)},
-                {QStringLiteral("코    드"), ColWidth::setting(&AppContext::row_cod)},
-                {QStringLiteral("명    칭"), ColWidth::setting(&AppContext::row_nam)},
-                {QStringLiteral("규    격"), ColWidth::setting(&AppContext::row_kyu)},
-                {QStringLiteral("단위"), ColWidth::setting(&AppContext::row_dan)},
-                {QStringLiteral("입고단가"), ColWidth::setting(&AppContext::row_mon), Qt::AlignRight, NumFmt::Mon},
-                {QStringLiteral("출고단가"), ColWidth::setting(&AppContext::row_mon), Qt::AlignRight, NumFmt::Mon},
-                {QStringLiteral("적정재고"), ColWidth::setting(&AppContext::row_cnt), Qt::AlignRight, NumFmt::Cnt},
-                {QStringLiteral("비    고"), ColWidth::setting(&AppContext::row_nam)}});
     requireAllLocations(true, true, true);
     frm_load();
-}
-
-void FB_20::fillFilters()
-{
-    // Read once: a group first typed in the dialog is offered when the list opens again.
-    fillFilterFromQuery(QStringLiteral("SELECT DISTINCT gbn FROM TB2 WHERE lev = 0 ORDER BY gbn"));
-}
-
-ListForm::Query FB_20::listQuery()
-{
-    const QString s = like(searchText());
-    Query q;
-    q.sql = QStringLiteral("SELECT 0 AS k, gbn, cod, nam, kyu, dan, ipt, cht, stc, big FROM TB2 WHERE ");
-    if (t_gbn->currentIndex() > 0) {
-        q.sql += QStringLiteral("gbn = ? AND ");
-        q.params << t_gbn->currentText();
-    }
-    q.sql += QStringLiteral("lev = 0 AND ");
-    switch (t_chk->currentIndex()) {
-    case 0:
-        q.sql += QStringLiteral("(cod LIKE ?)");
-        q.params << s;
-        break;
-    case 1:
-        q.sql += QStringLiteral("(nam LIKE ?)");
-        q.params << s;
-        break;
-    default:
-        q.sql += QStringLiteral("(kyu LIKE ? OR dan LIKE ? OR big LIKE ?)");
-        q.params << s << s << s;
-        break;
-    }
-    q.sql += QStringLiteral(" ORDER BY gbn, cod, nam");
-    return q;
 }
 
 void FB_20::openAdd()

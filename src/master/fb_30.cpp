@@ -10,32 +10,13 @@
 #include "master/pop06_bom.h"
 #include "common/twips.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-FB_30::FB_30(AppContext& ctx, QWidget* parent) : ListForm(ctx, QStringLiteral("FB_30"), QStringLiteral("all"), parent)
+FB_30::FB_30(AppContext& ctx, QWidget* parent) : ItemList(ctx, QStringLiteral("FB_30"), 1, parent)
 {
-    addFilter();
-    addSearchField({QStringLiteral("코    드"), QStringLiteral("명    칭"), QStringLiteral("기타항목")});
-    addCountSheetBox();
-    // This list prints nothing; its panel offers the two workbooks only.
-    c_prt1->hide();
-    addOption(QStringLiteral("전체데이터내역보기"));
-    setColumns({{},
-                {QStringLiteral("구    분"), ColWidth::setting(&AppContext::row_gbn)},
-                {QStringLiteral("코    드"), ColWidth::setting(&AppContext::row_cod)},
-                {QStringLiteral("명    칭"), ColWidth::setting(&AppContext::row_nam)},
-                {QStringLiteral("규    격"), ColWidth::setting(&AppContext::row_kyu)},
-                {QStringLiteral("단위"), ColWidth::setting(&AppContext::row_dan)},
-                {QStringLiteral("입고단가"), ColWidth::setting(&AppContext::row_mon), Qt::AlignRight, NumFmt::Mon},
-                {QStringLiteral("출고단가"), ColWidth::setting(&AppContext::row_mon), Qt::AlignRight, NumFmt::Mon},
-                {QStringLiteral("적정재고"), ColWidth::setting(&AppContext::row_cnt), Qt::AlignRight, NumFmt::Cnt},
-                {QStringLiteral("비    고"), ColWidth::setting(&AppContext::row_nam)}});
-    // Only a new product needs an account of every location; edit and delete do not.
     requireAllLocations(true, false, false);
 
     auto captionButton = [this](const char* name, const QString& caption) {
@@ -52,39 +33,6 @@ FB_30::FB_30(AppContext& ctx, QWidget* parent) : ListForm(ctx, QStringLiteral("F
     connect(cmd_add2, &QPushButton::clicked, this, &FB_30::workbookClicked);
     connect(ms, &Grid::cellDoubleClicked, this, [this](int row, int) { showBom(row); });
     frm_load();
-}
-
-void FB_30::fillFilters()
-{
-    // Read once: a group first typed in the editor is offered when the list opens again.
-    fillFilterFromQuery(QStringLiteral("SELECT DISTINCT gbn FROM TB2 WHERE lev = 1 ORDER BY gbn"));
-}
-
-ListForm::Query FB_30::listQuery()
-{
-    const QString s = like(searchText());
-    Query q;
-    q.sql = QStringLiteral("SELECT lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big FROM TB2 WHERE lev = 1 AND ");
-    if (t_gbn->currentIndex() > 0) {
-        q.sql += QStringLiteral("gbn = ? AND ");
-        q.params << t_gbn->currentText();
-    }
-    switch (t_chk->currentIndex()) {
-    case 0:
-        q.sql += QStringLiteral("(cod LIKE ?)");
-        q.params << s;
-        break;
-    case 1:
-        q.sql += QStringLiteral("(nam LIKE ?)");
-        q.params << s;
-        break;
-    default:
-        q.sql += QStringLiteral("(kyu LIKE ? OR dan LIKE ? OR big LIKE ?)");
-        q.params << s << s << s;
-        break;
-    }
-    q.sql += QStringLiteral(" ORDER BY gbn, cod, nam");
-    return q;
 }
 
 bool FB_30::mayCreate()
@@ -214,7 +162,7 @@ void FB_30::showBom(int row)
 
 void FB_30::resizeEvent(QResizeEvent* event)
 {
-    ListForm::resizeEvent(event);
+    ItemList::resizeEvent(event);
     // The two caption buttons stand left of the account name, 60 twips apart.
     const int bar = pxToTw(fm_sum->width());
     const int user = pxToTw(la_usr->width());

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/list_form.h"
+#include "master/item_list.h"
 
 class QPushButton;
 
 // The products: items of level 1 in TB2. Besides add, edit and delete the list copies a
 // product's bill of materials into a new product, loads a product from a workbook, and
 // shows a product's bill of materials on a double-click.
-class FB_30 : public ListForm {
+class FB_30 : public ItemList {
     Q_OBJECT
 public:
     explicit FB_30(AppContext& ctx, QWidget* parent = nullptr);
@@ -23,8 +23,6 @@ public:
     void showBom(int row);
 
 protected:
-    Query listQuery() override;
-    void fillFilters() override;
     void openAdd() override;
     void openEdit(int row) override;
     void deleteRow(int row) override;
