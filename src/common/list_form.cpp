@@ -45,18 +45,6 @@ int leftTw(const QWidget* w)
     return w ? pxToTw(w->x()) : 0;
 }
 
-QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setIconSize(QSize(20, 20));
-    b->setToolTip(tip);
-    b->setAutoRaise(false);
-    b->setStyleSheet(QStringLiteral("QToolButton { background: white; }"));
-    return b;
-}
-
 } // namespace
 
 int ColWidth::twips(const AppContext& ctx) const
@@ -80,6 +68,43 @@ double col_rest(const Grid* grid, int n)
 void frm_close_all(AppContext& ctx)
 {
     ctx.forms().closeAll();
+}
+
+QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIconSize(QSize(20, 20));
+    b->setToolTip(tip);
+    b->setAutoRaise(false);
+    b->setStyleSheet(QStringLiteral("QToolButton { background: white; }"));
+    return b;
+}
+
+void closeFormWindow(QWidget* form)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->close();
+    } else {
+        form->close();
+    }
+}
+
+void runTickedExport(AppContext& ctx, QCheckBox* box, bool on, const std::function<void()>& write)
+{
+    if (!on)
+        return;
+    if (!right_chk(ctx.usr_right, QStringLiteral("xls"))) {
+        msg_info(ctx, kNotAllowed);
+        box->setChecked(false);
+        return;
+    }
+    // Let the tick show before the export, which takes a while on long lists.
+    QCoreApplication::processEvents();
+    write();
+    box->setChecked(false);
 }
 
 ListForm::ListForm(AppContext& ctx, const QString& formName, const QString& mode, QWidget* parent)
@@ -456,12 +481,7 @@ void ListForm::frm_resize(const QString& mode)
 
 void ListForm::frm_unload()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->close();
-    } else {
-        close();
-    }
+    closeFormWindow(this);
 }
 
 QString ListForm::date1() const
@@ -699,17 +719,7 @@ void ListForm::deleteClicked()
 
 void ListForm::exportToggled(bool on)
 {
-    if (!on)
-        return;
-    if (!right_chk(m_ctx.usr_right, QStringLiteral("xls"))) {
-        msg_info(m_ctx, kNotAllowed);
-        c_xls->setChecked(false);
-        return;
-    }
-    // Let the tick show before the export, which takes a while on long lists.
-    QCoreApplication::processEvents();
-    xls_list(m_ctx, this, objectName());
-    c_xls->setChecked(false);
+    runTickedExport(m_ctx, c_xls, on, [this] { xls_list(m_ctx, this, objectName()); });
 }
 
 void ListForm::countSheetRequested()
@@ -719,16 +729,7 @@ void ListForm::countSheetRequested()
 
 void ListForm::countToggled(bool on)
 {
-    if (!on)
-        return;
-    if (!right_chk(m_ctx.usr_right, QStringLiteral("xls"))) {
-        msg_info(m_ctx, kNotAllowed);
-        c_stc->setChecked(false);
-        return;
-    }
-    QCoreApplication::processEvents();
-    countSheetRequested();
-    c_stc->setChecked(false);
+    runTickedExport(m_ctx, c_stc, on, [this] { countSheetRequested(); });
 }
 
 void ListForm::filterChanged()

@@ -4,9 +4,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStyle>
 #include <QStringList>
 #include <QVariantList>
 #include <QWidget>
+
+#include <functional>
 
 class AppContext;
 class DialogFrame;
@@ -83,6 +86,14 @@ double col_rest(const Grid* grid, int n);
 
 // Closes every open list form (the context's registry), so one list is open at a time.
 void frm_close_all(AppContext& ctx);
+
+// A picture button of a form's bar: the icon at 20 pixels, the tip, a white face.
+QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip);
+// Closes a form and the main window's sub-window that holds it.
+void closeFormWindow(QWidget* form);
+// A workbook box ticked: with the account's "xls" right runs `write` once the tick
+// shows; the box is unticked again either way.
+void runTickedExport(AppContext& ctx, QCheckBox* box, bool on, const std::function<void()>& write);
 
 // The frame of every list form: button bar with search bar, status bar, grid, folding
 // option panel, the refresh skeleton and the recurring handlers. A concrete list derives

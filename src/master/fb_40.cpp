@@ -14,12 +14,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QStyle>
 #include <QToolButton>
 #include <QUuid>
@@ -31,17 +29,6 @@ const QString kWaiting = QStringLiteral("검색대기중...");
 const QString kNoLocation = QStringLiteral("관리그룹없음");
 const QString kLoadFailed = QStringLiteral("프로그램이 BOM정보를 로드하지 못하였습니다!");
 const QString kNothingFound = QStringLiteral("프로그램에서 데이터를 검색하지 못하였습니다!");
-
-QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setIconSize(QSize(20, 20));
-    b->setToolTip(tip);
-    b->setStyleSheet(QStringLiteral("QToolButton { background: white; }"));
-    return b;
-}
 
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width)
 {
@@ -161,12 +148,7 @@ FB_40::~FB_40()
 
 void FB_40::frm_unload()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->close();
-    } else {
-        close();
-    }
+    closeFormWindow(this);
 }
 
 void FB_40::ms_tmp_init()
@@ -402,17 +384,7 @@ void FB_40::calculate()
 
 void FB_40::exportToggled(bool on)
 {
-    if (!on)
-        return;
-    if (!right_chk(m_ctx.usr_right, QStringLiteral("xls"))) {
-        msg_info(m_ctx, QStringLiteral("프로그램에서 승인할 수 없는 사용자입니다!"));
-        c_xls->setChecked(false);
-        return;
-    }
-    // Let the tick show before the export, which takes a while on long lists.
-    QCoreApplication::processEvents();
-    xls_list(m_ctx, this, objectName());
-    c_xls->setChecked(false);
+    runTickedExport(m_ctx, c_xls, on, [this] { xls_list(m_ctx, this, objectName()); });
 }
 
 void FB_40::resizeEvent(QResizeEvent* event)
