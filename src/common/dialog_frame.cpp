@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/grid.h"
+#include "common/keys.h"
 #include "common/messages.h"
 #include "common/refreshable.h"
 #include "common/text.h"
@@ -15,18 +16,6 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
-
-namespace {
-
-bool isEnter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-} // namespace
 
 DialogFrame::DialogFrame(AppContext& ctx, const QString& formName, QWidget* parent)
     : QDialog(parent), m_ctx(ctx)
@@ -135,7 +124,7 @@ bool DialogFrame::checkConnection()
 
 bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isEnter(event)) {
+    if (isEnterKey(event)) {
         if (watched == m_chainEnd) {
             m_chainEnd->click();
             return true;
@@ -155,7 +144,7 @@ void DialogFrame::keyPressEvent(QKeyEvent* event)
         return;
     }
     // Enter that no box took does not close the dialog (there is no default button).
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (isEnterKey(event)) {
         event->accept();
         return;
     }

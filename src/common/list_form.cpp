@@ -4,6 +4,7 @@
 #include "common/dialog_frame.h"
 #include "common/form_registry.h"
 #include "common/grid.h"
+#include "common/keys.h"
 #include "common/location.h"
 #include "common/messages.h"
 #include "common/text.h"
@@ -791,15 +792,15 @@ void ListForm::openDialog(DialogFrame* dialog, const QString& mode)
 bool ListForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == t_ser) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                findClicked();
-                return true;
-            }
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
+        switch (searchBoxEvent(event)) {
+        case SearchBoxEvent::Search:
+            findClicked();
+            return true;
+        case SearchBoxEvent::Clear:
             searchDoubleClicked();
             return true;
+        case SearchBoxEvent::Other:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/grid.h"
+#include "common/keys.h"
 #include "common/messages.h"
 #include "common/pop01_cst.h"
 #include "common/pop02_pdt.h"
@@ -236,12 +237,11 @@ void PickerWindow::showEvent(QShowEvent* event)
 bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ms && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnterKey(event)) {
             handBack();
             return true;
         }
-        if (key == Qt::Key_Escape) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             reject();
             return true;
         }

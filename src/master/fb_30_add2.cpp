@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/grid.h"
 #include "common/import_form.h"
+#include "common/keys.h"
 #include "common/messages.h"
 #include "common/text.h"
 #include "common/wheel_hook.h"
@@ -11,7 +12,6 @@
 #include "common/twips.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -308,16 +308,16 @@ void FB_30_add2::clearAfterSave()
 bool FB_30_add2::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == t_ser) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                t_ser->setText(txt_clean(t_ser->text()));
-                ms_list();
-                return true;
-            }
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
+        switch (searchBoxEvent(event)) {
+        case SearchBoxEvent::Search:
+            t_ser->setText(txt_clean(t_ser->text()));
+            ms_list();
+            return true;
+        case SearchBoxEvent::Clear:
             t_ser->clear();
             return true;
+        case SearchBoxEvent::Other:
+            break;
         }
     }
     return ColumnGridDialog::eventFilter(watched, event);

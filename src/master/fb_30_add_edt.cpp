@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/grid.h"
+#include "common/keys.h"
 #include "common/list_form.h"
 #include "common/messages.h"
 #include "common/text.h"
@@ -11,7 +12,6 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -25,14 +25,6 @@ namespace {
 QString exactText(double value)
 {
     return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
-}
-
-bool isEnter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 // Line grid columns: the stored quantity (hidden), the quantity shown, code, name.
@@ -447,15 +439,17 @@ void FB_30_add_edt::resizeEvent(QResizeEvent* event)
 bool FB_30_add_edt::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == t_ser) {
-        if (isEnter(event)) {
+        switch (searchBoxEvent(event)) {
+        case SearchBoxEvent::Search:
             ms_list();
             return true;
-        }
-        if (event->type() == QEvent::MouseButtonDblClick) {
+        case SearchBoxEvent::Clear:
             t_ser->clear();
             return true;
+        case SearchBoxEvent::Other:
+            break;
         }
-    } else if (watched == ms && isEnter(event)) {
+    } else if (watched == ms && isEnterKey(event)) {
         pickMaterial();
         return true;
     }

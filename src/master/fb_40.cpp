@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/form_registry.h"
 #include "common/grid.h"
+#include "common/keys.h"
 #include "common/list_form.h"
 #include "common/location.h"
 #include "common/messages.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -406,15 +406,15 @@ void FB_40::resizeEvent(QResizeEvent* event)
 bool FB_40::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == t_ser) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                searchProducts();
-                return true;
-            }
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
+        switch (searchBoxEvent(event)) {
+        case SearchBoxEvent::Search:
+            searchProducts();
+            return true;
+        case SearchBoxEvent::Clear:
             t_ser->clear();
             return true;
+        case SearchBoxEvent::Other:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);
