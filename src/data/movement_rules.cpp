@@ -31,6 +31,26 @@ RuleCheck refuse(const QString& message, const QString& focus = QString(), const
     return c;
 }
 
+// A typed figure refused, named after the dialog's kind ("입고수량이 ...", "출고단가가 ...");
+// the rules whose lines are not typed in such a dialog refuse without a word.
+RuleCheck refuseTyped(LineRule rule, const QString& figure, const QString& focus)
+{
+    const QString tail = figure + QStringLiteral(" 올바르지 않습니다!");
+    switch (rule) {
+    case LineRule::Receipt:
+    case LineRule::ProductReceipt:
+        return refuse(QStringLiteral("입고") + tail, focus);
+    case LineRule::Issue:
+        return refuse(QStringLiteral("출고") + tail, focus);
+    case LineRule::Correction:
+        return refuse(QStringLiteral("수정") + tail, focus);
+    case LineRule::Scan:
+    case LineRule::Workbook:
+        break;
+    }
+    return refuse(QString());
+}
+
 MovementWrite refused(const QString& message)
 {
     MovementWrite w;
@@ -283,20 +303,9 @@ RuleCheck checkQuantity(LineRule rule, const QString& t, double* value)
     const bool accepted = ok && (positiveOnly ? v > 0 : v != 0);
     if (accepted)
         return {};
-    switch (rule) {
-    case LineRule::Receipt:
-    case LineRule::ProductReceipt:
-        return refuse(QStringLiteral("입고수량이 올바르지 않습니다!"), QStringLiteral("t_cnt"));
-    case LineRule::Issue:
-        return refuse(QStringLiteral("출고수량이 올바르지 않습니다!"), QStringLiteral("t_cnt"));
-    case LineRule::Correction:
-        return refuse(QStringLiteral("수정수량이 올바르지 않습니다!"), QStringLiteral("t_cnt"));
-    case LineRule::Scan:
+    if (rule == LineRule::Scan)
         return refuse(QStringLiteral("수량이 올바르지 않습니다!"), QStringLiteral("Text2"));
-    case LineRule::Workbook:
-        break;
-    }
-    return refuse(QString());
+    return refuseTyped(rule, QStringLiteral("수량이"), QStringLiteral("t_cnt"));
 }
 
 RuleCheck checkPrice(LineRule rule, const QString& t, double* value)
@@ -307,19 +316,7 @@ RuleCheck checkPrice(LineRule rule, const QString& t, double* value)
         *value = v;
     if (ok && v >= 0)
         return {};
-    switch (rule) {
-    case LineRule::Receipt:
-    case LineRule::ProductReceipt:
-        return refuse(QStringLiteral("입고단가가 올바르지 않습니다!"), QStringLiteral("t_mon"));
-    case LineRule::Issue:
-        return refuse(QStringLiteral("출고단가가 올바르지 않습니다!"), QStringLiteral("t_mon"));
-    case LineRule::Correction:
-        return refuse(QStringLiteral("수정단가가 올바르지 않습니다!"), QStringLiteral("t_mon"));
-    case LineRule::Scan:
-    case LineRule::Workbook:
-        break;
-    }
-    return refuse(QString());
+    return refuseTyped(rule, QStringLiteral("단가가"), QStringLiteral("t_mon"));
 }
 
 RuleCheck checkPossible(double cnt, double possible)
