@@ -64,6 +64,23 @@ Workbook failed(const QString& detail)
     return wb;
 }
 
+// The file's bytes, read once; false with *error (the detail of `failed`) when it cannot
+// be opened or is too large.
+bool readWhole(const QString& path, QByteArray* bytes, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("파일을 열 수 없습니다: %1").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    if (file.size() > kMaxFileBytes) {
+        *error = QStringLiteral("파일이 너무 큽니다.");
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // Dates and numbers
 
@@ -556,15 +573,11 @@ bool parseSheet(const QByteArray& xml, const QStringList& shared, const std::vec
 
 Workbook readXlsx(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("파일을 열 수 없습니다: %1").arg(QFileInfo(path).fileName()));
-    if (file.size() > kMaxFileBytes)
-        return failed(QStringLiteral("파일이 너무 큽니다."));
-    const QByteArray bytes = file.readAll();
-    file.close();
-
+    QByteArray bytes;
     QString error;
+    if (!readWhole(path, &bytes, &error))
+        return failed(error);
+
     Package zip;
     if (!zip.open(bytes, &error))
         return failed(error);
@@ -964,13 +977,10 @@ struct XlsCloser {
 
 Workbook readXls(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("파일을 열 수 없습니다: %1").arg(QFileInfo(path).fileName()));
-    if (file.size() > kMaxFileBytes)
-        return failed(QStringLiteral("파일이 너무 큽니다."));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    QByteArray bytes;
+    QString error;
+    if (!readWhole(path, &bytes, &error))
+        return failed(error);
 
     const void* raw = nullptr;
     const int rc = freexl_open(QFile::encodeName(path).constData(), &raw);
