@@ -5,8 +5,21 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+
+void execAndDispose(Ui& ui, QDialog* dialog)
+{
+    QPointer<QDialog> alive(dialog);
+    ui.execModal(dialog);
+    if (!alive)
+        return;
+    if (alive->isVisible())
+        alive->setAttribute(Qt::WA_DeleteOnClose);
+    else
+        alive->deleteLater();
+}
 
 void DesktopUi::message(const QString& caption, const QString& text)
 {

@@ -24,6 +24,11 @@ public:
     virtual void beep() = 0;
 };
 
+// Shows a dialog modal through the seam and disposes of it afterwards: at once when it
+// has closed, or when it closes if it is still shown (a test host shows it without
+// blocking). For dialogs made without WA_DeleteOnClose.
+void execAndDispose(Ui& ui, QDialog* dialog);
+
 // The seam for the real desktop.
 class DesktopUi : public Ui {
 public:

@@ -391,15 +391,7 @@ void A_main::openDialog(const QString& form, const QString& caption)
     d->setParent(this, d->windowFlags() | Qt::Dialog);
     d->setWindowTitle(caption);
     d->move(twipsToPx(100), twipsToPx(800));
-    QPointer<QDialog> alive(d);
-    m_ctx.ui().execModal(d);
-    if (!alive)
-        return;
-    // A dialog still shown (a test host shows it without blocking) goes when it closes.
-    if (alive->isVisible())
-        alive->setAttribute(Qt::WA_DeleteOnClose);
-    else
-        alive->deleteLater();
+    execAndDispose(m_ctx.ui(), d);
 }
 
 bool A_main::takeSettings()

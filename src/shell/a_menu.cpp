@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -371,14 +370,7 @@ void A_menu::nodeClick(QTreeWidgetItem* item)
     QWidget* owner = m_ctx.mainWindow ? m_ctx.mainWindow.data() : window();
     d->setParent(owner, d->windowFlags() | Qt::Dialog);
     d->setWindowState(d->windowState() | Qt::WindowMaximized);
-    QPointer<QDialog> alive(d);
-    m_ctx.ui().execModal(d);
-    if (!alive)
-        return;
-    if (alive->isVisible())
-        alive->setAttribute(Qt::WA_DeleteOnClose);
-    else
-        alive->deleteLater();
+    execAndDispose(m_ctx.ui(), d);
 }
 
 void A_menu::resizeEvent(QResizeEvent* event)
