@@ -897,6 +897,16 @@ void Grid::setHeaderHeight(int twips)
     horizontalHeader()->setFixedHeight(twipsToPx(m_model->headerHeight()));
 }
 
+void Grid::setListLook()
+{
+    setAllAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int n = rows();
+    for (int r = 1; r < n; ++r)
+        if (rowHeightTwips(r) != 400)
+            setRowHeight(r, 400);
+    setHeaderHeight(500);
+}
+
 void Grid::setCellBackColor(int row, int col, const QColor& color)
 {
     m_model->setBackColor(row, col, color);

@@ -55,6 +55,9 @@ public:
     bool isRowHidden(int row) const { return rowHeightTwips(row) == 0; }
     // Height of the header row 0, in twips.
     void setHeaderHeight(int twips);
+    // The look of a filled list: texts left and centred in height, every row 400 twips
+    // high, the header 500.
+    void setListLook();
 
     void setCellBackColor(int row, int col, const QColor& color);
     void setCellForeColor(int row, int col, const QColor& color);

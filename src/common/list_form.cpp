@@ -573,12 +573,8 @@ bool ListForm::isSubtotalRow(int) const
 
 void ListForm::ms_format()
 {
-    ms->setAllAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ms->setListLook();
     const int rows = ms->rows();
-    for (int r = 1; r < rows; ++r)
-        if (ms->rowHeightTwips(r) != 400)
-            ms->setRowHeight(r, 400);
-    ms->setHeaderHeight(500);
     const int cols = std::min(ms->cols(), int(m_columns.size()));
     for (int c = 0; c < cols; ++c) {
         if (m_columns[c].align)

@@ -199,12 +199,7 @@ void PickerWindow::done(int result)
 
 void PickerWindow::gridReady()
 {
-    ms->setAllAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const int rows = ms->rows();
-    for (int r = 1; r < rows; ++r)
-        if (ms->rowHeightTwips(r) != 400)
-            ms->setRowHeight(r, 400);
-    ms->setHeaderHeight(500);
+    ms->setListLook();
 }
 
 void PickerWindow::layoutGrid()

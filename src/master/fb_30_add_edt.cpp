@@ -114,11 +114,7 @@ void FB_30_add_edt::ms_set_init(int lines)
     ms_set->clearAll();
     ms_set->setCols(4);
     ms_set->setRows(n + 1);
-    ms_set->setAllAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ms_set->setHeaderHeight(500);
-    for (int r = 1; r <= n; ++r)
-        if (ms_set->rowHeightTwips(r) != 400)
-            ms_set->setRowHeight(r, 400);
+    ms_set->setListLook();
     ms_set->setColAlignment(kShown, Qt::AlignRight | Qt::AlignVCenter);
     ms_set->setText(0, kShown, QStringLiteral("소요량"));
     ms_set->setText(0, kCod, QStringLiteral("코    드"));
@@ -248,8 +244,8 @@ void FB_30_add_edt::ms_list()
         ms_clear();
         return;
     }
-    ms->setAllAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ms->setHeaderHeight(500);
+    ms->setRedraw(false);
+    ms->setListLook();
     for (int c : {6, 7, 8})
         ms->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     const char* const headers[] = {"",         "구    분", "코    드", "명    칭", "규    격",
@@ -257,10 +253,7 @@ void FB_30_add_edt::ms_list()
     for (int c = 0; c < 9; ++c)
         ms->setText(0, c, QString::fromUtf8(headers[c]));
     const int dot = ctx().cfg_dot_mon;
-    ms->setRedraw(false);
     for (int r = 1; r <= n; ++r) {
-        if (ms->rowHeightTwips(r) != 400)
-            ms->setRowHeight(r, 400);
         for (int c : {6, 7}) {
             bool ok = false;
             const double v = parseNum(ms->text(r, c), &ok);

@@ -65,11 +65,7 @@ int POP06_bom::ms_list(const QString& code, const QString& name)
         return n;
     la_inf->setText(QStringLiteral("제품코드: ") + code + QStringLiteral("  제품명: ") + name
                     + QStringLiteral("  하위자재건수(") + QString::number(n) + QLatin1Char(')'));
-    ms->setAllAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ms->setHeaderHeight(500);
-    for (int r = 1; r <= n; ++r)
-        if (ms->rowHeightTwips(r) != 400)
-            ms->setRowHeight(r, 400);
+    ms->setListLook();
     // The quantity stays as stored, whatever the quantity decimals are.
     const char* const headers[] = {"",         "소 요 량", "구    분", "코    드",
                                    "명    칭", "규    격", "단위",     "비    고"};
