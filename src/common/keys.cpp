@@ -1,6 +1,7 @@
 #include "common/keys.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 bool isEnterKey(const QEvent* event)
 {
@@ -17,4 +18,19 @@ SearchBoxEvent searchBoxEvent(const QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick)
         return SearchBoxEvent::Clear;
     return SearchBoxEvent::Other;
+}
+
+bool searchBoxHandled(const QEvent* event, QLineEdit* box, const std::function<void()>& search)
+{
+    switch (searchBoxEvent(event)) {
+    case SearchBoxEvent::Search:
+        search();
+        return true;
+    case SearchBoxEvent::Clear:
+        box->clear();
+        return true;
+    case SearchBoxEvent::Other:
+        break;
+    }
+    return false;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 class QEvent;
+class QLineEdit;
 
 // Enter from either key (the main one or the keypad's).
 bool isEnterKey(const QEvent* event);
@@ -8,3 +11,6 @@ bool isEnterKey(const QEvent* event);
 // What a search box makes of an event: Enter searches, a double-click empties the box.
 enum class SearchBoxEvent { Other, Search, Clear };
 SearchBoxEvent searchBoxEvent(const QEvent* event);
+// The same rule applied to `box`: runs `search` or empties the box; true when the event
+// was taken.
+bool searchBoxHandled(const QEvent* event, QLineEdit* box, const std::function<void()>& search);

@@ -307,19 +307,11 @@ void FB_30_add2::clearAfterSave()
 
 bool FB_30_add2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == t_ser) {
-        switch (searchBoxEvent(event)) {
-        case SearchBoxEvent::Search:
+    if (watched == t_ser && searchBoxHandled(event, t_ser, [this] {
             t_ser->setText(txt_clean(t_ser->text()));
             ms_list();
-            return true;
-        case SearchBoxEvent::Clear:
-            t_ser->clear();
-            return true;
-        case SearchBoxEvent::Other:
-            break;
-        }
-    }
+        }))
+        return true;
     return ColumnGridDialog::eventFilter(watched, event);
 }
 

@@ -432,16 +432,8 @@ void FB_30_add_edt::resizeEvent(QResizeEvent* event)
 bool FB_30_add_edt::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == t_ser) {
-        switch (searchBoxEvent(event)) {
-        case SearchBoxEvent::Search:
-            ms_list();
+        if (searchBoxHandled(event, t_ser, [this] { ms_list(); }))
             return true;
-        case SearchBoxEvent::Clear:
-            t_ser->clear();
-            return true;
-        case SearchBoxEvent::Other:
-            break;
-        }
     } else if (watched == ms && isEnterKey(event)) {
         pickMaterial();
         return true;

@@ -405,17 +405,7 @@ void FB_40::resizeEvent(QResizeEvent* event)
 
 bool FB_40::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == t_ser) {
-        switch (searchBoxEvent(event)) {
-        case SearchBoxEvent::Search:
-            searchProducts();
-            return true;
-        case SearchBoxEvent::Clear:
-            t_ser->clear();
-            return true;
-        case SearchBoxEvent::Other:
-            break;
-        }
-    }
+    if (watched == t_ser && searchBoxHandled(event, t_ser, [this] { searchProducts(); }))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
