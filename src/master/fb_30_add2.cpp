@@ -193,15 +193,9 @@ bool FB_30_add2::checkHeader()
 {
     for (QLineEdit* box : {t_gbn, t_cod, t_nam, t_kyu, t_dan, t_big})
         box->setText(txt_clean(box->text()));
-    const QPair<QLineEdit*, const char*> required[] = {
-        {t_gbn, "구분이 비어있습니다!"},
-        {t_cod, "코드가 비어있습니다!"},
-        {t_nam, "명칭이 비어있습니다!"},
-        {t_dan, "단위가 비어있습니다!"},
-    };
-    for (const auto& [box, message] : required)
-        if (box->text().isEmpty())
-            return refuse(QString::fromUtf8(message), box);
+    QString message;
+    if (QLineEdit* box = firstEmptyName(&message))
+        return refuse(message, box);
     for (QLineEdit* box : {t_ipt, t_cht, t_stc}) {
         bool ok = false;
         const double v = parseNum(box->text(), &ok);

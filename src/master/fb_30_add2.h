@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/dialog_frame.h"
+#include "master/item_boxes.h"
 
 class QFrame;
 class QLabel;
@@ -12,7 +13,7 @@ class QToolButton;
 // the lines are shown, checked and marked but not edited. Each save adds one product
 // and its lines in one transaction, then the dialog empties itself for the next
 // workbook. Add only: the opener writes "add" into t_chk.
-class FB_30_add2 : public ColumnGridDialog {
+class FB_30_add2 : public ColumnGridDialog, public ItemBoxes {
     Q_OBJECT
 public:
     explicit FB_30_add2(AppContext& ctx, QWidget* parent = nullptr);
@@ -28,17 +29,8 @@ public:
     // The lines read, as la_cnt shows them.
     int lineCount() const { return m_lines; }
 
-    // Header boxes.
+    // The workbook chooser above the header boxes (ItemBoxes).
     QToolButton* cmd_xls = nullptr;
-    QLineEdit* t_gbn = nullptr;
-    QLineEdit* t_cod = nullptr;
-    QLineEdit* t_nam = nullptr;
-    QLineEdit* t_kyu = nullptr;
-    QLineEdit* t_dan = nullptr;
-    QLineEdit* t_ipt = nullptr;
-    QLineEdit* t_cht = nullptr;
-    QLineEdit* t_stc = nullptr;
-    QLineEdit* t_big = nullptr;
     // Lines.
     QFrame* Frame2 = nullptr;
     QLabel* la_chk_0 = nullptr;

@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "common/workbook_reader.h"
+#include "master/item_boxes.h"
 #include "master/product_workbook.h"
 #include "common/twips.h"
 
@@ -150,17 +151,11 @@ void FB_50::openAdd()
     }
     for (QLineEdit* box : {t_pdt_gbn, t_cod, t_nam, t_kyu, t_dan, t_big})
         box->setText(txt_clean(box->text()));
-    const QPair<QLineEdit*, const char*> required[] = {
-        {t_pdt_gbn, "구분이 비어있습니다!"},
-        {t_cod, "코드가 비어있습니다!"},
-        {t_nam, "명칭이 비어있습니다!"},
-        {t_dan, "단위가 비어있습니다!"},
-    };
-    for (const auto& [box, message] : required)
-        if (box->text().isEmpty()) {
-            msg_info(ctx(), QString::fromUtf8(message));
-            return;
-        }
+    QString message;
+    if (firstEmptyItemName(t_pdt_gbn, t_cod, t_nam, t_dan, &message)) {
+        msg_info(ctx(), message);
+        return;
+    }
     Db& db = ctx().db();
     if (!db.db_open()) {
         msg_info(ctx(), QStringLiteral("(서버)데이터베이스연결실패!"));

@@ -62,9 +62,10 @@ double ItemDialog::figure(int i) const
 
 bool ItemDialog::requireNames()
 {
-    return requireText(t_gbn, QStringLiteral("구분이 비어있습니다!")) && requireText(t_cod, QStringLiteral("코드가 비어있습니다!"))
-           && requireText(t_nam, QStringLiteral("명칭이 비어있습니다!"))
-           && requireText(t_dan, QStringLiteral("단위가 비어있습니다!"));
+    QString message;
+    if (QLineEdit* box = firstEmptyName(&message))
+        return refuse(message, box);
+    return true;
 }
 
 bool ItemDialog::checkNewKey()

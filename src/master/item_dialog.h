@@ -2,13 +2,14 @@
 
 #include "common/dialog_frame.h"
 #include "data/db.h"
+#include "master/item_boxes.h"
 
 // The boxes a material and a product share, with what both do with them: group, code
 // (the key, fixed when editing), name, specification, unit, the two prices, the target
 // stock and the remark. Editing starts from the stored row, and a figure keeps its
 // stored value while its box still shows it as loaded, so saving an unrelated change
 // never rounds a price to the places the box shows.
-class ItemDialog : public MasterDialog {
+class ItemDialog : public MasterDialog, public ItemBoxes {
     Q_OBJECT
 public:
     // `level` is the item level the dialog reads and writes: 0 a material, 1 a product.
@@ -16,16 +17,6 @@ public:
 
     // Fills the boxes with the stored item of that code, to edit it.
     Found loadItem(const QString& code);
-
-    QLineEdit* t_gbn = nullptr;
-    QLineEdit* t_cod = nullptr;
-    QLineEdit* t_nam = nullptr;
-    QLineEdit* t_kyu = nullptr;
-    QLineEdit* t_dan = nullptr;
-    QLineEdit* t_ipt = nullptr;
-    QLineEdit* t_cht = nullptr;
-    QLineEdit* t_stc = nullptr;
-    QLineEdit* t_big = nullptr;
 
 protected:
     static constexpr int kFigures = 3;

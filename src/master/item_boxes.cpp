@@ -1,0 +1,22 @@
+#include "master/item_boxes.h"
+
+#include <QLineEdit>
+
+QLineEdit* firstEmptyItemName(QLineEdit* gbn, QLineEdit* cod, QLineEdit* nam, QLineEdit* dan, QString* message)
+{
+    const struct {
+        QLineEdit* box;
+        const char* refusal;
+    } required[] = {
+        {gbn, "구분이 비어있습니다!"},
+        {cod, "코드가 비어있습니다!"},
+        {nam, "명칭이 비어있습니다!"},
+        {dan, "단위가 비어있습니다!"},
+    };
+    for (const auto& r : required)
+        if (r.box->text().isEmpty()) {
+            *message = QString::fromUtf8(r.refusal);
+            return r.box;
+        }
+    return nullptr;
+}

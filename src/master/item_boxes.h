@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+
+// Group, code, name and unit of an item must be filled: the first of these boxes that is
+// empty, with the refusal that names it in *message; nullptr when all are filled.
+QLineEdit* firstEmptyItemName(QLineEdit* gbn, QLineEdit* cod, QLineEdit* nam, QLineEdit* dan, QString* message);
+
+// The boxes of an item's header, wherever a material or product is written from boxes:
+// group, code, name, specification, unit, the two prices, the target stock and the remark.
+struct ItemBoxes {
+    QLineEdit* t_gbn = nullptr;
+    QLineEdit* t_cod = nullptr;
+    QLineEdit* t_nam = nullptr;
+    QLineEdit* t_kyu = nullptr;
+    QLineEdit* t_dan = nullptr;
+    QLineEdit* t_ipt = nullptr;
+    QLineEdit* t_cht = nullptr;
+    QLineEdit* t_stc = nullptr;
+    QLineEdit* t_big = nullptr;
+
+    QLineEdit* firstEmptyName(QString* message) const
+    {
+        return firstEmptyItemName(t_gbn, t_cod, t_nam, t_dan, message);
+    }
+};
