@@ -62,6 +62,23 @@ void DialogFrame::done(int result)
     QDialog::done(result);
 }
 
+void DialogFrame::addBarButtons(QWidget* bar, QStyle::StandardPixmap icon, const QString& tip)
+{
+    cmd_chk = new QToolButton(bar);
+    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
+    cmd_chk->setIcon(style()->standardIcon(icon));
+    cmd_chk->setToolTip(tip);
+    placeTw(cmd_chk, 3420, 180, 1020, 450);
+    cmd_can = new QToolButton(bar);
+    cmd_can->setObjectName(QStringLiteral("cmd_can"));
+    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmd_can->setToolTip(QStringLiteral("닫기"));
+    placeTw(cmd_can, 4500, 180, 1020, 450);
+    t_chk->setParent(bar);
+    t_chk->hide();
+    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
+}
+
 void DialogFrame::setEnterChain(const QList<QWidget*>& boxes, QToolButton* last)
 {
     for (QWidget* w : std::as_const(m_chain))
@@ -161,18 +178,7 @@ MasterDialog::MasterDialog(AppContext& ctx, const QString& formName, QWidget* pa
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFrameShape(QFrame::StyledPanel);
     placeTw(Frame2, 120, 0, 5655, 735);
-    cmd_chk = new QToolButton(Frame2);
-    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
-    cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    cmd_chk->setToolTip(QStringLiteral("저장"));
-    placeTw(cmd_chk, 3420, 180, 1020, 450);
-    cmd_can = new QToolButton(Frame2);
-    cmd_can->setObjectName(QStringLiteral("cmd_can"));
-    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmd_can->setToolTip(QStringLiteral("닫기"));
-    placeTw(cmd_can, 4500, 180, 1020, 450);
-    t_chk->setParent(Frame2);
-    t_chk->hide();
+    addBarButtons(Frame2, QStyle::SP_DialogSaveButton, QStringLiteral("저장"));
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -180,7 +186,6 @@ MasterDialog::MasterDialog(AppContext& ctx, const QString& formName, QWidget* pa
     placeTw(Frame1, 120, 720, 5655, 600);
 
     connect(cmd_chk, &QToolButton::clicked, this, &MasterDialog::save);
-    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
 }
 
 void MasterDialog::addRow(QWidget* control, const QString& caption)
@@ -354,19 +359,7 @@ ColumnGridDialog::ColumnGridDialog(AppContext& ctx, const QString& formName, int
     label4->setObjectName(QStringLiteral("Label4"));
     placeTw(label4, 2700, 180, 400, 300);
 
-    cmd_chk = new QToolButton(fm_mnu);
-    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
-    cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    cmd_chk->setToolTip(QStringLiteral("저장"));
-    placeTw(cmd_chk, 3420, 180, 1020, 450);
-    cmd_can = new QToolButton(fm_mnu);
-    cmd_can->setObjectName(QStringLiteral("cmd_can"));
-    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmd_can->setToolTip(QStringLiteral("닫기"));
-    placeTw(cmd_can, 4500, 180, 1020, 450);
-    t_chk->setParent(fm_mnu);
-    t_chk->hide();
-    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
+    addBarButtons(fm_mnu, QStyle::SP_DialogSaveButton, QStringLiteral("저장"));
 
     fm_dat = new QFrame(this);
     fm_dat->setObjectName(QStringLiteral("fm_dat"));

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QStyle>
 #include <QString>
 #include <QVariantList>
 
@@ -37,6 +38,9 @@ public:
     virtual QComboBox* locationBox() const { return nullptr; }
 
     QLineEdit* t_chk = nullptr;
+    // The bar's confirm (or save) and close buttons, once addBarButtons made them.
+    QToolButton* cmd_chk = nullptr;
+    QToolButton* cmd_can = nullptr;
     // 0 from load; a successful save sets it above 0.
     int saved = 0;
 
@@ -49,6 +53,10 @@ protected:
     virtual bool refreshOnClose() const { return saved > 0; }
     // Runs on closing, after the opener's refresh.
     virtual void closing() {}
+
+    // cmd_chk (with its icon and tip) and cmd_can at the right of the top bar, which
+    // also takes the hidden mode box; the close button rejects.
+    void addBarButtons(QWidget* bar, QStyle::StandardPixmap icon, const QString& tip);
 
     // Enter moves from each box to the next enabled one and from the last to `last`
     // (the save button), where Enter saves.
@@ -95,8 +103,6 @@ public:
 
     QFrame* Frame1 = nullptr;
     QFrame* Frame2 = nullptr;
-    QToolButton* cmd_chk = nullptr;
-    QToolButton* cmd_can = nullptr;
 
     // The save button's work; also reachable by Enter on the last box.
     void save();
@@ -171,8 +177,6 @@ public:
     QFrame* fm_mnu = nullptr;
     QFrame* Frame1 = nullptr;
     QLabel* la_cnt = nullptr;
-    QToolButton* cmd_chk = nullptr;
-    QToolButton* cmd_can = nullptr;
     // Box column and grid side.
     QFrame* fm_dat = nullptr;
     QFrame* fm_grd = nullptr;

@@ -29,18 +29,7 @@ POP04_con::POP04_con(AppContext& ctx, FB_30_add_edt& editor, QWidget* parent)
     auto* hint = new QLabel(QStringLiteral("소요량을 설정합니다!"), top);
     hint->setStyleSheet(QStringLiteral("color: rgb(192,64,0); font-weight: bold;"));
     placeTw(hint, 120, 240, 3180, 300);
-    cmd_chk = new QToolButton(top);
-    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
-    cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    cmd_chk->setToolTip(QStringLiteral("확인"));
-    placeTw(cmd_chk, 3420, 180, 1020, 450);
-    cmd_can = new QToolButton(top);
-    cmd_can->setObjectName(QStringLiteral("cmd_can"));
-    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmd_can->setToolTip(QStringLiteral("닫기"));
-    placeTw(cmd_can, 4500, 180, 1020, 450);
-    t_chk->setParent(top);
-    t_chk->hide();
+    addBarButtons(top, QStyle::SP_DialogOkButton, QStringLiteral("확인"));
 
     auto* rows = new QFrame(this);
     rows->setObjectName(QStringLiteral("fm_dat"));
@@ -71,7 +60,6 @@ POP04_con::POP04_con(AppContext& ctx, FB_30_add_edt& editor, QWidget* parent)
 
     setEnterChain({t_cnt}, cmd_chk);
     connect(cmd_chk, &QToolButton::clicked, this, &POP04_con::take);
-    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
     t_cnt->setFocus();
 }
 

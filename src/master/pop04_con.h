@@ -15,8 +15,6 @@ class POP04_con : public DialogFrame {
 public:
     POP04_con(AppContext& ctx, FB_30_add_edt& editor, QWidget* parent = nullptr);
 
-    QToolButton* cmd_chk = nullptr;
-    QToolButton* cmd_can = nullptr;
     QLineEdit* t_cod = nullptr;
     QLineEdit* t_nam = nullptr;
     QLineEdit* t_cnt = nullptr;

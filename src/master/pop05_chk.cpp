@@ -29,21 +29,10 @@ POP05_chk::POP05_chk(AppContext& ctx, FB_40& list, QWidget* parent)
     Check1 = new QCheckBox(QStringLiteral("해당자료를 비웁니다!"), Frame1);
     Check1->setObjectName(QStringLiteral("Check1"));
     placeTw(Check1, 120, 240, 3000, 300);
-    cmd_chk = new QToolButton(Frame1);
-    cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
-    cmd_chk->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    cmd_chk->setToolTip(QStringLiteral("확인"));
-    placeTw(cmd_chk, 3420, 180, 1020, 450);
-    cmd_can = new QToolButton(Frame1);
-    cmd_can->setObjectName(QStringLiteral("cmd_can"));
-    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmd_can->setToolTip(QStringLiteral("닫기"));
-    placeTw(cmd_can, 4500, 180, 1020, 450);
+    addBarButtons(Frame1, QStyle::SP_DialogApplyButton, QStringLiteral("확인"));
     t_row = new QLineEdit(Frame1);
     t_row->setObjectName(QStringLiteral("t_row"));
     t_row->hide();
-    t_chk->setParent(Frame1);
-    t_chk->hide();
 
     auto* rows = new QFrame(this);
     rows->setFrameShape(QFrame::StyledPanel);
@@ -72,7 +61,6 @@ POP05_chk::POP05_chk(AppContext& ctx, FB_40& list, QWidget* parent)
     t_cnt->installEventFilter(this);
 
     connect(cmd_chk, &QToolButton::clicked, this, &POP05_chk::confirm);
-    connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
     connect(Check1, &QCheckBox::toggled, this, [this](bool on) {
         if (!on)
             return;

@@ -20,8 +20,6 @@ public:
 
     QFrame* Frame1 = nullptr;
     QCheckBox* Check1 = nullptr;
-    QToolButton* cmd_chk = nullptr;
-    QToolButton* cmd_can = nullptr;
     QLineEdit* t_row = nullptr;
     QLineEdit* t_cod = nullptr;
     QLineEdit* t_nam = nullptr;
