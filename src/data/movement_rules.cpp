@@ -3,6 +3,7 @@
 #include "common/text.h"
 
 #include <QDate>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -179,6 +180,30 @@ MovementWrite refusalAfterGuard(Db& db, qint64 idx, Direction dir, bool edit, co
     s.rdx = r.value(QStringLiteral("rdx")).toLongLong();
     const QString why = edit ? editRefusal(s, dir) : deleteRefusal(s, usrNam);
     return refused(why.isEmpty() ? gone : why);
+}
+
+// An UPDATE or DELETE of movement idx whose statement carries the refusals, in one
+// transaction with `more` (the writes that go with it; false on failure). No row
+// changed means refused, and the row is read again to say why.
+MovementWrite guardedWrite(Db& db, const QString& sql, const QVariantList& params, qint64 idx, Direction dir,
+                           bool edit, const QString& usrNam, const std::function<bool()>& more = {})
+{
+    Transaction tx(db);
+    if (!tx.ok())
+        return failed(tx.error());
+    const int n = db.exec(sql, params);
+    if (n < 0)
+        return failed(db.lastError());
+    if (n == 0)
+        return refusalAfterGuard(db, idx, dir, edit, usrNam);
+    if (more && !more())
+        return failed(db.lastError());
+    if (!tx.commit())
+        return failed(tx.error());
+    MovementWrite w;
+    w.status = MovementWrite::Done;
+    w.firstIdx = w.lastIdx = idx;
+    return w;
 }
 
 } // namespace
@@ -668,20 +693,7 @@ MovementWrite updateMovement(Db& db, const MovementEdit& edit)
         sql += QStringLiteral(" AND gbn <> ?");
         params << kGbnTransfer;
     }
-    Transaction tx(db);
-    if (!tx.ok())
-        return failed(tx.error());
-    const int n = db.exec(sql, params);
-    if (n < 0)
-        return failed(db.lastError());
-    if (n == 0)
-        return refusalAfterGuard(db, edit.idx, edit.dir, true, QString());
-    if (!tx.commit())
-        return failed(tx.error());
-    MovementWrite w;
-    w.status = MovementWrite::Done;
-    w.firstIdx = w.lastIdx = edit.idx;
-    return w;
+    return guardedWrite(db, sql, params, edit.idx, edit.dir, true, QString());
 }
 
 MovementWrite deleteMovement(Db& db, qint64 idx, Direction dir, const QString& usrNam)
@@ -693,23 +705,10 @@ MovementWrite deleteMovement(Db& db, qint64 idx, Direction dir, const QString& u
         sql += QStringLiteral(" AND gbn <> ?");
         params << kGbnCorrection;
     }
-    Transaction tx(db);
-    if (!tx.ok())
-        return failed(tx.error());
-    const int n = db.exec(sql, params);
-    if (n < 0)
-        return failed(db.lastError());
-    if (n == 0)
-        return refusalAfterGuard(db, idx, dir, false, usrNam);
     // The rows the program wrote with this one go with it: a product receipt's component
     // issues and a transfer's receipt half.
-    if (db.exec(QStringLiteral("DELETE FROM TC1 WHERE pdx = ?"), {key}) < 0
-        || db.exec(QStringLiteral("DELETE FROM TC1 WHERE rdx = ?"), {key}) < 0)
-        return failed(db.lastError());
-    if (!tx.commit())
-        return failed(tx.error());
-    MovementWrite w;
-    w.status = MovementWrite::Done;
-    w.firstIdx = w.lastIdx = idx;
-    return w;
+    return guardedWrite(db, sql, params, idx, dir, false, usrNam, [&db, &key] {
+        return db.exec(QStringLiteral("DELETE FROM TC1 WHERE pdx = ?"), {key}) >= 0
+               && db.exec(QStringLiteral("DELETE FROM TC1 WHERE rdx = ?"), {key}) >= 0;
+    });
 }
