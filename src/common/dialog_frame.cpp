@@ -9,6 +9,7 @@
 #include "data/movement_rules.h"
 #include "common/twips.h"
 #include "common/wheel_hook.h"
+#include "common/look.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -336,10 +337,7 @@ ColumnGridDialog::ColumnGridDialog(AppContext& ctx, const QString& formName, int
                                    QWidget* parent)
     : DialogFrame(ctx, formName, parent), m_gridGap(gridGap)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    fillBackground(this, Qt::white);
 
     fm_mnu = new QFrame(this);
     fm_mnu->setObjectName(QStringLiteral("fm_mnu"));

@@ -11,6 +11,7 @@
 #include "common/wheel_hook.h"
 #include "common/xls_export.h"
 #include "common/twips.h"
+#include "common/look.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -113,10 +114,7 @@ ListForm::ListForm(AppContext& ctx, const QString& formName, const QString& mode
 {
     setObjectName(formName);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xF5, 0xF5, 0xF5));
-    setPalette(pal);
+    fillBackground(this, QColor(0xF5, 0xF5, 0xF5));
     buildFrame();
     ctx.forms().add(this);
 }

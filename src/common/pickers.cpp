@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "common/wheel_hook.h"
 #include "common/twips.h"
+#include "common/look.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -137,10 +138,7 @@ PickerWindow::PickerWindow(AppContext& ctx, const QString& formName, const QStri
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    fillBackground(this, Qt::white);
 
     t_chk = new QLineEdit(this);
     t_chk->setObjectName(QStringLiteral("t_chk"));
@@ -148,8 +146,7 @@ PickerWindow::PickerWindow(AppContext& ctx, const QString& formName, const QStri
 
     fm_grd = new QFrame(this);
     fm_grd->setObjectName(QStringLiteral("fm_grd"));
-    fm_grd->setAutoFillBackground(true);
-    fm_grd->setPalette(pal);
+    fillBackground(fm_grd, Qt::white);
     fm_grd->move(twipsToPx(120), 0);
 
     ms = new Grid(fm_grd);

@@ -9,6 +9,7 @@
 #include "common/wheel_hook.h"
 #include "master/pop04_con.h"
 #include "common/twips.h"
+#include "common/look.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -38,10 +39,7 @@ FB_30_add_edt::FB_30_add_edt(AppContext& ctx, QWidget* parent)
     // A working window the opener maximises, not the frame's small fixed dialog.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    fillBackground(this, Qt::white);
 
     fm_mnu = MasterDialog::Frame2;
     fm_mnu->setObjectName(QStringLiteral("fm_mnu"));

@@ -12,6 +12,7 @@
 #include "common/xls_export.h"
 #include "master/pop05_chk.h"
 #include "common/twips.h"
+#include "common/look.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,10 +51,7 @@ FB_40::FB_40(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("FB_40"));
     setWindowTitle(QStringLiteral("자재총소요량산출"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xF5, 0xF5, 0xF5));
-    setPalette(pal);
+    fillBackground(this, QColor(0xF5, 0xF5, 0xF5));
 
     fm_mnu = new QFrame(this);
     fm_mnu->setObjectName(QStringLiteral("fm_mnu"));

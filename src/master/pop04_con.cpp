@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "master/fb_30_add_edt.h"
 #include "common/twips.h"
+#include "common/look.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -17,10 +18,7 @@ POP04_con::POP04_con(AppContext& ctx, FB_30_add_edt& editor, QWidget* parent)
     setWindowTitle(QStringLiteral("(BOM)소요량설정"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twipsToPx(5895), twipsToPx(2655));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    fillBackground(this, Qt::white);
 
     auto* top = new QFrame(this);
     top->setObjectName(QStringLiteral("fm_mnu"));

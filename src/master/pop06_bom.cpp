@@ -8,6 +8,7 @@
 #include "common/wheel_hook.h"
 #include "common/xls_export.h"
 #include "common/twips.h"
+#include "common/look.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -19,10 +20,7 @@ POP06_bom::POP06_bom(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(
     setObjectName(QStringLiteral("POP06_bom"));
     setWindowTitle(QStringLiteral("(BOM)리스트"));
     setModal(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    fillBackground(this, Qt::white);
 
     fm = new QFrame(this);
     fm->setObjectName(QStringLiteral("fm"));

@@ -9,6 +9,7 @@
 #include "data/password.h"
 #include "shell/a_menu.h"
 #include "shell/shell_art.h"
+#include "common/look.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -225,10 +226,7 @@ void A_main::buildStartScreen()
         auto* f = new QWidget(pic_con);
         f->setObjectName(QStringLiteral("fm_") + boxName);
         placeTw(f, 280, top, 4200, 375);
-        f->setAutoFillBackground(true);
-        QPalette pal = f->palette();
-        pal.setColor(QPalette::Window, QColor(0xd9, 0xdd, 0xe2));
-        f->setPalette(pal);
+        fillBackground(f, QColor(0xd9, 0xdd, 0xe2));
         auto* l = panelLabel(f, caption, QColor(255, 128, 0), true);
         placeTw(l, 0, 0, 1215, 375);
         l->setAlignment(Qt::AlignCenter);

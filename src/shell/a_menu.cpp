@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "shell/shell_art.h"
+#include "common/look.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -141,10 +142,7 @@ void placeTw(QWidget* w, int left, int top, int width, int height)
 A_menu::A_menu(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("A_menu"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    fillBackground(this, Qt::white);
     resize(twipsToPx(14265), twipsToPx(9750));
 
     m_locationFrame = new QGroupBox(QStringLiteral("Location"), this);
@@ -164,10 +162,7 @@ A_menu::A_menu(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
     for (int i = 0; i < 2; ++i) {
         pic_ver[i] = new QWidget(this);
         pic_ver[i]->setObjectName(QStringLiteral("pic_ver_%1").arg(i));
-        pic_ver[i]->setAutoFillBackground(true);
-        QPalette bar = pic_ver[i]->palette();
-        bar.setColor(QPalette::Window, Qt::black);
-        pic_ver[i]->setPalette(bar);
+        fillBackground(pic_ver[i], Qt::black);
     }
     placeTw(pic_ver[0], 360, 0, 50, 10335);
     placeTw(pic_ver[1], 3120, 0, 50, 10335);

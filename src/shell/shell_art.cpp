@@ -1,6 +1,7 @@
 #include "shell/shell_art.h"
 
 #include "common/text.h"
+#include "common/look.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -141,10 +142,7 @@ QIcon treeCommandIcon()
 
 StartScreen::StartScreen(QWidget* parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    fillBackground(this, Qt::white);
 }
 
 void StartScreen::paintEvent(QPaintEvent*)
