@@ -307,6 +307,27 @@ bool finish(AppContext& ctx, SheetWriter& out, const QString& path)
     return true;
 }
 
+// The form's list grid and the file to write it to; nullptr, after telling the user and
+// unticking the box named `tick`, when the list is empty or there is no folder.
+Grid* exportSource(AppContext& ctx, QWidget* form, const char* tick, const QString& suffix, QString* path)
+{
+    auto* ms = form->findChild<Grid*>(QStringLiteral("ms"));
+    if (!ms || ms->rows() == 0) {
+        msg_info(ctx, QString::fromUtf8(kNothingToExport));
+        untick(form, tick);
+        return nullptr;
+    }
+    QString error;
+    const QString folder = exportFolder(&error);
+    if (folder.isEmpty()) {
+        msg_err(ctx, QString::fromUtf8(kSaveFailed), error);
+        untick(form, tick);
+        return nullptr;
+    }
+    *path = targetPath(folder, form->windowTitle(), suffix);
+    return ms;
+}
+
 } // namespace
 
 QString xlsExportFolder()
@@ -316,21 +337,11 @@ QString xlsExportFolder()
 
 bool xls_list(AppContext& ctx, QWidget* form, const QString& name)
 {
-    auto* ms = form->findChild<Grid*>(QStringLiteral("ms"));
-    if (!ms || ms->rows() == 0) {
-        msg_info(ctx, QString::fromUtf8(kNothingToExport));
-        untick(form, "c_xls");
+    QString path;
+    Grid* ms = exportSource(ctx, form, "c_xls", QString(), &path);
+    if (!ms)
         return false;
-    }
-    QString error;
-    const QString folder = exportFolder(&error);
-    if (folder.isEmpty()) {
-        msg_err(ctx, QString::fromUtf8(kSaveFailed), error);
-        untick(form, "c_xls");
-        return false;
-    }
     const QString caption = form->windowTitle();
-    const QString path = targetPath(folder, caption, QString());
     SheetWriter out(path);
     const int rows = ms->rows();
     const int cols = ms->cols();
@@ -364,21 +375,11 @@ bool xls_list(AppContext& ctx, QWidget* form, const QString& name)
 
 bool xls_count(AppContext& ctx, QWidget* form, const QString& /*name*/)
 {
-    auto* ms = form->findChild<Grid*>(QStringLiteral("ms"));
-    if (!ms || ms->rows() == 0) {
-        msg_info(ctx, QString::fromUtf8(kNothingToExport));
-        untick(form, "c_stc");
+    QString path;
+    Grid* ms = exportSource(ctx, form, "c_stc", QStringLiteral("_실사재고"), &path);
+    if (!ms)
         return false;
-    }
-    QString error;
-    const QString folder = exportFolder(&error);
-    if (folder.isEmpty()) {
-        msg_err(ctx, QString::fromUtf8(kSaveFailed), error);
-        untick(form, "c_stc");
-        return false;
-    }
     const QString caption = form->windowTitle();
-    const QString path = targetPath(folder, caption, QStringLiteral("_실사재고"));
     SheetWriter out(path);
     const int rows = ms->rows();
     const int cols = std::min(ms->cols(), 6); // item group, code, name, specification, unit
