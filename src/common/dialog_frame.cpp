@@ -110,10 +110,20 @@ void DialogFrame::focusNextInChain(QWidget* from)
         m_chainEnd->setFocus(Qt::TabFocusReason);
 }
 
+QString DialogFrame::failureText() const
+{
+    return modeText() == QLatin1String("edt") ? QStringLiteral("수정실패!") : QStringLiteral("등록실패!");
+}
+
 bool DialogFrame::passes(const RuleCheck& check)
 {
     if (check.ok)
         return true;
+    if (check.failed) {
+        // The look-up did not run: the box is not at fault, so the focus stays.
+        msg_err(m_ctx, failureText(), check.error);
+        return false;
+    }
     if (!check.message.isEmpty())
         msg_info(m_ctx, check.message);
     if (!check.focus.isEmpty()) {

@@ -65,8 +65,13 @@ protected:
     virtual void enterPressed(QWidget* box);
     void focusNextInChain(QWidget* from);
 
-    // Shows a refused check's message and puts the focus into its box; false when refused.
+    // Shows a refused check's message and puts the focus into its box; a check whose
+    // look-up failed shows msg_err with failureText() and the error instead. False when
+    // refused.
     bool passes(const RuleCheck& check);
+    // The word a failed write or look-up is reported under: "수정실패!" in mode "edt",
+    // "등록실패!" otherwise; a dialog whose save is no add or edit (the closing) says its own.
+    virtual QString failureText() const;
     // Shows the message and focuses the box (when enabled); false, for one-line refusals.
     bool refuse(const QString& message, QWidget* focus = nullptr);
     // Confirms the connection, else tells the user.

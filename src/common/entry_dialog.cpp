@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -229,10 +230,20 @@ void EntryDialog::updateAmount()
         t_tot->setText(fmtNum(lineAmount(cnt, mon, ctx().cfg_dot_mon), ctx().cfg_dot_mon));
 }
 
+QString EntryDialog::failureText() const
+{
+    return m_kind == Kind::Edit ? QStringLiteral("수정실패!") : QStringLiteral("등록실패!");
+}
+
 bool EntryDialog::refuseAt(const RuleCheck& check, QWidget* focus)
 {
     if (check.ok)
         return true;
+    if (check.failed) {
+        // The look-up did not run: the box is not at fault, so the focus stays.
+        msg_err(ctx(), failureText(), check.error);
+        return false;
+    }
     if (!check.message.isEmpty())
         msg_info(ctx(), check.message);
     if (focus && focus->isEnabled())
@@ -440,7 +451,7 @@ void EntryDialog::save()
         return;
     case MovementWrite::Failed:
         // Nothing of the batch was stored; the lines stay for another try.
-        msg_err(ctx(), m_kind == Kind::Edit ? QStringLiteral("수정실패!") : QStringLiteral("등록실패!"), w.error);
+        msg_err(ctx(), failureText(), w.error);
         return;
     }
 }
@@ -497,8 +508,11 @@ bool EntryDialog::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::FocusIn && (watched == t_cnt || watched == t_mon)) {
-        // Typing replaces the figure rather than adding to it.
-        static_cast<QLineEdit*>(watched)->selectAll();
+        // Typing replaces the figure rather than adding to it. Selected after the events
+        // in hand, since the mouse press of a click that gave the focus would otherwise
+        // put the cursor down and undo the selection.
+        auto* box = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
     }
     return ColumnGridDialog::eventFilter(watched, event);
 }

@@ -109,8 +109,11 @@ protected:
     virtual void afterSave();
     virtual void ms_width();
 
-    // Shows a refused check and focuses the given box; false when refused.
+    // Shows a refused check and focuses the given box; a check whose look-up failed is
+    // shown with msg_err under failureText() and leaves the focus. False when refused.
     bool refuseAt(const RuleCheck& check, QWidget* focus);
+    // "수정실패!" for an edit dialog, "등록실패!" for the others, whatever t_chk holds.
+    QString failureText() const override;
     bool checkPendingLines();
     bool checkDate();
     bool checkPartnerBox();

@@ -19,7 +19,10 @@ void FormRegistry::closeAll()
         if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
             w = sub;
         w->close();
-        delete w;
+        // Deleted once control is back in the event loop: closeAll may run from a click
+        // handled while a form's own handler is still on the stack (an export letting
+        // pending events through), and that handler must not find its form gone.
+        w->deleteLater();
     }
 }
 

@@ -9,7 +9,8 @@
 class FormRegistry {
 public:
     void add(QWidget* form);
-    // Closes and deletes every registered form that is still open.
+    // Closes every registered form that is still open and deletes it once control is
+    // back in the event loop; open() no longer lists them at once.
     void closeAll();
     QList<QWidget*> open() const;
 

@@ -55,6 +55,7 @@ void ImportForm::reset()
     t_ser->clear();
     ms_clear();
     m_readFailed = false;
+    m_rowsRead = 0;
     la_inf->setText(kWaiting);
 }
 
@@ -126,6 +127,7 @@ void ImportForm::loadFrom(const QString& path)
         ms->setRowHeight(row, 400);
     }
     ms->setRedraw(true);
+    m_rowsRead = taken;
     sortByKey();
     // The count names the rows taken; a sheet without one leaves the laid-out empty row,
     // which is no record.
@@ -209,6 +211,13 @@ void ImportForm::saveClicked()
     }
     if (!saveChecks())
         return;
+    // A sheet without a usable row leaves the laid-out empty row, which is no record:
+    // there is nothing to write, and a save would report success for nothing. Tested
+    // after the form's own checks, which may say more precisely what the sheet lacks.
+    if (m_rowsRead == 0) {
+        msg_info(ctx(), QStringLiteral("처리할 엑셀파일을 호출하세요!"));
+        return;
+    }
     const QString k = selectFirstDuplicate(ms, keyColumn());
     if (!k.isEmpty()) {
         msg_info(ctx(), QStringLiteral("[") + k + duplicateText());
@@ -259,8 +268,9 @@ bool ImportForm::data_save()
         }
         PB->setValue(std::min(PB->maximum(), PB->value() + 1));
     }
+    // A failed commit belongs to no row: it is reported as line 0, like a failed begin.
     if (!tx.commit())
-        return fail(rows, tx.error());
+        return fail(0, tx.error());
     la_inf->setText(QStringLiteral("프로그램으로 처리완료!"));
     return true;
 }

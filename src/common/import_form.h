@@ -89,5 +89,7 @@ private:
     void sortByKey();
 
     bool m_readFailed = false;
+    // Sheet rows the last read put into the grid; 0 leaves only the laid-out empty row.
+    int m_rowsRead = 0;
     qint64 m_nextIdx = 0;
 };

@@ -24,10 +24,12 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -103,10 +105,19 @@ void runTickedExport(AppContext& ctx, QCheckBox* box, bool on, const std::functi
         box->setChecked(false);
         return;
     }
-    // Let the tick show before the export, which takes a while on long lists.
+    // Let the tick show before the export, which takes a while on long lists. What runs
+    // meanwhile may close the form (a menu click opens another list): a form that is
+    // closed, or already gone with its box, has nothing left to export.
+    const QPointer<QCheckBox> alive(box);
     QCoreApplication::processEvents();
+    if (!alive)
+        return;
+    const QList<QWidget*> open = ctx.forms().open();
+    if (std::none_of(open.begin(), open.end(), [&](QWidget* f) { return f->isAncestorOf(alive); }))
+        return;
     write();
-    box->setChecked(false);
+    if (alive)
+        alive->setChecked(false);
 }
 
 ListForm::ListForm(AppContext& ctx, const QString& formName, const QString& mode, QWidget* parent)
@@ -625,6 +636,9 @@ void ListForm::ms_format()
     m_dataRows = rows - 1 - subtotals;
 
     if (m_totals.totalRow && m_totals.nameCol >= 0) {
+        // The user stays on the row he was on (the first after a fill), not on the total
+        // row, which edit and delete refuse; only the current column goes back to 0.
+        const int current = ms->row();
         const int r = ms->addRow({});
         ms->setRowHeight(r, 400);
         ms->setText(r, m_totals.nameCol, QStringLiteral("전체집계(Data Total)"));
@@ -634,7 +648,7 @@ void ListForm::ms_format()
             ms->setText(r, c, formatted(c, sums[i]));
             ms->setCellForeColor(r, c, kTotalColor);
         }
-        ms->setCurrent(r, 0);
+        ms->setCurrent(std::max(1, current), 0);
     }
 }
 

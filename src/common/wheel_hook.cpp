@@ -2,12 +2,24 @@
 
 #include "common/grid.h"
 
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 namespace {
 
 const char* const kHookName = "wheel_hook";
+
+// Every part of the grid a wheel turn can land on: the cells, the header row (its
+// viewport receives the turn) and the vertical scroll bar. Without the header and the
+// bar the toolkit's own several-rows scroll would apply there.
+QList<QWidget*> wheelTargets(Grid* grid)
+{
+    QList<QWidget*> targets{grid->viewport(), grid->verticalScrollBar()};
+    if (QHeaderView* h = grid->horizontalHeader())
+        targets << h << h->viewport();
+    return targets;
+}
 
 class WheelHook : public QObject {
 public:
@@ -21,16 +33,20 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Wheel || watched != m_grid->viewport())
+        if (event->type() != QEvent::Wheel)
+            return false;
+        auto* from = qobject_cast<QWidget*>(watched);
+        if (!from || !wheelTargets(m_grid).contains(from))
             return false;
         auto* we = static_cast<QWheelEvent*>(event);
         const int delta = we->angleDelta().y();
         // A sideways turn carries no vertical amount: the grid scrolls sideways as usual.
         if (delta == 0)
             return false;
-        // The right and bottom edges lie outside, as for any rectangle hit test.
-        const QPointF p = we->position();
-        const QRect area = m_grid->viewport()->rect();
+        // The grid's whole rectangle counts, header and scroll bar included; its right
+        // and bottom edges lie outside, as for any rectangle hit test.
+        const QPointF p = from->mapTo(m_grid, we->position());
+        const QRect area = m_grid->rect();
         if (p.x() >= area.left() && p.y() >= area.top() && p.x() < area.left() + area.width()
             && p.y() < area.top() + area.height()) {
             QAbstractSlider::SliderAction action;
@@ -62,7 +78,9 @@ void wheel_hook(Grid* grid)
 {
     if (!grid || findHook(grid))
         return;
-    grid->viewport()->installEventFilter(new WheelHook(grid));
+    auto* hook = new WheelHook(grid);
+    for (QWidget* w : wheelTargets(grid))
+        w->installEventFilter(hook);
 }
 
 void wheel_unhook(Grid* grid)
@@ -70,7 +88,8 @@ void wheel_unhook(Grid* grid)
     if (!grid)
         return;
     if (QObject* hook = findHook(grid)) {
-        grid->viewport()->removeEventFilter(hook);
+        for (QWidget* w : wheelTargets(grid))
+            w->removeEventFilter(hook);
         delete hook;
     }
 }

@@ -22,13 +22,22 @@ const QString kNothingToSave = QStringLiteral("등록할 내용이 존재하지 
 // Above this the possible quantity is not worth showing; it also bounds a product without limit.
 constexpr double kPossibleCap = 99999999;
 
-RuleCheck refuse(const QString& message, const QString& focus = QString(), const QString& error = QString())
+RuleCheck refuse(const QString& message, const QString& focus = QString())
 {
     RuleCheck c;
     c.ok = false;
     c.message = message;
     c.focus = focus;
-    c.error = error;
+    return c;
+}
+
+// A look-up that could not run refuses as a failure, never as "not found".
+RuleCheck lookupFailed(Db& db)
+{
+    RuleCheck c;
+    c.ok = false;
+    c.failed = true;
+    c.error = db.lastError();
     return c;
 }
 
@@ -262,8 +271,10 @@ RuleCheck checkEntryDate(Db& db, DateFamily family, const QString& dat)
         return refuse(dateMessage(family), QStringLiteral("t_dat"));
     QString latest;
     const Found f = latestClosingDate(db, &latest);
-    if (f != Found::Row)
-        return refuse(kNoClosingDate, QString(), f == Found::Failed ? db.lastError() : QString());
+    if (f == Found::Failed)
+        return lookupFailed(db);
+    if (f == Found::NoRow)
+        return refuse(kNoClosingDate);
     const QDate closed = QDate::fromString(latest, QStringLiteral("yyyy-MM-dd"));
     const QDate entry = QDate::fromString(dat, QStringLiteral("yyyy-MM-dd"));
     const bool before = closed.isValid() ? entry < closed : dat < latest;
@@ -302,7 +313,7 @@ PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const 
     const Found f = db.query(sql, params, &r);
     if (f != Found::Row) {
         static_cast<RuleCheck&>(c) =
-            refuse(kPartnerUnknown, QStringLiteral("t_cst"), f == Found::Failed ? db.lastError() : QString());
+            f == Found::Failed ? lookupFailed(db) : refuse(kPartnerUnknown, QStringLiteral("t_cst"));
         return c;
     }
     c.transfer = r.text(QStringLiteral("gbn")) == kPartnerLocation;
@@ -313,8 +324,10 @@ PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const 
 RuleCheck checkItem(Db& db, const QString& cod, int lev)
 {
     const Found f = db.query(QStringLiteral("SELECT cod FROM TB2 WHERE lev = ? AND cod = ?"), {lev, cod});
-    if (f != Found::Row)
-        return refuse(kItemUnknown, QStringLiteral("t_ser"), f == Found::Failed ? db.lastError() : QString());
+    if (f == Found::Failed)
+        return lookupFailed(db);
+    if (f == Found::NoRow)
+        return refuse(kItemUnknown, QStringLiteral("t_ser"));
     return {};
 }
 
@@ -582,11 +595,11 @@ RuleCheck checkClosingDate(Db& db, const QString& dat)
     if (!isDateText(dat))
         return refuse(QStringLiteral("마감일자가 올바르지 않습니다!"), QStringLiteral("t_dat"));
     const Found f = db.query(QStringLiteral("SELECT dat FROM TA3 WHERE dat = ?"), {dat});
-    if (f == Found::Row)
-        return refuse(QStringLiteral("동일한 날짜로 처리된 내역이 존재합니다!"));
     // A look-up that failed must not let the closing go ahead as if the date were free.
     if (f == Found::Failed)
-        return refuse(QStringLiteral("처리실패!"), QString(), db.lastError());
+        return lookupFailed(db);
+    if (f == Found::Row)
+        return refuse(QStringLiteral("동일한 날짜로 처리된 내역이 존재합니다!"));
     return {};
 }
 

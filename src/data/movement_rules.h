@@ -59,10 +59,14 @@ QString componentRemark(const QString& productCod);
 // ---------------------------------------------------------------------------------------
 // Checks. ok false means refused: message is the text for msg_info (empty where the form
 // marks the row instead), focus the objectName of the box that gets the focus (empty: the
-// focus stays where it is), error the database's description when the check could not run.
+// focus stays where it is). A check whose look-up could not run is `failed`: it refuses
+// with no message and no focus, and error holds the database's description, which the
+// caller shows with msg_err under its own failure text ("등록실패!", "수정실패!",
+// "처리실패!"); it never reads as "not found".
 
 struct RuleCheck {
     bool ok = true;
+    bool failed = false;
     QString message;
     QString focus;
     QString error;

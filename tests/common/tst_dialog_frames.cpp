@@ -82,9 +82,11 @@ public:
                     {QStringLiteral("수량"), ColWidth::setting(&AppContext::row_cnt), Qt::AlignRight}});
         frm_load();
     }
+    // Past the fixture's last row, no sheet row is read.
+    int firstRow = 5;
 
 protected:
-    int firstSheetRow() const override { return 5; }
+    int firstSheetRow() const override { return firstRow; }
     bool rowTaken(const Workbook& wb, int r) const override
     {
         return !wb.cell(r, 1).isEmpty() && !wb.cell(r, 2).isEmpty();
@@ -335,10 +337,20 @@ private slots:
         d->t_cnt->setText(QStringLiteral("3"));
         d->t_big->setFocus();
         d->t_cnt->setFocus();
+        QCoreApplication::processEvents();
         QCOMPARE(d->t_cnt->selectedText(), QStringLiteral("3"));
         QTest::keyClick(d->t_cnt, Qt::Key_Return);
         QCOMPARE(d->focusWidget(), d->t_mon);
+        QCoreApplication::processEvents();
         QCOMPARE(d->t_mon->selectedText(), QStringLiteral("1,000.5"));
+        // A click into the box selects it too: the press that puts the cursor down
+        // comes after the focus.
+        d->t_big->setFocus();
+        QTest::mouseClick(d->t_cnt, Qt::LeftButton, Qt::NoModifier, QPoint(2, d->t_cnt->height() / 2));
+        QCOMPARE(d->focusWidget(), d->t_cnt);
+        QCoreApplication::processEvents();
+        QCOMPARE(d->t_cnt->selectedText(), QStringLiteral("3"));
+        d->t_mon->setFocus();
         QTest::keyClick(d->t_mon, Qt::Key_Return);
         QCOMPARE(d->focusWidget(), d->t_big);
         QTest::keyClick(d->t_big, Qt::Key_Return);
@@ -488,6 +500,46 @@ private slots:
         QCOMPARE(d->saved, 0);
     }
 
+    // A look-up the save cannot run is reported as the save's failure, not as a partner,
+    // item or closing date that is not on file, and the focus stays.
+    void saveLookUpFailures_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("closing dates, add") << false << "TA3" << "등록실패!";
+        QTest::newRow("partners, add") << false << "TB1" << "등록실패!";
+        QTest::newRow("partners, edit") << true << "TB1" << "수정실패!";
+        QTest::newRow("items, edit") << true << "TB2" << "수정실패!";
+    }
+    void saveLookUpFailures()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, table);
+        QFETCH(QString, word);
+        if (edit)
+            m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot, usr) "
+                                      "VALUES (7, 'Store', '입고', 'N', '정상', '2024-03-01', 'Sup', 'M1', 1, 10, 10, 'x')"));
+        EntryDialog* d = openEntry(edit ? EntryDialog::Kind::Edit : EntryDialog::Kind::Batch);
+        d->t_dat->setText(QStringLiteral("2024-03-02"));
+        d->t_cst->setText(QStringLiteral("Sup"));
+        pickItem(*d, QStringLiteral("2"), QStringLiteral("10"));
+        if (edit) {
+            d->t_idx->setText(QStringLiteral("7"));
+            d->la_cnt->setText(QStringLiteral("1"));
+        } else {
+            QVERIFY(d->addLine());
+        }
+        m_db->exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME TO gone"));
+        d->t_ser->setFocus();
+        d->cmd_chk->click();
+        const QString shown = m_db->ui().last();
+        QVERIFY2(shown.startsWith(word + QLatin1Char('-')) && shown.size() > word.size() + 1, qPrintable(shown));
+        QCOMPARE(d->focusWidget(), d->t_ser);
+        QCOMPARE(d->saved, 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT SUM(ipt_cnt) FROM TC1")).toInt(), edit ? 1 : 0);
+    }
+
     void batchSaveRefreshesOnceUnlessOpenedFromHome_data()
     {
         QTest::addColumn<QString>("act");
@@ -605,6 +657,7 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
+        QTest::newRow("no usable row") << "empty" << "처리할 엑셀파일을 호출하세요!";
         QTest::newRow("marked row") << "mark" << "오류 데이터가 존재합니다!";
         QTest::newRow("same key in another case") << "duplicate" << "[A-001]중복된 품목코드가 존재합니다!";
         QTest::newRow("answered no") << "no" << "자료를 일괄처리하시겠습니까?";
@@ -614,8 +667,12 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(QString, message);
         ItemImport* f = openImport();
+        if (fault == QLatin1String("empty"))
+            f->firstRow = 1000;
         f->loadFrom(fixture("basic.xlsx"));
-        if (fault == QLatin1String("mark"))
+        if (fault == QLatin1String("empty"))
+            QCOMPARE(f->ms->rows(), 2); // the laid-out empty row stays
+        else if (fault == QLatin1String("mark"))
             f->ms->setText(3, 1, ImportForm::kMark);
         else if (fault == QLatin1String("duplicate"))
             f->ms->setText(3, 3, QStringLiteral("a-001"));

@@ -181,7 +181,9 @@ private slots:
         QCOMPARE(g->text(6, 2), QStringLiteral("전체집계(Data Total)"));
         QCOMPARE(g->text(6, 3), QStringLiteral("1,003.8"));
         QCOMPARE(g->cellForeColor(6, 3), QColor(10, 60, 110));
-        QCOMPARE(g->row(), 6);
+        // The user stays on the first row, where edit and delete act, not on the total.
+        QCOMPARE(g->row(), 1);
+        QCOMPARE(g->col(), 0);
         QCOMPARE(g->colAlignment(3) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     }
 
@@ -264,6 +266,20 @@ private slots:
         QVERIFY(!f.c_xls->isChecked());
     }
 
+    // A menu click waiting in the queue closes every list while the tick is let through;
+    // the export then finds its form gone and writes nothing.
+    void exportOfAFormClosedMeanwhileWritesNothing()
+    {
+        QPointer<ListForm> f = new PartnerList(m_db->ctx());
+        QMetaObject::invokeMethod(
+            qApp, [this] { frm_close_all(m_db->ctx()); }, Qt::QueuedConnection);
+        f->c_xls->setChecked(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f.isNull());
+        QVERIFY(m_db->ui().opened.isEmpty());
+        QVERIFY2(m_db->ui().messages.isEmpty(), qPrintable(m_db->ui().last()));
+    }
+
     void addNeedsALocation()
     {
         m_db->exec(QStringLiteral("DELETE FROM TB1"));
@@ -281,6 +297,8 @@ private slots:
         QPointer<ListForm> b = new GroupTotals(m_db->ctx());
         QCOMPARE(m_db->ctx().forms().open().size(), 2);
         frm_close_all(m_db->ctx());
+        QVERIFY(m_db->ctx().forms().open().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(a.isNull());
         QVERIFY(b.isNull());
         QVERIFY(m_db->ctx().forms().open().isEmpty());

@@ -541,7 +541,45 @@ private slots:
         if (!ok) {
             QCOMPARE(c.message, QString("등록된 거래처정보를 확인하지 못하였습니다!"));
             QCOMPARE(c.focus, QString("t_cst"));
+            QVERIFY(!c.failed);
         }
+    }
+
+    // A look-up that cannot run refuses as a failure with the database's description,
+    // never with the "not found" or "no closing date" text the user would act on.
+    void failedLookUpsAreFailuresNotRefusals_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("closing date of an entry") << "TA3" << "entry date";
+        QTest::newRow("date to close") << "TA3" << "closing date";
+        QTest::newRow("partner") << "TB1" << "partner";
+        QTest::newRow("item") << "TB2" << "item";
+    }
+    void failedLookUpsAreFailuresNotRefusals()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, check);
+        TestDb t;
+        QVERIFY(t.ok());
+        addPartners(t);
+        addItem(t, 0, "M1");
+        QVERIFY(closeBooks(t.db(), "2026-01-31", QString()).ok());
+        t.exec("ALTER TABLE " + table + " RENAME TO gone");
+        RuleCheck c;
+        if (check == QLatin1String("entry date"))
+            c = checkEntryDate(t.db(), DateFamily::Receipt, "2026-03-01");
+        else if (check == QLatin1String("closing date"))
+            c = checkClosingDate(t.db(), "2026-03-31");
+        else if (check == QLatin1String("partner"))
+            c = checkPartner(t.db(), PartnerUse::Receipt, "공급사");
+        else
+            c = checkItem(t.db(), "M1", 0);
+        QVERIFY(!c.ok);
+        QVERIFY(c.failed);
+        QVERIFY(!c.error.isEmpty());
+        QCOMPARE(c.message, QString());
+        QCOMPARE(c.focus, QString());
     }
 
     void partnerAndItemNamesIgnoreLetterCase()
