@@ -19,7 +19,15 @@ QString txt_clean(const QString& text)
     if (!text.isEmpty() && isSpecial(text.front()) && !r.isEmpty())
         r.remove(0, 1);
     r.remove(QLatin1Char('\''));
-    return r.trimmed();
+    // Only blanks go from the ends: a tab or a full-width space typed into a box is kept,
+    // so the stored text is exactly what the user sees between the blanks.
+    qsizetype from = 0;
+    qsizetype to = r.size();
+    while (from < to && r.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && r.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return r.mid(from, to - from);
 }
 
 bool right_chk(const QString& rights, const QString& key)
@@ -73,13 +81,42 @@ QString plainNum(double value)
     return s;
 }
 
+namespace {
+// Digit grouping is accepted only where a grouped figure puts it: in the whole part, a
+// first group of one to three digits followed by groups of exactly three. Anything else
+// ("1,5", "12,34") is a typing slip, and reading it as 15 or 1234 would store a wrong figure.
+bool dropGrouping(QString* t)
+{
+    if (!t->contains(QLatin1Char(',')))
+        return true;
+    qsizetype start = 0;
+    if (start < t->size() && (t->at(start) == QLatin1Char('-') || t->at(start) == QLatin1Char('+')))
+        ++start;
+    auto wholePart = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',');
+    };
+    qsizetype end = start;
+    while (end < t->size() && wholePart(t->at(end)))
+        ++end;
+    if (t->indexOf(QLatin1Char(','), end) >= 0)
+        return false;
+    const QStringList groups = t->mid(start, end - start).split(QLatin1Char(','));
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const qsizetype n = groups.at(i).size();
+        if (i == 0 ? (n < 1 || n > 3) : n != 3)
+            return false;
+    }
+    t->remove(QLatin1Char(','));
+    return true;
+}
+} // namespace
+
 double parseNum(const QString& text, bool* ok)
 {
     QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
     bool good = false;
     double v = 0;
-    if (!t.isEmpty()) {
+    if (!t.isEmpty() && dropGrouping(&t)) {
         v = QLocale::c().toDouble(t, &good);
         if (good && !std::isfinite(v))
             good = false;

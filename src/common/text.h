@@ -3,7 +3,7 @@
 #include <QString>
 
 // The one cleaning of typed text: at most one special character goes from each end,
-// every apostrophe goes, then surrounding spaces are trimmed.
+// every apostrophe goes, then surrounding blanks (U+0020 only) are trimmed.
 QString txt_clean(const QString& text);
 
 // True when the rights string grants the key ("xls", "add", "edt", "del", "stc").
@@ -18,8 +18,9 @@ qint64 roundHalfEven(double value);
 QString fmtNum(double value, int decimals);
 // Plain decimal form for storage and SQL: no grouping, no trailing zeros ("1234.5", "-3").
 QString plainNum(double value);
-// Reads a typed or displayed number: digit grouping allowed, surrounding spaces ignored.
-// ok is false for anything else (empty text included).
+// Reads a typed or displayed number: digit grouping allowed in the whole part (groups of
+// three after the first), surrounding spaces ignored. ok is false for anything else
+// (empty text and misplaced commas such as "1,5" included).
 double parseNum(const QString& text, bool* ok);
 
 // 1440 twips per inch; 15 twips per logical pixel at 96 dpi.

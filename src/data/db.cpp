@@ -20,10 +20,10 @@ QString serverPassword(const QString& programDir)
     return s.value(QStringLiteral("database/password"), QStringLiteral("dbk_7381")).toString();
 }
 
-bool libpqHasPassword()
+// A password file of libpq's own; it may hold no line for this server, so its presence
+// only says that an open without a password is worth trying first.
+bool passwordFileExists()
 {
-    if (!qEnvironmentVariableIsEmpty("PGPASSWORD"))
-        return true;
     const QString passfile = qEnvironmentVariable("PGPASSFILE");
     if (!passfile.isEmpty())
         return QFileInfo::exists(passfile);
@@ -155,10 +155,21 @@ bool Db::db_open()
         d.setDatabaseName(m_serverDatabase);
         if (qEnvironmentVariableIsEmpty("PGUSER"))
             d.setUserName(QStringLiteral("veltrane"));
-        if (!libpqHasPassword())
-            d.setPassword(serverPassword(m_programDir));
         d.setConnectOptions(QStringLiteral("connect_timeout=5"));
-        if (!d.open()) {
+        // PGPASSWORD, when set, is libpq's to use. Otherwise a password file is tried
+        // first, and the program's own password once more when the file has no line
+        // that fits this server.
+        const bool envPassword = !qEnvironmentVariableIsEmpty("PGPASSWORD");
+        const bool tryFile = !envPassword && passwordFileExists();
+        if (!envPassword && !tryFile)
+            d.setPassword(serverPassword(m_programDir));
+        bool opened = d.open();
+        if (!opened && tryFile) {
+            d.close();
+            d.setPassword(serverPassword(m_programDir));
+            opened = d.open();
+        }
+        if (!opened) {
             setError(d.lastError().text());
             return false;
         }

@@ -444,6 +444,11 @@ void A_main::login()
     // checked against its salted hash, exactly.
     Recordset account;
     const Found found = db.query(QStringLiteral("SELECT * FROM TA2 WHERE nam = ?"), {name}, &account);
+    if (found == Found::Failed) {
+        // The accounts could not be read: not a wrong password, so the boxes stay for a retry.
+        msg_err(m_ctx, QStringLiteral("(서버)데이터베이스연결실패!"), db.lastError());
+        return;
+    }
     const bool usable = found == Found::Row && !account.text(QStringLiteral("nam")).isEmpty()
         && !account.text(QStringLiteral("grp")).isEmpty()
         && verifyPassword(password, account.text(QStringLiteral("pas")));

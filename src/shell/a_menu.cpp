@@ -309,12 +309,17 @@ void A_menu::saveMemo()
         msg_err(m_ctx, QStringLiteral("저장실패!"), tx.error());
         return;
     }
-    const Found found = db.query(QStringLiteral("SELECT mem FROM TA0"), {});
+    // The memo is one row. Where extra rows have crept in, they go, so the row shown
+    // (the first) is the one written; an UPDATE alone would overwrite them all alike.
+    Recordset count;
     int written = -1;
-    if (found == Found::Row)
-        written = db.exec(QStringLiteral("UPDATE TA0 SET mem = ?"), {mem});
-    else if (found == Found::NoRow)
-        written = db.exec(QStringLiteral("INSERT INTO TA0 (mem) VALUES (?)"), {mem});
+    if (db.query(QStringLiteral("SELECT COUNT(*) FROM TA0"), {}, &count) == Found::Row) {
+        const qint64 rows = count.value(0).toLongLong();
+        if (rows == 1)
+            written = db.exec(QStringLiteral("UPDATE TA0 SET mem = ?"), {mem});
+        else if (rows == 0 || db.exec(QStringLiteral("DELETE FROM TA0")) >= 0)
+            written = db.exec(QStringLiteral("INSERT INTO TA0 (mem) VALUES (?)"), {mem});
+    }
     if (written < 0) {
         const QString error = db.lastError();
         tx.rollback();

@@ -20,6 +20,10 @@ private slots:
         QTest::newRow("hangul untouched") << "재고 수정" << "재고 수정";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("trailing space then leading minus") << "-chief " << "chief";
+        // Tabs and full-width spaces are no special characters and no blanks: only the
+        // blanks around them go.
+        QTest::newRow("tabs at the ends stay") << "  \tab\t  " << "\tab\t";
+        QTest::newRow("full-width space stays") << QString::fromUtf8("\u3000ab ") << QString::fromUtf8("\u3000ab");
     }
     void txtClean()
     {
@@ -74,6 +78,31 @@ private slots:
         bool ok = false;
         QCOMPARE(parseNum(shown, &ok), roundHalfAway(value, decimals) == 0 ? 0.0 : roundHalfAway(value, decimals));
         QVERIFY(ok);
+    }
+
+    void parseGrouping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("grouped with decimals") << "1,234,567.5" << true << 1234567.5;
+        QTest::newRow("grouped negative") << "-12,345" << true << -12345.0;
+        QTest::newRow("ungrouped") << "1234567.25" << true << 1234567.25;
+        QTest::newRow("decimal comma") << "1,5" << false << 0.0;
+        QTest::newRow("group of two") << "12,34" << false << 0.0;
+        QTest::newRow("group of four") << "1,2345" << false << 0.0;
+        QTest::newRow("first group of four") << "1234,567" << false << 0.0;
+        QTest::newRow("leading comma") << ",123" << false << 0.0;
+        QTest::newRow("comma in the decimals") << "1.234,5" << false << 0.0;
+    }
+    void parseGrouping()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        bool good = !ok;
+        QCOMPARE(parseNum(text, &good), value);
+        QCOMPARE(good, ok);
     }
 
     void plainAndParse()

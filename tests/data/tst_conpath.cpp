@@ -1,7 +1,9 @@
 #include "data/db.h"
+#include "test_db.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -90,6 +92,50 @@ private slots:
         QVERIFY(!d.isOpen());
         QCOMPARE(d.db_str(), before);
         QCOMPARE(d.query("SELECT 1", {}), Found::Failed);
+    }
+
+    // A password file without a line for this server must not shut out the program's
+    // own password: the open is tried again with it.
+    void passwordFileWithoutALineFallsBackToTheSetting_data()
+    {
+        QTest::addColumn<bool>("rightPassword");
+        QTest::newRow("setting holds the password") << true;
+        QTest::newRow("setting holds a wrong one") << false;
+    }
+
+    void passwordFileWithoutALineFallsBackToTheSetting()
+    {
+        QFETCH(bool, rightPassword);
+        const QByteArray password = qgetenv("PGPASSWORD");
+        if (!TestDb::postgres() || password.isEmpty())
+            QSKIP("needs the server and its password");
+        TestDb t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        QTemporaryDir home;
+        QFile passfile(home.path() + "/pgpass");
+        QVERIFY(passfile.open(QIODevice::WriteOnly));
+        passfile.write("otherhost:5432:*:*:secret\n");
+        passfile.close();
+        QVERIFY(passfile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        {
+            QSettings ini(t.dir() + "/veltrane.ini", QSettings::IniFormat);
+            ini.setValue("database/password", rightPassword ? QString::fromUtf8(password) : QStringLiteral("wrong"));
+        }
+        const QByteArray oldPassfile = qgetenv("PGPASSFILE");
+        qunsetenv("PGPASSWORD");
+        qputenv("PGPASSFILE", passfile.fileName().toUtf8());
+
+        Db d(t.dir());
+        d.setServerDatabase(t.db().serverDatabase());
+        const bool opened = d.db_open();
+
+        qputenv("PGPASSWORD", password);
+        if (oldPassfile.isEmpty())
+            qunsetenv("PGPASSFILE");
+        else
+            qputenv("PGPASSFILE", oldPassfile);
+        QCOMPARE(opened, rightPassword);
+        QCOMPARE(d.isOpen(), rightPassword);
     }
 };
 

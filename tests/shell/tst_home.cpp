@@ -157,6 +157,23 @@ private slots:
         QCOMPARE(m.findChild<QTextEdit*>("t_mem")->toPlainText(), QStringLiteral("첫 줄\n  둘째 줄 <중요>"));
     }
 
+    // Stray extra rows must not all take the memo: the save leaves the one row it shows.
+    void memoSaveKeepsOneRow()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        t.exec("INSERT INTO TA0 (mem) VALUES ('첫째'), ('둘째')");
+        t.login();
+        A_menu m(t.ctx());
+        QCOMPARE(m.findChild<QTextEdit*>("t_mem")->toPlainText(), QStringLiteral("첫째"));
+        m.findChild<QTextEdit*>("t_mem")->setPlainText(QStringLiteral("새 공지"));
+        m.saveMemo();
+        QCOMPARE(t.ui().texts(), QStringList{"내용을 저장하였습니다!"});
+        QCOMPARE(t.scalar("SELECT COUNT(*) FROM TA0").toInt(), 1);
+        A_menu again(t.ctx());
+        QCOMPARE(again.findChild<QTextEdit*>("t_mem")->toPlainText(), QStringLiteral("새 공지"));
+    }
+
     void failedMemoSaveSaysSo()
     {
         TestDb t;

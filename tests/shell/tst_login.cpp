@@ -1,5 +1,6 @@
 #include "common/form_catalog.h"
 #include "common/form_registry.h"
+#include "common/text.h"
 #include "data/password.h"
 #include "shell/a_main.h"
 #include "shell/a_menu.h"
@@ -12,13 +13,19 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 
 const QString kNotHere = QStringLiteral("접속계정정보를 확인할 수 없습니다!");
+const QString kNoServer = QStringLiteral("(서버)데이터베이스연결실패!");
 const QString kOnlyOnStart = QStringLiteral("이 메뉴는 처음화면에서만 실행가능합니다!");
 
 template <class T>
@@ -88,7 +95,17 @@ QStringList openLists(AppContext& ctx)
 
 class TstLogin : public QObject {
     Q_OBJECT
+
+    struct MenuFixture {
+        TestDb t;
+        A_main w{t.ctx()};
+        int made = 0; // forms made by the stand-ins since the line began
+    };
+    std::unique_ptr<MenuFixture> m_menu; // shared by the lines of the menu bar
+
 private slots:
+    void cleanupTestCase() { m_menu.reset(); }
+
     void login_data()
     {
         QTest::addColumn<QString>("name");
@@ -97,17 +114,21 @@ private slots:
         QTest::addColumn<QString>("usr_nam");
         QTest::addColumn<QString>("usr_grp");
         QTest::addColumn<QString>("usr_right");
+        QTest::addColumn<QString>("setup"); // a statement run just before the login
 
-        QTest::newRow("administrator") << "chief" << "chief" << "" << "chief" << "통합관리" << "11111";
+        QTest::newRow("administrator") << "chief" << "chief" << "" << "chief" << "통합관리" << "11111" << "";
         QTest::newRow("name in capitals takes the stored name") << "CHIEF" << "chief" << "" << "chief" << "통합관리"
-                                                               << "11111";
+                                                               << "11111" << "";
         QTest::newRow("typed ends are cleaned first") << " chief-" << "-chief " << "" << "chief" << "통합관리"
-                                                      << "11111";
-        QTest::newRow("account of one location") << "kim" << "pw1" << "" << "kim" << "본사" << "10110";
-        QTest::newRow("password compares exactly") << "chief" << "CHIEF" << kNotHere << "" << "" << "";
-        QTest::newRow("unknown name") << "nobody" << "chief" << kNotHere << "" << "" << "";
-        QTest::newRow("account without a location") << "lee" << "pw2" << kNotHere << "" << "" << "";
-        QTest::newRow("empty boxes") << "" << "" << kNotHere << "" << "" << "";
+                                                      << "11111" << "";
+        QTest::newRow("account of one location") << "kim" << "pw1" << "" << "kim" << "본사" << "10110" << "";
+        QTest::newRow("password compares exactly") << "chief" << "CHIEF" << kNotHere << "" << "" << "" << "";
+        QTest::newRow("unknown name") << "nobody" << "chief" << kNotHere << "" << "" << "" << "";
+        QTest::newRow("account without a location") << "lee" << "pw2" << kNotHere << "" << "" << "" << "";
+        QTest::newRow("empty boxes") << "" << "" << kNotHere << "" << "" << "" << "";
+        // A failed read of the accounts is no wrong password: it says so and keeps the boxes.
+        QTest::newRow("accounts cannot be read") << "chief" << "chief" << kNoServer << "" << "" << ""
+                                                 << "DROP TABLE TA2";
     }
 
     void login()
@@ -118,6 +139,7 @@ private slots:
         QFETCH(QString, usr_nam);
         QFETCH(QString, usr_grp);
         QFETCH(QString, usr_right);
+        QFETCH(QString, setup);
 
         TestDb t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
@@ -126,6 +148,8 @@ private slots:
         A_main w(t.ctx());
         QCOMPARE(w.windowTitle(), QStringLiteral("벨트레인(Veltrane)"));
         QCOMPARE(child<QLabel>(&w, "la_inf")->text(), QStringLiteral("접속계정정보를 입력하세요!"));
+        if (!setup.isEmpty())
+            t.exec(setup);
 
         signIn(w, name, password);
         if (message.isEmpty()) {
@@ -135,12 +159,23 @@ private slots:
             QCOMPARE(t.ctx().usr_nam, usr_nam);
             QCOMPARE(t.ctx().usr_grp, usr_grp);
             QCOMPARE(t.ctx().usr_right, usr_right);
-        } else {
+        } else if (message == kNotHere) {
             QCOMPARE(t.ui().texts(), QStringList{message});
             QVERIFY(w.onStartScreen());
             QVERIFY(!w.home());
             QVERIFY(child<QLineEdit>(&w, "t_nam")->text().isEmpty());
             QVERIFY(child<QLineEdit>(&w, "t_pas")->text().isEmpty());
+            QVERIFY(t.ctx().usr_nam.isEmpty());
+        } else {
+            // A failure report: the text, "-" and the engine's description.
+            QCOMPARE(t.ui().texts().size(), 1);
+            QVERIFY2(t.ui().texts().first().startsWith(message + "-")
+                         && t.ui().texts().first().size() > message.size() + 1,
+                     qPrintable(t.ui().texts().first()));
+            QVERIFY(w.onStartScreen());
+            QVERIFY(!w.home());
+            QCOMPARE(child<QLineEdit>(&w, "t_nam")->text(), name);
+            QCOMPARE(child<QLineEdit>(&w, "t_pas")->text(), password);
             QVERIFY(t.ctx().usr_nam.isEmpty());
         }
     }
@@ -353,6 +388,180 @@ private slots:
         QVERIFY(w.onStartScreen());
         QTest::keyClick(child<QPushButton>(&w, "cmd_chk"), Qt::Key_Return);
         QVERIFY(!w.onStartScreen());
+    }
+
+    // The whole menu bar, line by line in its order: caption, name, key and whether it is
+    // shown; and for every shown item, what it does on the start screen and after the
+    // administrator's login.
+    void menuBarLines_data()
+    {
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("guard"); // start / admin / login; empty for menus and separators
+        QTest::addColumn<QString>("form");  // empty for "back to the start screen"
+
+        int pos = 0;
+        auto line = [&pos](const char* name, const char* caption, const char* key, bool shown, const char* guard,
+                           const char* form) {
+            QTest::newRow(name) << pos++ << QString::fromUtf8(caption) << QString::fromLatin1(key) << shown
+                                << QString::fromLatin1(guard) << QString::fromLatin1(form);
+        };
+        auto menu = [&line](const char* name, const char* caption) { line(name, caption, "", true, "", ""); };
+        auto sep = [&line](const char* name, bool shown = true) { line(name, "-", "", shown, "", ""); };
+        auto item = [&line](const char* caption, const char* guard, const char* form, const char* key = "",
+                            bool shown = true) { line(caption, caption, key, shown, guard, form); };
+
+        menu("프로그램환경관리", "프로그램환경관리(A)");
+        item("데이터베이스연결설정", "start", "FA_01");
+        sep("serof");
+        item("관리자용비밀번호변경", "start", "FA_03");
+        item("열너비값및소수점설정", "start", "FA_02");
+        sep("sdkaj29883");
+        item("접속계정관리권한설정", "admin", "FA_10");
+        item("업무내역마감처리설정", "admin", "FA_20");
+        item("주거래처엑셀파일이체", "admin", "FA_30");
+        item("전체자재엑셀파일이체", "admin", "FA_40");
+        item("전체제품엑셀파일이체", "admin", "FA_41", "", false);
+        sep("dkfjdjew388");
+        item("전체자재재고일괄조정", "admin", "FA_50");
+        item("전체제품재고일괄조정", "admin", "FA_51");
+        sep("as21");
+        item("프로그램처음화면으로", "login", "");
+        menu("프로그램기본정보", "프로그램기본정보(B)");
+        item("주거래처정보관리", "login", "FB_10", "Ctrl+F1");
+        item("전체자재정보관리", "login", "FB_20", "Ctrl+F2");
+        item("전체제품정보관리", "login", "FB_30", "Ctrl+F3");
+        item("자재총소요량산출", "login", "FB_40", "Ctrl+F4");
+        sep("ghg4545", false);
+        item("엑셀파일제품등록", "login", "FB_50", "Ctrl+F5", false);
+        menu("입고내역정보관리", "입고내역정보관리(F1~F2)");
+        item("자재입고내역관리", "login", "FC_10", "F1");
+        item("제품입고내역관리", "login", "FC_11", "F2");
+        sep("sdj2auhsh");
+        item("기간자재입고집계", "login", "FC_20");
+        item("기간제품입고집계", "login", "FC_21");
+        menu("출고내역정보관리", "출고내역정보관리(F3~F4)");
+        item("자재출고내역관리", "login", "FD_10", "F3");
+        item("제품출고내역관리", "login", "FD_11", "F4");
+        sep("sd1938snd");
+        item("기간자재출고집계", "login", "FD_20");
+        item("기간제품출고집계", "login", "FD_21");
+        menu("품목재고정보관리", "품목재고정보관리(F5~F8)");
+        item("전체자재재고현황", "login", "FE_10", "F5");
+        item("전체제품재고현황", "login", "FE_11", "F6");
+        sep("iwoe2123a");
+        item("통합자재재고현황", "login", "FE_12", "F7");
+        item("통합제품재고현황", "login", "FE_13", "F8");
+        sep("fjgjhaisiew");
+        item("접속계정히스토리", "login", "FE_20");
+    }
+
+    void menuBarLines()
+    {
+        QFETCH(int, pos);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, shown);
+        QFETCH(QString, guard);
+        QFETCH(QString, form);
+        const QString name = QString::fromUtf8(QTest::currentDataTag());
+
+        // One window serves every line: each starts on the start screen with nothing recorded.
+        if (!m_menu)
+            m_menu = std::make_unique<MenuFixture>();
+        TestDb& t = m_menu->t;
+        A_main& w = m_menu->w;
+        QVERIFY(t.ok());
+        if (!w.onStartScreen())
+            w.backToStart();
+        t.ui().clear();
+        t.ui().shownModal.clear();
+        int& made = m_menu->made;
+        made = 0;
+
+        QList<QAction*> lines;
+        for (QAction* top : w.menuBar()->actions()) {
+            lines << top;
+            if (top->menu())
+                lines << top->menu()->actions();
+        }
+        QCOMPARE(lines.size(), 43);
+        QAction* a = lines.at(pos);
+        QCOMPARE(a->objectName(), name);
+        QCOMPARE(a->isSeparator(), caption == "-");
+        if (!a->isSeparator())
+            QCOMPARE(a->text().remove('&'), caption);
+        QCOMPARE(a->shortcut(), QKeySequence::fromString(shortcut, QKeySequence::PortableText));
+        QCOMPARE(a->isVisible(), shown);
+        if (guard.isEmpty() || !shown)
+            return;
+
+        if (guard == "start")
+            t.ctx().catalog().addDialog(form, [&made, form](AppContext&) -> QDialog* {
+                ++made;
+                auto* d = new QDialog;
+                d->setObjectName(form);
+                return d;
+            });
+        else if (!form.isEmpty())
+            t.ctx().catalog().addList(form, [&made, form](AppContext&) -> QWidget* {
+                ++made;
+                auto* f = new QWidget;
+                f->setObjectName(form);
+                return f;
+            });
+
+        // On the start screen only the start-screen items act; the others stay silent.
+        a->trigger();
+        QVERIFY(t.ui().messages.isEmpty());
+        QVERIFY(w.onStartScreen());
+        if (guard == "start") {
+            QCOMPARE(t.ui().shownModal.size(), 1);
+            QCOMPARE(t.ui().shownModal.last()->objectName(), form);
+            QCOMPARE(t.ui().shownModal.last()->windowTitle(), caption);
+            t.ui().shownModal.last()->close();
+        } else {
+            QCOMPARE(made, 0);
+        }
+
+        // After the administrator's login it is the other way round.
+        signIn(w, QStringLiteral("chief"), QStringLiteral("chief"));
+        QVERIFY(!w.onStartScreen());
+        a->trigger();
+        if (guard == "start") {
+            QCOMPARE(t.ui().texts(), QStringList{kOnlyOnStart});
+            QCOMPARE(made, 1);
+        } else if (form.isEmpty()) {
+            QVERIFY(w.onStartScreen());
+        } else {
+            QVERIFY(t.ui().messages.isEmpty());
+            QCOMPARE(openLists(t.ctx()), QStringList{form});
+            QCOMPARE(t.ctx().forms().open().first()->windowTitle(), caption);
+        }
+    }
+
+    // On the start screen a resize re-centres the login panel across, at a quarter of the
+    // height less 200 twips, never above or left of the edge; no home screen is made.
+    void startScreenKeepsTheLoginPanelPlaced()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        A_main w(t.ctx());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* con = child<QWidget>(&w, "pic_con");
+        for (const QSize size : {QSize(900, 600), QSize(1400, 1000), QSize(300, 40)}) {
+            w.resize(size);
+            const int left = int(std::lround(std::max(0.0, w.width() / 2.0 - con->width() / 2.0)));
+            const int top = int(std::lround(std::max(0.0, w.height() / 4.0 - twipsToPx(200))));
+            QTRY_COMPARE(con->pos(), QPoint(left, top));
+            QCOMPARE(child<QWidget>(&w, "pic_bac")->geometry(), w.centralWidget()->rect());
+        }
+        QCOMPARE(con->pos().x(), 0); // narrower than the panel
+        QVERIFY(!w.home());
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
     }
 
     void homeScreenFillsTheClientArea()
