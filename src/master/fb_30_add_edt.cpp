@@ -296,6 +296,15 @@ bool FB_30_add_edt::checkBoxes()
 {
     if (!requireNames())
         return false;
+    // The number boxes are put right before the lines are looked at, so a refusal for
+    // missing lines already shows what the figures will be saved as.
+    for (int i = 0; i < kFigures; ++i) {
+        QLineEdit* box = figureBox(i);
+        bool ok = false;
+        const double v = parseNum(box->text(), &ok);
+        if (!ok || v < 0)
+            box->setText(QStringLiteral("0"));
+    }
     if (m_lines == 0) {
         msg_info(ctx(), QStringLiteral("연결된 하위품목이 존재하지 않습니다!"));
         return false;

@@ -297,8 +297,8 @@ bool FB_40::writeEntries(QString* error)
             continue;
         bool ok = false;
         const double cnt = parseNum(ms_tmp->text(r, kTmpCnt), &ok);
-        if (!ok) {
-            *error = QStringLiteral("[") + cod + QStringLiteral("] 수량이 숫자가 아닙니다.");
+        if (!ok || !(cnt > 0)) {
+            *error = QStringLiteral("[") + cod + QStringLiteral("] 수량을 확인하세요!");
             return false;
         }
         if (db.exec(QStringLiteral("INSERT INTO LK_TMP (cod, nam, cnt, ses) VALUES (?, ?, ?, ?)"),
@@ -365,7 +365,15 @@ void FB_40::calculate()
     }
     const Query q = requirementQuery(m_ses, t_location->currentText());
     const int n = ms->fillFromQuery(db, q.sql, q.params);
-    if (n <= 0) {
+    if (n < 0) {
+        // A query that failed must not pass for "no material needed".
+        const QString why = ms->lastError();
+        ms_clear();
+        la_inf->setText(kLoadFailed);
+        msg_err(m_ctx, kLoadFailed, why);
+        return;
+    }
+    if (n == 0) {
         // A result left from an earlier list would read as this list's.
         ms_clear();
         la_inf->setText(kNothingFound);

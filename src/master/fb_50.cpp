@@ -22,20 +22,12 @@ constexpr int kRowStep = 420;
 constexpr int kHeaderHeight = 240 + 5 * kRowStep;
 constexpr int kColumnWidth = 5400;
 
-// A header price or stock as the form shows it: a number above 0 with its decimals and
-// digit grouping, anything else "0".
-QString shownNumber(const QString& text, int decimals)
+// A header price or stock as the workbook gives it: a number above 0, anything else 0.
+double headerNumber(const QString& text)
 {
     bool ok = false;
     const double v = parseNum(text, &ok);
-    return ok && v > 0 ? fmtNum(v, decimals) : QStringLiteral("0");
-}
-
-double storedNumber(const QLineEdit* box)
-{
-    bool ok = false;
-    const double v = parseNum(box->text(), &ok);
-    return ok ? v : 0;
+    return ok && v > 0 ? v : 0;
 }
 
 } // namespace
@@ -98,6 +90,7 @@ void FB_50::clearHeader()
 {
     for (QLineEdit* box : std::as_const(m_header))
         box->clear();
+    m_ipt = m_cht = m_stc = 0;
 }
 
 int FB_50::firstSheetRow() const
@@ -116,7 +109,7 @@ void FB_50::fillRow(const Workbook& wb, int sheetRow, int row)
     const QString cnt = pw::cellText(wb, sheetRow, pw::kQuantityCol);
     ms->setText(row, 2, cod);
     ms->setText(row, 3, cnt);
-    ms->setText(row, 4, pw::cellText(wb, sheetRow, pw::kNameCol));
+    ms->setText(row, 4, txt_clean(pw::cellText(wb, sheetRow, pw::kNameCol)));
     if (!pw::quantityOk(cnt))
         markError(row);
     QString nam;
@@ -134,9 +127,14 @@ void FB_50::workbookRead(const Workbook& wb)
     t_nam->setText(h.nam);
     t_kyu->setText(h.kyu);
     t_dan->setText(h.dan);
-    t_ipt->setText(shownNumber(h.ipt, ctx().cfg_dot_mon));
-    t_cht->setText(shownNumber(h.cht, ctx().cfg_dot_mon));
-    t_stc->setText(shownNumber(h.stc, ctx().cfg_dot_cnt));
+    // The boxes show the figures rounded to the configured places; the save stores them
+    // as the workbook has them, as every other product save does.
+    m_ipt = headerNumber(h.ipt);
+    m_cht = headerNumber(h.cht);
+    m_stc = headerNumber(h.stc);
+    t_ipt->setText(fmtNum(m_ipt, ctx().cfg_dot_mon));
+    t_cht->setText(fmtNum(m_cht, ctx().cfg_dot_mon));
+    t_stc->setText(fmtNum(m_stc, ctx().cfg_dot_cnt));
     t_big->setText(h.big);
 }
 
@@ -171,11 +169,20 @@ void FB_50::openAdd()
         msg_err(ctx(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"), db.lastError());
         return;
     }
+    // The marked lines and the line count are told before the save reconnects, so a
+    // workbook that cannot be saved says why even when the server is away.
+    for (int r = 1; r < ms->rows(); ++r)
+        if (isMarked(r)) {
+            msg_info(ctx(), QStringLiteral("오류 데이터가 존재합니다!"));
+            return;
+        }
+    if (!saveChecks())
+        return;
     ImportForm::openAdd();
 }
 
 // A product is made of at least two materials; a workbook without lines, or with one,
-// is refused here.
+// is refused.
 bool FB_50::saveChecks()
 {
     int lines = 0;
@@ -203,9 +210,9 @@ bool FB_50::writeHeader(QString* error)
     p.kyu = t_kyu->text();
     p.dan = t_dan->text();
     p.big = t_big->text();
-    p.ipt = storedNumber(t_ipt);
-    p.cht = storedNumber(t_cht);
-    p.stc = storedNumber(t_stc);
+    p.ipt = m_ipt;
+    p.cht = m_cht;
+    p.stc = m_stc;
     return pw::insertProduct(ctx().db(), p);
 }
 

@@ -45,4 +45,8 @@ private:
     QLineEdit* headerBox(const char* name, const QString& caption, int column, int row, bool number);
     void clearHeader();
     QList<QLineEdit*> m_header;
+    // The header's figures as read, before the boxes round them for display.
+    double m_ipt = 0;
+    double m_cht = 0;
+    double m_stc = 0;
 };

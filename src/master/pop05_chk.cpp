@@ -73,11 +73,14 @@ void POP05_chk::confirm()
 {
     bool ok = false;
     const double v = parseNum(t_cnt->text(), &ok);
-    if (!ok || v <= 0) {
+    const int dot = ctx().cfg_dot_cnt;
+    // The calculation uses the quantity as the list shows it, so one that shows as 0
+    // would make nothing.
+    if (!ok || !(roundHalfAway(v, dot) > 0)) {
         refuse(QStringLiteral("수량을 확인하세요!"), t_cnt);
         return;
     }
-    m_list.setQuantity(t_row->text().toInt(), fmtNum(v, ctx().cfg_dot_cnt));
+    m_list.setQuantity(t_row->text().toInt(), fmtNum(v, dot));
     accept();
 }
 

@@ -237,8 +237,11 @@ private slots:
         } else {
             fillHeader(d, QStringLiteral("P-05"));
         }
+        // The figures are put right before the lines are looked at.
+        d->t_cht->setText(QStringLiteral("abc"));
         d->cmd_chk->click();
         QCOMPARE(ui().texts(), QStringList{QStringLiteral("연결된 하위품목이 존재하지 않습니다!")});
+        QCOMPARE(d->t_cht->text(), QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM TB2 WHERE lev = 1")).toInt(), 1);
         QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM LK1")).toInt(), 2);
         QCOMPARE(d->saved, 0);
@@ -289,6 +292,29 @@ private slots:
             QCOMPARE(stored(QStringLiteral("SELECT stc FROM TB2 WHERE cod = 'P-01'")).toDouble(), 2.5);
             QVERIFY(!d->isVisible());
         }
+    }
+
+    // An edit stores exactly the lines the grid holds: a line taken out is gone, a new one
+    // is there, the one kept keeps its quantity.
+    void editReplacesTheLines()
+    {
+        FB_30 f(m_db->ctx());
+        FB_30_add_edt* d = open(f, f.cmd_edt, QStringLiteral("P-01"));
+        QVERIFY(d);
+        QCOMPARE(column(d->ms_set, 2, 1, 2), (QStringList{"M-1", "M-3"}));
+        emit d->ms_set->cellDoubleClicked(1, 2);
+        pick(d, QStringLiteral("M-2"), QStringLiteral("4"));
+        QCOMPARE(d->la_cnt->text(), QStringLiteral("2"));
+        d->cmd_chk->click();
+        QCOMPARE(ui().last(), QStringLiteral("작성된 내용을 수정하시겠습니까?"));
+        QStringList lines;
+        Recordset r;
+        QCOMPARE(m_db->db().query(QStringLiteral("SELECT scod, cnt FROM LK1 WHERE mcod = 'P-01' ORDER BY scod"), {}, &r),
+                 Found::Row);
+        for (; !r.eof(); r.next())
+            lines << r.value(0).toString() + QLatin1Char('=') + QString::number(r.value(1).toDouble());
+        QCOMPARE(lines, (QStringList{"M-2=4", "M-3=3"}));
+        QVERIFY(!d->isVisible());
     }
 
     void longBillKeepsEveryLine()

@@ -220,6 +220,22 @@ private slots:
         QCOMPARE(f->ms->rows(), 0);
     }
 
+    // A query that fails is an error, never "nothing needed", and leaves no earlier result.
+    void failedQueryIsReported()
+    {
+        FB_40* f = m_form;
+        list(*f, {"P1=1"});
+        f->cmd_add->click();
+        QCOMPARE(f->ms->rows(), 3);
+        m_db->exec(QStringLiteral("ALTER TABLE TC1 RENAME TO TC1_gone"));
+        f->cmd_add->click();
+        QCOMPARE(m_db->ui().texts().size(), 1);
+        QVERIFY2(m_db->ui().last().startsWith(QStringLiteral("프로그램이 BOM정보를 로드하지 못하였습니다!")),
+                 qPrintable(m_db->ui().last()));
+        QVERIFY(f->la_inf->text() != QStringLiteral("프로그램에서 데이터를 검색하지 못하였습니다!"));
+        QCOMPARE(f->ms->rows(), 0);
+    }
+
     // Each form keeps its own entries: another form's, or another workstation's written
     // in between, neither change this form's result nor are touched by it.
     void sessionsDoNotMix()
@@ -258,6 +274,9 @@ private slots:
         QTest::newRow("rounded to the places") << "2.25" << "2.3";
         QTest::newRow("digit grouping") << "1,234.56" << "1,234.6";
         QTest::newRow("zero") << "0" << "";
+        // The list would show 0.0 and the calculation would make nothing of it.
+        QTest::newRow("shows as zero") << "0.04" << "";
+        QTest::newRow("rounds up to the last place") << "0.05" << "0.1";
         QTest::newRow("negative") << "-1" << "";
         QTest::newRow("no number") << "두개" << "";
     }

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -24,6 +25,33 @@ QStringList lines(const Grid* ms)
     for (int r = 1; r < ms->rows(); ++r)
         out << QStringList{ms->text(r, 1), ms->text(r, 2), ms->text(r, 3), ms->text(r, 4)}.join(QLatin1Char('|'));
     return out;
+}
+
+// A product workbook of the given lines ("code", quantity, "name"), header as in the
+// fixtures, written where the test says.
+struct Line {
+    const char* cod;
+    double cnt;
+    const char* nam;
+};
+QString writeProduct(const QString& path, std::initializer_list<Line> lines)
+{
+    lxw_workbook* wb = workbook_new(path.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    const char* const header[][2] = {{"구분", "완제품"}, {"코드", "P-400"}, {"명칭", "조립품 B"}, {"규격", ""}, {"단위", "EA"}};
+    for (int r = 0; r < 5; ++r) {
+        worksheet_write_string(ws, r, 0, header[r][0], nullptr);
+        worksheet_write_string(ws, r, 1, header[r][1], nullptr);
+    }
+    worksheet_write_string(ws, 5, 1, "자품목코드", nullptr);
+    int row = 6;
+    for (const Line& l : lines) {
+        worksheet_write_string(ws, row, 1, l.cod, nullptr);
+        worksheet_write_number(ws, row, 2, l.cnt, nullptr);
+        worksheet_write_string(ws, row, 3, l.nam, nullptr);
+        ++row;
+    }
+    return workbook_close(wb) == LXW_NO_ERROR ? path : QString();
 }
 
 } // namespace
@@ -57,12 +85,19 @@ private slots:
     void loadsAndSaves_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("xlsx") << "product.xlsx";
-        QTest::newRow("xls") << "product.xls";
+        QTest::addColumn<int>("dotMon");
+        QTest::addColumn<QString>("shownCht");
+        QTest::newRow("xlsx") << "product.xlsx" << 2 << "2,000.50";
+        QTest::newRow("xls") << "product.xls" << 2 << "2,000.50";
+        // The box rounds 2000.5 for display; the table keeps the workbook's figure.
+        QTest::newRow("money without places") << "product.xlsx" << 0 << "2,001";
     }
     void loadsAndSaves()
     {
         QFETCH(QString, file);
+        QFETCH(int, dotMon);
+        QFETCH(QString, shownCht);
+        m_db->ctx().cfg_dot_mon = dotMon;
         FB_50* f = m_form;
         QCOMPARE(f->la_inf->text(), QStringLiteral("대기중..."));
         QCOMPARE(f->la_usr->text(), QStringLiteral("kim"));
@@ -73,7 +108,8 @@ private slots:
         QCOMPARE((QStringList{f->t_pdt_gbn->text(), f->t_cod->text(), f->t_nam->text(), f->t_kyu->text(),
                               f->t_dan->text(), f->t_ipt->text(), f->t_cht->text(), f->t_stc->text(),
                               f->t_big->text()}),
-                 (QStringList{"완제품", "P-100", "조립품 A", "100x50", "EA", "1,500.00", "2,000.50", "10.0", "시험용"}));
+                 (QStringList{"완제품", "P-100", "조립품 A", "100x50", "EA", dotMon ? "1,500.00" : "1,500", shownCht,
+                              "10.0", "시험용"}));
         QCOMPARE(lines(f->ms), (QStringList{"|M1|2.125|볼트 M8", "|M2|1|너트 M8", "|M3|4|와셔"}));
         QCOMPARE((QStringList{f->ms->text(0, 1), f->ms->text(0, 2), f->ms->text(0, 3), f->ms->text(0, 4),
                               f->ms->text(0, 5)}),
@@ -120,6 +156,17 @@ private slots:
         f->cmd_add->click();
         QCOMPARE(m_db->ui().texts(), QStringList{"오류 데이터가 존재합니다!"});
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2 WHERE cod = 'P-200'")).toInt(), 0);
+    }
+
+    // The workbook's name shows only for a code that is no material, cleaned like typed text.
+    void nameOfAnUnknownCodeIsCleaned()
+    {
+        FB_50* f = m_form;
+        const QString path = writeProduct(m_db->dir() + QStringLiteral("/names.xlsx"),
+                                          {{"M1", 1, "아무 이름"}, {"NOPE", 2, "#O'Brien 부품 "}});
+        QVERIFY(!path.isEmpty());
+        f->loadFrom(path);
+        QCOMPARE(lines(f->ms), (QStringList{"|M1|1|볼트 M8", "●|NOPE|2|OBrien 부품"}));
     }
 
     void refusals_data()
