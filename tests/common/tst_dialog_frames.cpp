@@ -5,6 +5,7 @@
 #include "common/refreshable.h"
 #include "common/text.h"
 #include "common/workbook_reader.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QApplication>
@@ -136,11 +137,6 @@ protected:
     }
 };
 
-QString fixture(const char* name)
-{
-    return QStringLiteral(VELTRANE_FIXTURES "/") + QLatin1String(name);
-}
-
 // What the pickers would have written for the material M1.
 void pickItem(EntryDialog& d, const QString& cnt, const QString& mon, const QString& cod = QStringLiteral("M1"))
 {
@@ -156,11 +152,6 @@ void pickItem(EntryDialog& d, const QString& cnt, const QString& mon, const QStr
 QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

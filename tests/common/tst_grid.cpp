@@ -1,4 +1,5 @@
 #include "common/grid.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QHeaderView>
@@ -16,14 +17,6 @@ void fillGrid(Grid& g, const QList<QStringList>& rows)
     g.setText(0, 2, QStringLiteral("수량"));
     for (const QStringList& r : rows)
         g.addRow(r);
-}
-
-QStringList column(const Grid& g, int col)
-{
-    QStringList out;
-    for (int r = 1; r < g.rows(); ++r)
-        out << g.text(r, col);
-    return out;
 }
 } // namespace
 

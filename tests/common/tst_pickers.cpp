@@ -1,5 +1,6 @@
 #include "common/grid.h"
 #include "common/pickers.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QApplication>
@@ -116,11 +117,6 @@ void chooseRow(PickerWindow* w, int row, bool doubleClick)
         w->ms->setCurrent(row, 2);
         pressKey(w, Qt::Key_Return);
     }
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void addPartners(TestDb& t)

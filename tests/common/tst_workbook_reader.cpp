@@ -1,5 +1,6 @@
 #include "common/app_context.h"
 #include "common/workbook_reader.h"
+#include "form_helpers.h"
 #include "scripted_ui.h"
 
 #include <QFile>
@@ -7,13 +8,6 @@
 #include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-QString fixture(const QString& name)
-{
-    return QStringLiteral(VELTRANE_FIXTURES "/") + name;
-}
-} // namespace
 
 class TstWorkbookReader : public QObject {
     Q_OBJECT

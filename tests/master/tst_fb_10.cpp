@@ -4,6 +4,7 @@
 #include "master/fb_10.h"
 #include "master/fb_10_add_edt.h"
 #include "shell/form_catalog_setup.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QComboBox>
@@ -14,27 +15,9 @@
 
 namespace {
 
-QStringList comboItems(const QComboBox* c)
-{
-    QStringList r;
-    for (int i = 0; i < c->count(); ++i)
-        r << c->itemText(i);
-    return r;
-}
-
-QStringList column(const Grid* g, int col)
-{
-    QStringList r;
-    for (int row = 1; row < g->rows(); ++row)
-        r << g->text(row, col);
-    return r;
-}
-
 void selectName(FB_10& f, const QString& name)
 {
-    const int row = int(column(f.ms, 2).indexOf(name)) + 1;
-    QVERIFY2(row > 0, qPrintable(name));
-    f.ms->setCurrent(row);
+    selectRow(f.ms, 2, name);
 }
 
 } // namespace
@@ -50,7 +33,7 @@ private:
     // The dialog the list showed last.
     FB_10_add_edt* dialog()
     {
-        return ui().shownModal.isEmpty() ? nullptr : qobject_cast<FB_10_add_edt*>(ui().shownModal.last());
+        return ui().lastShown<FB_10_add_edt>();
     }
 
     QString kindOf(const QString& name)
@@ -84,7 +67,7 @@ private slots:
     }
     void cleanup()
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         m_home.reset();
         m_db.reset();
     }

@@ -4,6 +4,7 @@
 #include "master/fb_20.h"
 #include "master/fb_20_add_edt.h"
 #include "shell/form_catalog_setup.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QCheckBox>
@@ -17,27 +18,9 @@
 
 namespace {
 
-QStringList comboItems(const QComboBox* c)
-{
-    QStringList r;
-    for (int i = 0; i < c->count(); ++i)
-        r << c->itemText(i);
-    return r;
-}
-
-QStringList column(const Grid* g, int col)
-{
-    QStringList r;
-    for (int row = 1; row < g->rows(); ++row)
-        r << g->text(row, col);
-    return r;
-}
-
 void selectCode(FB_20& f, const QString& code)
 {
-    const int row = int(column(f.ms, 2).indexOf(code)) + 1;
-    QVERIFY2(row > 0, qPrintable(code));
-    f.ms->setCurrent(row);
+    selectRow(f.ms, 2, code);
 }
 
 } // namespace
@@ -51,7 +34,7 @@ private:
 
     FB_20_add_edt* dialog()
     {
-        return ui().shownModal.isEmpty() ? nullptr : qobject_cast<FB_20_add_edt*>(ui().shownModal.last());
+        return ui().lastShown<FB_20_add_edt>();
     }
 
     QString stored(const QString& column, const QString& code)
@@ -81,7 +64,7 @@ private slots:
     }
     void cleanup()
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         m_db.reset();
     }
 

@@ -6,6 +6,7 @@
 #include "master/fb_30_add_edt.h"
 #include "master/pop06_bom.h"
 #include "shell/form_catalog_setup.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QCheckBox>
@@ -20,20 +21,9 @@
 
 namespace {
 
-QStringList column(const Grid* g, int col, int first = 1, int last = -1)
-{
-    QStringList r;
-    const int end = last < 0 ? g->rows() - 1 : last;
-    for (int row = first; row <= end && row < g->rows(); ++row)
-        r << g->text(row, col);
-    return r;
-}
-
 void selectCode(FB_30& f, const QString& code)
 {
-    const int row = int(column(f.ms, 2).indexOf(code)) + 1;
-    QVERIFY2(row > 0, qPrintable(code));
-    f.ms->setCurrent(row);
+    selectRow(f.ms, 2, code);
 }
 
 } // namespace
@@ -48,7 +38,7 @@ private:
     template <typename T>
     T* shown()
     {
-        return ui().shownModal.isEmpty() ? nullptr : qobject_cast<T*>(ui().shownModal.last());
+        return ui().lastShown<T>();
     }
 
     int count(const QString& sql, const QVariantList& params = {})
@@ -91,7 +81,7 @@ private slots:
     }
     void cleanup()
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         m_db.reset();
     }
 

@@ -1,6 +1,7 @@
 #include "common/grid.h"
 #include "common/refreshable.h"
 #include "master/fb_30_add2.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QApplication>
@@ -18,18 +19,10 @@ struct Opener : Refreshable {
     void ms_list() override { ++refreshed; }
 };
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(VELTRANE_FIXTURES "/product/") + name;
-}
-
 // Every data row as "ERR|quantity|code|name".
 QStringList lines(const Grid* ms)
 {
-    QStringList out;
-    for (int r = 1; r < ms->rows(); ++r)
-        out << QStringList{ms->text(r, 1), ms->text(r, 2), ms->text(r, 3), ms->text(r, 4)}.join(QLatin1Char('|'));
-    return out;
+    return rowTexts(ms, 1, 4);
 }
 
 QStringList bomOf(TestDb& t, const QString& product)
@@ -83,9 +76,9 @@ private slots:
         FB_30_add2* d = m_dialog;
         QCOMPARE(d->windowTitle(), QStringLiteral("엑셀파일로등록"));
         QCOMPARE(d->la_cnt->text(), QStringLiteral("0"));
-        m_db->ui().files << fixture(file);
+        m_db->ui().files << fixture(QStringLiteral("product/") + file);
         d->cmd_xls->click();
-        QCOMPARE(d->t_ser->text(), fixture(file));
+        QCOMPARE(d->t_ser->text(), fixture(QStringLiteral("product/") + file));
         QCOMPARE((QStringList{d->t_gbn->text(), d->t_cod->text(), d->t_nam->text(), d->t_kyu->text(),
                               d->t_dan->text(), d->t_ipt->text(), d->t_cht->text(), d->t_stc->text(),
                               d->t_big->text()}),
@@ -125,7 +118,7 @@ private slots:
     void marksBadLines()
     {
         FB_30_add2* d = m_dialog;
-        d->loadFrom(fixture("bad_lines.xlsx"));
+        d->loadFrom(fixture("product/bad_lines.xlsx"));
         QCOMPARE(lines(d->ms), (QStringList{
                                    "●|3|#M2|",
                                    "|1|M1|볼트 M8",
@@ -168,7 +161,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         FB_30_add2* d = m_dialog;
-        d->loadFrom(fixture(file));
+        d->loadFrom(fixture(QStringLiteral("product/") + file));
         if (change == QLatin1String("reload")) {
             d->cmd_xls->click(); // no file chosen
             QCOMPARE(d->la_cnt->text(), QStringLiteral("0"));
@@ -198,7 +191,7 @@ private slots:
     void oneLineWithCorrectedPrices()
     {
         FB_30_add2* d = m_dialog;
-        d->loadFrom(fixture("one_line.xlsx"));
+        d->loadFrom(fixture("product/one_line.xlsx"));
         QCOMPARE(d->t_ipt->text(), QStringLiteral("1,500"));
         QCOMPARE(d->t_cht->text(), QStringLiteral("비쌈"));
         d->cmd_chk->click();
@@ -212,7 +205,7 @@ private slots:
     void failedCodeLookupStopsTheSave()
     {
         FB_30_add2* d = m_dialog;
-        d->loadFrom(fixture("product.xlsx"));
+        d->loadFrom(fixture("product/product.xlsx"));
         m_db->exec(QStringLiteral("ALTER TABLE TB2 RENAME TO TB2_away"));
         m_db->ui().clear();
         d->cmd_chk->click();

@@ -2,6 +2,7 @@
 #include "master/fb_30.h"
 #include "master/fb_30_add_edt.h"
 #include "master/pop04_con.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QLabel>
@@ -10,15 +11,6 @@
 #include <QToolButton>
 
 namespace {
-
-QStringList column(const Grid* g, int col, int first = 1, int last = -1)
-{
-    QStringList r;
-    const int end = last < 0 ? g->rows() - 1 : last;
-    for (int row = first; row <= end && row < g->rows(); ++row)
-        r << g->text(row, col);
-    return r;
-}
 
 void fillHeader(FB_30_add_edt* d, const QString& cod)
 {
@@ -44,7 +36,7 @@ private:
         if (!code.isEmpty())
             f.ms->setCurrent(int(column(f.ms, 2).indexOf(code)) + 1);
         button->click();
-        return ui().shownModal.isEmpty() ? nullptr : qobject_cast<FB_30_add_edt*>(ui().shownModal.last());
+        return ui().lastShown<FB_30_add_edt>();
     }
 
     // Picks a material in the editor's search grid and types its quantity, as the user
@@ -52,9 +44,9 @@ private:
     // quantity (a refused quantity is then given up with Esc).
     void pick(FB_30_add_edt* d, const QString& code, const QString& quantity)
     {
-        const int row = int(column(d->ms, 2).indexOf(code)) + 1;
-        QVERIFY2(row > 0, qPrintable(code));
-        d->ms->setCurrent(row);
+        selectRow(d->ms, 2, code);
+        if (QTest::currentTestFailed())
+            return;
         m_picked = false;
         ui().modalDrivers << [this, quantity](QDialog* dialog) {
             auto* p = qobject_cast<POP04_con*>(dialog);
@@ -90,7 +82,7 @@ private slots:
     }
     void cleanup()
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         m_db.reset();
     }
 

@@ -2,6 +2,7 @@
 #include "common/pickers.h"
 #include "master/fb_40.h"
 #include "master/pop05_chk.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QApplication>
@@ -16,11 +17,6 @@
 #include <memory>
 
 namespace {
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 const char* const kNames[][2] = {
     {"P1", "볼트세트"}, {"P2", "너트세트"}, {"P3", "O'Brien 세트"}, {"P4", "빈 제품"}, {"P5", "와셔세트"},

@@ -1,5 +1,6 @@
 #include "common/grid.h"
 #include "master/fb_50.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QComboBox>
@@ -13,18 +14,10 @@
 
 namespace {
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(VELTRANE_FIXTURES "/product/") + name;
-}
-
 // Every data row as "ERR|code|quantity|name".
 QStringList lines(const Grid* ms)
 {
-    QStringList out;
-    for (int r = 1; r < ms->rows(); ++r)
-        out << QStringList{ms->text(r, 1), ms->text(r, 2), ms->text(r, 3), ms->text(r, 4)}.join(QLatin1Char('|'));
-    return out;
+    return rowTexts(ms, 1, 4);
 }
 
 // A product workbook of the given lines ("code", quantity, "name"), header as in the
@@ -102,9 +95,9 @@ private slots:
         QCOMPARE(f->la_inf->text(), QStringLiteral("대기중..."));
         QCOMPARE(f->la_usr->text(), QStringLiteral("kim"));
         QCOMPARE(f->t_gbn->currentText(), QStringLiteral("처리할 엑셀파일을 엽니다!"));
-        m_db->ui().files << fixture(file);
+        m_db->ui().files << fixture(QStringLiteral("product/") + file);
         QTest::keyClick(f->t_ser, Qt::Key_Return);
-        QCOMPARE(f->t_ser->text(), fixture(file));
+        QCOMPARE(f->t_ser->text(), fixture(QStringLiteral("product/") + file));
         QCOMPARE((QStringList{f->t_pdt_gbn->text(), f->t_cod->text(), f->t_nam->text(), f->t_kyu->text(),
                               f->t_dan->text(), f->t_ipt->text(), f->t_cht->text(), f->t_stc->text(),
                               f->t_big->text()}),
@@ -142,7 +135,7 @@ private slots:
     void marksBadLines()
     {
         FB_50* f = m_form;
-        f->loadFrom(fixture("bad_lines.xlsx"));
+        f->loadFrom(fixture("product/bad_lines.xlsx"));
         QCOMPARE(lines(f->ms), (QStringList{
                                    "●|#M2|3|앞 기호",
                                    "|M1|1|볼트 M8",
@@ -193,7 +186,7 @@ private slots:
         QFETCH(QString, message);
         FB_50* f = m_form;
         if (!file.isEmpty())
-            f->loadFrom(fixture(file));
+            f->loadFrom(fixture(QStringLiteral("product/") + file));
         QCOMPARE(f->la_inf->text(), count);
         if (change == QLatin1String("no"))
             m_db->ui().answers << false;
@@ -212,7 +205,7 @@ private slots:
     void productRowFailureRollsBack()
     {
         FB_50* f = m_form;
-        f->loadFrom(fixture("product.xlsx"));
+        f->loadFrom(fixture("product/product.xlsx"));
         // The code goes past the check, then meets a product another workstation stored.
         if (TestDb::postgres()) {
             m_db->exec(QStringLiteral("CREATE FUNCTION tb2_taken() RETURNS trigger LANGUAGE plpgsql AS"
@@ -233,7 +226,7 @@ private slots:
     void doubleClickOnPathResets()
     {
         FB_50* f = m_form;
-        f->loadFrom(fixture("product.xlsx"));
+        f->loadFrom(fixture("product/product.xlsx"));
         QTest::mouseDClick(f->t_ser, Qt::LeftButton);
         QCOMPARE(f->t_ser->text(), QString());
         QCOMPARE(f->t_cod->text(), QString());

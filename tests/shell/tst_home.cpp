@@ -1,6 +1,7 @@
 #include "common/form_catalog.h"
 #include "common/location.h"
 #include "shell/a_menu.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QComboBox>
@@ -19,14 +20,6 @@ const QString kNoRight = QStringLiteral("프로그램에서 승인할 수 없는
 void addLocation(TestDb& t, const QString& name, const QString& kind = QStringLiteral("관리그룹"))
 {
     t.exec("INSERT INTO TB1 (chk, gbn, nam) VALUES (?, ?, ?)", {QStringLiteral("D"), kind, name});
-}
-
-QStringList entries(QComboBox* c)
-{
-    QStringList r;
-    for (int i = 0; i < c->count(); ++i)
-        r << c->itemText(i);
-    return r;
 }
 
 // An entry dialog as the tree sees it: a location combo of its own and the hidden box
@@ -111,7 +104,7 @@ private slots:
         QComboBox combo;
         combo.addItem("stale");
         location_fill(t.ctx(), &combo);
-        QCOMPARE(entries(&combo), expected);
+        QCOMPARE(comboItems(&combo), expected);
         QCOMPARE(combo.currentIndex(), 0);
     }
 
@@ -254,7 +247,7 @@ private slots:
         QDialog* d = t.ui().shownModal.first();
         QCOMPARE(d->windowTitle(), n->text(0));
         QVERIFY(d->windowState() & Qt::WindowMaximized);
-        QCOMPARE(entries(d->findChild<QComboBox*>("t_location")), QStringList{"창고B"});
+        QCOMPARE(comboItems(d->findChild<QComboBox*>("t_location")), QStringList{"창고B"});
         QCOMPARE(d->findChild<QLineEdit*>("t_act")->text(), act);
         d->close();
     }

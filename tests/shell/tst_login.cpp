@@ -4,6 +4,7 @@
 #include "data/password.h"
 #include "shell/a_main.h"
 #include "shell/a_menu.h"
+#include "form_helpers.h"
 #include "test_db.h"
 
 #include <QAction>
@@ -27,15 +28,6 @@ namespace {
 const QString kNotHere = QStringLiteral("접속계정정보를 확인할 수 없습니다!");
 const QString kNoServer = QStringLiteral("(서버)데이터베이스연결실패!");
 const QString kOnlyOnStart = QStringLiteral("이 메뉴는 처음화면에서만 실행가능합니다!");
-
-template <class T>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qWarning("no control %s", qPrintable(name));
-    return c;
-}
 
 QAction* item(A_main& w, const QString& name)
 {

@@ -2,6 +2,7 @@
 
 #include "common/ui.h"
 
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,12 @@ public:
     QStringList texts() const;
     QString last() const { return messages.isEmpty() ? QString() : messages.last().text; }
     void clear() { messages.clear(); }
+    // The dialog shown modally last, when it is a T.
+    template <class T>
+    T* lastShown() const
+    {
+        return shownModal.isEmpty() ? nullptr : qobject_cast<T*>(shownModal.last());
+    }
 
     QList<Message> messages;
     QList<bool> answers;

@@ -1,0 +1,54 @@
+#include "form_helpers.h"
+
+#include "common/grid.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTest>
+
+QStringList comboItems(const QComboBox* c)
+{
+    QStringList r;
+    for (int i = 0; i < c->count(); ++i)
+        r << c->itemText(i);
+    return r;
+}
+
+QStringList column(const Grid* g, int col, int first, int last)
+{
+    QStringList r;
+    const int end = last < 0 ? g->rows() - 1 : last;
+    for (int row = first; row <= end && row < g->rows(); ++row)
+        r << g->text(row, col);
+    return r;
+}
+
+QStringList rowTexts(const Grid* g, int firstCol, int lastCol)
+{
+    QStringList out;
+    for (int r = 1; r < g->rows(); ++r) {
+        QStringList cells;
+        for (int c = firstCol; c <= lastCol; ++c)
+            cells << g->text(r, c);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+void selectRow(Grid* g, int col, const QString& value)
+{
+    const int row = int(column(g, col).indexOf(value)) + 1;
+    QVERIFY2(row > 0, qPrintable(value));
+    g->setCurrent(row);
+}
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(VELTRANE_FIXTURES "/") + name;
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
