@@ -6,6 +6,7 @@
 // "refresh" fills the same widget again (the old rows are dropped inside the timing).
 // Times are process CPU time, so that other work on the machine does not skew the ratios;
 // wall-clock times are printed beside them.
+#include "bench_cases.h"
 #include "bench_db.h"
 
 #include "common/grid.h"
@@ -113,18 +114,14 @@ void line(const char* what, const Time& t)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir tmp;
-    const QString dir = app.arguments().size() > 1 ? app.arguments().at(1) : tmp.path();
+    const QString dir = benchFolder(app.arguments(), tmp);
     Db db(dir);
     GenOptions opt;
-    QString error;
-    if (!openOrGenerate(db, opt, &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+    if (!openBenchDb(db, opt))
         return 1;
-    }
 
     long long sink = 0;
     int rowsRead = 0;

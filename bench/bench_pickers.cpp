@@ -1,6 +1,7 @@
 // The item picker's search and the all-locations stock of one item, on the large
 // generated database, against the bare sum that feeds the picker's stock column.
 //   bench_pickers [program folder]    (without a folder a database is generated first)
+#include "bench_cases.h"
 #include "bench_db.h"
 
 #include "common/app_context.h"
@@ -81,33 +82,22 @@ int readAll(Db& db, const QString& sql, const QVariantList& params)
     return sink >= 0 ? rows : -1;
 }
 
-struct Case {
-    const char* label;
-    std::function<int()> run; // rows, -1 on failure
-    double best = 1e18;
-    int rows = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir tmp;
-    const QString dir = app.arguments().size() > 1 ? app.arguments().at(1) : tmp.path();
+    const QString dir = benchFolder(app.arguments(), tmp);
     DesktopUi ui;
     AppContext ctx(dir, &ui);
     ctx.cfg_dot_cnt = 2;
     ctx.cfg_dot_mon = 2;
     Db& db = ctx.db();
     GenOptions opt;
-    QString error;
-    if (!openOrGenerate(db, opt, &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+    if (!openBenchDb(db, opt))
         return 1;
-    }
 
     const QString grp = benchLocation(0);
     const QString all = QStringLiteral("%%");
@@ -137,21 +127,8 @@ int main(int argc, char** argv)
          }},
     };
 
-    // Runs alternate so that a busy machine slows each case alike; the best run counts.
-    for (int run = 0; run < kRuns; ++run) {
-        for (Case& c : cases) {
-            QElapsedTimer t;
-            t.start();
-            const int rows = c.run();
-            const double ms = t.nsecsElapsed() / 1e6;
-            if (rows < 0) {
-                std::fprintf(stderr, "%s failed: %s\n", c.label, qPrintable(db.lastError()));
-                return 1;
-            }
-            c.rows = rows;
-            c.best = std::min(c.best, ms);
-        }
-    }
+    if (!runCases(cases, kRuns, db))
+        return 1;
     // stc_all is timed over many codes; report one call.
     cases.last().best /= kStockCodes;
     cases.last().rows = 1;

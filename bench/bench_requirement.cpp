@@ -3,6 +3,7 @@
 // query, result grid), and for reference the same result as a union derived table,
 // each against the bare stock sum per item of the location.
 //   bench_requirement [program folder]    (without a folder a database is generated first)
+#include "bench_cases.h"
 #include "bench_db.h"
 
 #include "common/app_context.h"
@@ -71,32 +72,21 @@ QStringList readAll(Db& db, const QString& sql, const QVariantList& params, bool
     return rows;
 }
 
-struct Case {
-    const char* label;
-    std::function<int()> run; // rows, -1 on failure
-    double best = 1e18;
-    int rows = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir tmp;
-    const QString dir = app.arguments().size() > 1 ? app.arguments().at(1) : tmp.path();
+    const QString dir = benchFolder(app.arguments(), tmp);
     DesktopUi ui;
     AppContext ctx(dir, &ui);
     ctx.cfg_dot_cnt = 2;
     Db& db = ctx.db();
     GenOptions opt;
-    QString error;
-    if (!openOrGenerate(db, opt, &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+    if (!openBenchDb(db, opt))
         return 1;
-    }
 
     // The account of one location: the form's location box holds just that one.
     const QString grp = benchLocation(0);
@@ -147,21 +137,8 @@ int main(int argc, char** argv)
          }},
     };
 
-    // Runs alternate so that a busy machine slows each case alike; the best run counts.
-    for (int run = 0; run < kRuns; ++run) {
-        for (Case& c : cases) {
-            QElapsedTimer t;
-            t.start();
-            const int rows = c.run();
-            const double ms = t.nsecsElapsed() / 1e6;
-            if (rows < 0) {
-                std::fprintf(stderr, "%s failed: %s\n", c.label, qPrintable(db.lastError()));
-                return 1;
-            }
-            c.rows = rows;
-            c.best = std::min(c.best, ms);
-        }
-    }
+    if (!runCases(cases, kRuns, db))
+        return 1;
 
     const double bare = cases.first().best;
     std::printf("%s, location %s, %d products, best of %d\n", qPrintable(db.db_str()), qPrintable(grp), kProducts,
