@@ -34,9 +34,15 @@ Db& DialogFrame::db() const
     return m_ctx.db();
 }
 
+void DialogFrame::withoutModeBox()
+{
+    delete t_chk;
+    t_chk = nullptr;
+}
+
 QString DialogFrame::modeText() const
 {
-    return t_chk->text();
+    return t_chk ? t_chk->text() : QString();
 }
 
 void DialogFrame::setOpener(Refreshable* list)
@@ -75,8 +81,10 @@ void DialogFrame::addBarButtons(QWidget* bar, QStyle::StandardPixmap icon, const
     cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmd_can->setToolTip(QStringLiteral("닫기"));
     placeTw(cmd_can, 4500, 180, 1020, 450);
-    t_chk->setParent(bar);
-    t_chk->hide();
+    if (t_chk) {
+        t_chk->setParent(bar);
+        t_chk->hide();
+    }
     connect(cmd_can, &QToolButton::clicked, this, &QDialog::reject);
 }
 

@@ -18,7 +18,7 @@ class Refreshable;
 struct RuleCheck;
 
 // What every add and edit dialog shares: the hidden mode box t_chk ("add" or "edt",
-// written by the opener before the show), the flag `saved`, Esc and the close button
+// written by the opener before the show; dialogs that have no mode go without it), the flag `saved`, Esc and the close button
 // closing, Enter walking through the boxes, and on closing the opener's list refreshed
 // once when something was saved.
 class DialogFrame : public QDialog {
@@ -37,6 +37,7 @@ public:
     // them puts its own location there as the only entry.
     virtual QComboBox* locationBox() const { return nullptr; }
 
+    // Null in dialogs made without it (withoutModeBox).
     QLineEdit* t_chk = nullptr;
     // The bar's confirm (or save) and close buttons, once addBarButtons made them.
     QToolButton* cmd_chk = nullptr;
@@ -49,6 +50,10 @@ public:
     void done(int result) override;
 
 protected:
+    // For dialogs that have no mode and a control of their own named t_chk: drops the
+    // hidden mode box, so that name finds one control. Call first in the constructor.
+    void withoutModeBox();
+
     // Whether closing refreshes the opener; by default after any save.
     virtual bool refreshOnClose() const { return saved > 0; }
     // Runs on closing, after the opener's refresh.

@@ -1,6 +1,7 @@
 #include "common/entry_dialog.h"
 
 #include "common/app_context.h"
+#include "common/date_box.h"
 #include "common/grid.h"
 #include "common/list_form.h"
 #include "common/messages.h"
@@ -64,7 +65,7 @@ void EntryDialog::build()
 
     t_dat = addStrip("t_dat", in ? QStringLiteral("입고일자") : QStringLiteral("출고일자"), 240, true, &la_dat);
     la_dat->setObjectName(QStringLiteral("la_dat"));
-    t_dat->setInputMask(QStringLiteral("0000-00-00;_"));
+    makeDateBox(t_dat);
     t_cst = addStrip("t_cst", QStringLiteral("거래처명"), 720);
 
     auto* panel = new QFrame(fm_dat);

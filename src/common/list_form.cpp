@@ -245,19 +245,27 @@ void ListForm::buildFrame()
     layoutSearchBar();
 }
 
+QDateEdit* ListForm::makeDatePicker(const char* name)
+{
+    auto* d = new QDateEdit(fm_sub);
+    d->setObjectName(QLatin1String(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
 void ListForm::addPeriod()
 {
-    auto makeDate = [this](const char* name) {
-        auto* d = new QDateEdit(fm_sub);
-        d->setObjectName(QLatin1String(name));
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-        return d;
-    };
-    t_date1 = makeDate("t_date1");
+    t_date1 = makeDatePicker("t_date1");
     m_tilde = new QLabel(QStringLiteral("~"), fm_sub);
     m_tilde->setAlignment(Qt::AlignCenter);
-    t_date2 = makeDate("t_date2");
+    t_date2 = makeDatePicker("t_date2");
+    layoutSearchBar();
+}
+
+void ListForm::addDate()
+{
+    t_date = makeDatePicker("t_date");
     layoutSearchBar();
 }
 
@@ -303,6 +311,7 @@ void ListForm::layoutSearchBar()
     put(t_date1, 1335);
     put(m_tilde, 200);
     put(t_date2, 1335);
+    put(t_date, 1335);
     if (t_gbn)
         put(t_gbn, t_gbn->property("widthTwips").toInt());
     if (t_chk)
@@ -312,8 +321,9 @@ void ListForm::layoutSearchBar()
     placeTw(t_ser, left, 150, std::max(600, widthTw(fm_sub) - left - 615 - 180), 300);
 }
 
-void ListForm::addLocationBar()
+void ListForm::addLocationBar(LocationFill fill)
 {
+    m_locationByForm = fill == LocationFill::Form;
     fm_inf = new QFrame(fm_grd);
     fm_inf->setObjectName(QStringLiteral("fm_inf"));
     fm_inf->setFrameShape(QFrame::StyledPanel);
@@ -334,7 +344,10 @@ void ListForm::addLocationBar()
     la_not->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     la_not->setStyleSheet(QStringLiteral("color: rgb(128,128,128);"));
     placeTw(la_not, 6600, 200, 4700, 300);
-    connect(t_location, &QComboBox::currentIndexChanged, this, &ListForm::filterChanged);
+    if (m_locationByForm)
+        t_location->setEnabled(false);
+    else
+        connect(t_location, &QComboBox::currentIndexChanged, this, &ListForm::filterChanged);
     // The status bar and the grid move down below the location bar.
     placeTw(fm_sum, 120, 720, widthTw(fm_sum), 615);
     placeTw(ms, 120, 1440, widthTw(ms), std::max(0, pxToTw(ms->height()) - 600));
@@ -422,11 +435,13 @@ void ListForm::frm_load()
         t_date1->setDate(QDate(today.year(), today.month(), 1));
         t_date2->setDate(today);
     }
+    if (t_date)
+        t_date->setDate(QDate::currentDate());
     layoutOptionPanel();
     fillFilters();
     if (t_gbn && t_gbn->count() > 0)
         t_gbn->setCurrentIndex(0);
-    if (t_location) {
+    if (t_location && !m_locationByForm) {
         location_fill(m_ctx, t_location);
         la_not->setText(QStringLiteral("해당 관리그룹의 데이터를 표시합니다!"));
     }
@@ -793,7 +808,8 @@ void ListForm::openDialog(DialogFrame* dialog, const QString& mode)
         loc->setCurrentIndex(0);
         dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
     }
-    dialog->t_chk->setText(mode);
+    if (dialog->t_chk)
+        dialog->t_chk->setText(mode);
     m_ctx.ui().execModal(dialog);
 }
 

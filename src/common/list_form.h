@@ -145,6 +145,7 @@ public:
     QFrame* fm_sub = nullptr;
     QDateEdit* t_date1 = nullptr;
     QDateEdit* t_date2 = nullptr;
+    QDateEdit* t_date = nullptr;
     QComboBox* t_gbn = nullptr;
     QComboBox* t_chk = nullptr;
     QLineEdit* t_ser = nullptr;
@@ -191,8 +192,15 @@ protected:
     QComboBox* addSearchField(const QStringList& entries, int widthTwips = 1300);
     // A control of the form's own in the search bar, after the combos.
     void addSearchWidget(QWidget* widget, int widthTwips);
-    // Location bar with t_location, filled for the account at load.
-    void addLocationBar();
+    // One date picker t_date before the filter, today at load.
+    void addDate();
+    // How the location bar gets its entries.
+    enum class LocationFill {
+        Account, // the account's locations at load; a change refreshes the list
+        Form,    // the form writes it (a location read from a file): locked, no refresh
+    };
+    // Location bar with t_location.
+    void addLocationBar(LocationFill fill = LocationFill::Account);
     // Hidden copy of the last list query (Text1).
     void addQueryCopy();
     // Count-sheet export box c_stc in the option panel.
@@ -268,6 +276,7 @@ protected:
 
 private:
     void buildFrame();
+    QDateEdit* makeDatePicker(const char* name);
     void layoutSearchBar();
     void layoutOptionPanel();
     void addClicked();
@@ -287,6 +296,7 @@ private:
     QString m_searchText;
     int m_dataRows = 0;
     bool m_rightsChecked = true;
+    bool m_locationByForm = false;
     bool m_allAdd = false;
     bool m_allEdt = false;
     bool m_allDel = false;

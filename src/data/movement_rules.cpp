@@ -556,6 +556,14 @@ MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const
     return w;
 }
 
+bool insertMovement(Db& db, qint64 idx, MovementKind kind, const MovementEntry& entry, const QString& usr,
+                    const QString& fle)
+{
+    Row r = rowOf(kind, entry);
+    r.idx = idx;
+    return insertRow(db, r, usr, fle);
+}
+
 MovementWrite saveBatch(Db& db, EntryKind kind, const QString& grp, const QString& dat, const QString& cst,
                         const QVector<MovementLine>& lines, const QString& usr, const QString& fle)
 {

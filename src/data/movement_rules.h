@@ -194,6 +194,12 @@ struct MovementEntry {
 // n and its components n + 1, n + 2, … (pdx n).
 MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const QString& usr,
                             const QString& fle = QString());
+// One row of `kind` numbered `idx`, written inside a transaction of the caller's that took
+// the numbers (Transaction::TakeMovementNumbers), with the insert every save uses; for
+// imports that write their rows one by one and name the row that failed. False with
+// db.lastError() on failure.
+bool insertMovement(Db& db, qint64 idx, MovementKind kind, const MovementEntry& entry, const QString& usr,
+                    const QString& fle = QString());
 // One date, location and partner for every line (the dialogs, the bulk adjustment).
 MovementWrite saveBatch(Db& db, EntryKind kind, const QString& grp, const QString& dat, const QString& cst,
                         const QVector<MovementLine>& lines, const QString& usr, const QString& fle = QString());

@@ -9,6 +9,7 @@
 #include "test_db.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
@@ -23,6 +24,20 @@ namespace {
 struct Opener : Refreshable {
     int refreshed = 0;
     void ms_list() override { ++refreshed; }
+};
+
+// A dialog without a mode whose own check box carries the name t_chk.
+class NoModeDialog : public DialogFrame {
+public:
+    explicit NoModeDialog(AppContext& ctx) : DialogFrame(ctx, QStringLiteral("TD_03"))
+    {
+        withoutModeBox();
+        auto* bar = new QFrame(this);
+        addBarButtons(bar, QStyle::SP_DialogSaveButton, QStringLiteral("저장"));
+        box = new QCheckBox(this);
+        box->setObjectName(QStringLiteral("t_chk"));
+    }
+    QCheckBox* box;
 };
 
 // A material dialog of the tests' own: group, code (the key), name, target stock, remark.
@@ -177,6 +192,19 @@ private slots:
         delete m_form;
         flushDeletes();
         m_db.reset();
+    }
+
+    void dialogWithoutModeBox()
+    {
+        NoModeDialog d(m_db->ctx());
+        const QList<QWidget*> named = d.findChildren<QWidget*>(QStringLiteral("t_chk"));
+        QCOMPARE(named.size(), 1);
+        QCOMPARE(named.first(), d.box);
+        QVERIFY(!d.t_chk);
+        QCOMPARE(d.modeText(), QString());
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
     }
 
     // --- master-data dialogs ---

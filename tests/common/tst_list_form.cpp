@@ -5,6 +5,7 @@
 #include "test_db.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,26 @@ protected:
                 {}};
     }
     bool isSubtotalRow(int row) const override { return ms->text(row, 4) == QLatin1String("1"); }
+};
+
+// A list that works at one date and on a location it reads itself (the count sheets).
+class DatedLocationList : public ListForm {
+public:
+    explicit DatedLocationList(AppContext& ctx) : ListForm(ctx, QStringLiteral("TL_30"), QStringLiteral("add"))
+    {
+        addDate();
+        addFilter({QStringLiteral("전체보기")});
+        addLocationBar(LocationFill::Form);
+        frm_load();
+    }
+    int lists = 0;
+
+protected:
+    Query listQuery() override
+    {
+        ++lists;
+        return {QStringLiteral("SELECT 0, nam FROM TB1"), {}};
+    }
 };
 
 int twipsOf(const QWidget* w)
@@ -288,6 +309,24 @@ private slots:
         f.cmd_add->click();
         QCOMPARE(m_db->ui().last(), QStringLiteral("관리그룹이 존재하지 않습니다!"));
         QCOMPARE(f.adds, 0);
+    }
+
+    // The form writes the location: it is locked, not filled for the account, and a new
+    // entry lists nothing; the date picker stands first in the bar and starts at today.
+    void dateAndFormFilledLocation()
+    {
+        DatedLocationList f(m_db->ctx());
+        QVERIFY(f.t_date);
+        QCOMPARE(f.t_date->date(), QDate::currentDate());
+        QVERIFY(f.t_date->x() < f.t_gbn->x());
+        QCOMPARE(f.t_location->count(), 0);
+        QVERIFY(!f.t_location->isEnabled());
+        QCOMPARE(f.la_not->text(), QStringLiteral("해당 위치의 데이터를 처리합니다!!"));
+        const int lists = f.lists;
+        f.t_location->addItem(QStringLiteral("Store"));
+        f.t_location->addItem(QStringLiteral("Annex"));
+        f.t_location->setCurrentIndex(1);
+        QCOMPARE(f.lists, lists);
     }
 
     void closeAllClosesEveryList()

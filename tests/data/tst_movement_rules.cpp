@@ -368,6 +368,31 @@ private slots:
         QCOMPARE(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), 8);
     }
 
+    // A caller that writes its rows one by one numbers them in its own locked transaction;
+    // its rollback takes them back.
+    void oneRowInTheCallersTransaction()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        MovementEntry e;
+        e.grp = kA;
+        e.dat = "2026-03-04";
+        e.cst = "ignored";
+        e.line = line("M1", -3, 7, "조정");
+        {
+            Transaction tx(t.db(), Transaction::TakeMovementNumbers);
+            QVERIFY(tx.ok());
+            QVERIFY(insertMovement(t.db(), tx.nextIdx(), MovementKind::Correction, e, "chief"));
+            tx.rollback();
+        }
+        QCOMPARE(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), 0);
+        Transaction tx(t.db(), Transaction::TakeMovementNumbers);
+        QVERIFY(insertMovement(t.db(), tx.nextIdx(), MovementKind::Correction, e, "chief"));
+        QVERIFY(tx.commit());
+        QCOMPARE(ledger(t), QString("1 입고 수정 본사창고>재고수정 M1 +-3-0 p0 r0"));
+        QCOMPARE(row(t, 1).text("fle"), QString(""));
+    }
+
     void failedInsertLeavesNothing()
     {
         TestDb t;
