@@ -663,7 +663,15 @@ void ListForm::ms_format()
             ms->setText(r, c, formatted(c, sums[i]));
             ms->setCellForeColor(r, c, kTotalColor);
         }
-        ms->setCurrent(std::max(1, current), 0);
+        if (m_totals.totalCurrent) {
+            // The list stays at its top: making the total row current must not scroll to it.
+            const bool scrolls = ms->hasAutoScroll();
+            ms->setAutoScroll(false);
+            ms->setCurrent(r, 0);
+            ms->setAutoScroll(scrolls);
+        } else {
+            ms->setCurrent(std::max(1, current), 0);
+        }
     }
 }
 

@@ -77,6 +77,9 @@ struct ListTotals {
     bool totalRow = false;
     // The total sums the data rows instead of the subtotal rows (lists without subtotals).
     bool sumDataRows = false;
+    // A refresh leaves the total row current (the grid not scrolled to it), so edit and
+    // delete act on nothing until the user picks a row; otherwise the row the user was on.
+    bool totalCurrent = false;
 };
 
 // Width in twips for column n when it is the grid's last visible column: what the

@@ -1,12 +1,16 @@
 #include "shell/form_catalog_setup.h"
 
 #include "common/form_catalog.h"
+#include "issuing/fd_10.h"
+#include "issuing/fd_11.h"
 #include "master/fb_10.h"
 #include "master/fb_20.h"
 #include "master/fb_30.h"
 #include "master/fb_30_add2.h"
 #include "master/fb_40.h"
 #include "master/fb_50.h"
+#include "receiving/fc_10.h"
+#include "receiving/fc_11.h"
 
 // One line per form, by the name the menus and the tree know it by:
 //   catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
@@ -21,4 +25,8 @@ void registerForms(FormCatalog& catalog)
     catalog.addDialog(QStringLiteral("FB_30_add2"), [](AppContext& ctx) -> QDialog* { return new FB_30_add2(ctx); });
     catalog.addList(QStringLiteral("FB_40"), [](AppContext& ctx) -> QWidget* { return new FB_40(ctx); });
     catalog.addList(QStringLiteral("FB_50"), [](AppContext& ctx) -> QWidget* { return new FB_50(ctx); });
+    catalog.addList(QStringLiteral("FC_10"), [](AppContext& ctx) -> QWidget* { return new FC_10(ctx); });
+    catalog.addList(QStringLiteral("FC_11"), [](AppContext& ctx) -> QWidget* { return new FC_11(ctx); });
+    catalog.addList(QStringLiteral("FD_10"), [](AppContext& ctx) -> QWidget* { return new FD_10(ctx); });
+    catalog.addList(QStringLiteral("FD_11"), [](AppContext& ctx) -> QWidget* { return new FD_11(ctx); });
 }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -70,14 +71,15 @@ protected:
 // Items with a subtotal row per group (cc 1) and a total row summing the subtotals.
 class GroupTotals : public ListForm {
 public:
-    explicit GroupTotals(AppContext& ctx) : ListForm(ctx, QStringLiteral("TL_20"), QStringLiteral("ext"))
+    explicit GroupTotals(AppContext& ctx, bool totalCurrent = false)
+        : ListForm(ctx, QStringLiteral("TL_20"), QStringLiteral("ext"))
     {
         setColumns({{},
                     {QStringLiteral("구    분"), ColWidth::setting(&AppContext::row_gbn)},
                     {QStringLiteral("명    칭"), ColWidth::setting(&AppContext::row_nam)},
                     {QStringLiteral("적정재고"), ColWidth::setting(&AppContext::row_cnt), Qt::AlignRight, NumFmt::Cnt},
                     {QStringLiteral("C"), ColWidth::hidden()}});
-        setTotals({2, {3}, true, false});
+        setTotals({2, {3}, true, false, totalCurrent});
         frm_load();
     }
 
@@ -206,6 +208,25 @@ private slots:
         QCOMPARE(g->row(), 1);
         QCOMPARE(g->col(), 0);
         QCOMPARE(g->colAlignment(3) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+
+    void totalRowCurrentWithoutScrolling()
+    {
+        for (int i = 0; i < 60; ++i)
+            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, stc) VALUES (0, 'A', ?, ?, 1)"),
+                       {QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("n%1").arg(i)});
+        GroupTotals f(m_db->ctx(), true);
+        f.resize(800, 400);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.ms_list();
+        const Grid* g = f.ms;
+        QCOMPARE(g->text(g->rows() - 1, 2), QStringLiteral("전체집계(Data Total)"));
+        QCOMPARE(g->row(), g->rows() - 1);
+        QCOMPARE(g->col(), 0);
+        // The list still shows its first rows.
+        QCOMPARE(g->verticalScrollBar()->value(), 0);
+        QCOMPARE(g->topRow(), 1);
     }
 
     void failuresEmptyTheGrid_data()
