@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 QString today()
@@ -220,15 +222,81 @@ void EntryDialog::clearLineBoxes()
         e->clear();
 }
 
+double EntryDialog::figure(QLineEdit* box, bool* ok) const
+{
+    for (const LoadedFigure& f : m_loaded)
+        if (f.box == box && box->text() == f.shown) {
+            if (ok)
+                *ok = true;
+            return f.stored;
+        }
+    bool read = false;
+    const double v = parseNum(box->text(), &read);
+    if (ok)
+        *ok = read;
+    return v;
+}
+
+Found EntryDialog::loadMovement(qint64 idx)
+{
+    const bool in = m_dir == Direction::In;
+    const QString sql = in ? QStringLiteral("SELECT m.idx, m.dat, m.cst, m.cod, m.ipt_cnt AS cnt, m.ipt_mon AS mon,"
+                                            " m.ipt_tot AS tot, m.big, i.gbn, i.nam, i.kyu, i.dan")
+                           : QStringLiteral("SELECT m.idx, m.dat, m.cst, m.cod, m.cht_cnt AS cnt, m.cht_mon AS mon,"
+                                            " m.cht_tot AS tot, m.big, i.gbn, i.nam, i.kyu, i.dan");
+    Recordset r;
+    const Found found = db().query(sql + QStringLiteral(" FROM TC1 m LEFT JOIN TB2 i ON i.cod = m.cod"
+                                                        " WHERE m.idx = ? AND m.chk = ?"),
+                                   {QVariant(qlonglong(idx)), chkText(m_dir)}, &r);
+    if (found != Found::Row)
+        return found;
+    const int dotCnt = ctx().cfg_dot_cnt;
+    const int dotMon = ctx().cfg_dot_mon;
+    m_loaded.clear();
+    t_idx->setText(QString::number(idx));
+    t_dat->setText(r.text(QStringLiteral("dat")));
+    t_cst->setText(r.text(QStringLiteral("cst")));
+    t_ser->clear();
+    t_gbn->setText(r.text(QStringLiteral("gbn")));
+    t_cod->setText(r.text(QStringLiteral("cod")));
+    t_nam->setText(r.text(QStringLiteral("nam")));
+    t_kyu->setText(r.text(QStringLiteral("kyu")));
+    t_dan->setText(r.text(QStringLiteral("dan")));
+    // The amount box is written last: filling quantity and price recomputes it.
+    const struct {
+        QLineEdit* box;
+        const char* column;
+        int decimals;
+    } figures[] = {{t_cnt, "cnt", dotCnt}, {t_mon, "mon", dotMon}, {t_tot, "tot", dotMon}};
+    for (const auto& f : figures) {
+        LoadedFigure l;
+        l.box = f.box;
+        l.stored = r.number(QLatin1String(f.column));
+        l.shown = fmtNum(l.stored, f.decimals);
+        f.box->setText(l.shown);
+        m_loaded.append(l);
+    }
+    t_big->setText(r.text(QStringLiteral("big")));
+    t_now->setText(fmtNum(stc_all(db(), t_cod->text()), dotCnt));
+    la_cnt->setText(QStringLiteral("1"));
+    return found;
+}
+
 void EntryDialog::updateAmount()
 {
     bool okCnt = false;
     bool okMon = false;
-    const double cnt = parseNum(t_cnt->text(), &okCnt);
-    const double mon = parseNum(t_mon->text(), &okMon);
+    // An untouched box counts with its stored figure, not its rounded text.
+    const double cnt = figure(t_cnt, &okCnt);
+    const double mon = figure(t_mon, &okMon);
     // While either box holds no number the amount keeps its last text.
-    if (okCnt && okMon)
-        t_tot->setText(fmtNum(lineAmount(cnt, mon, ctx().cfg_dot_mon), ctx().cfg_dot_mon));
+    if (!okCnt || !okMon)
+        return;
+    // A recomputed amount is the box's own from now on, even when it reads like the
+    // stored one.
+    m_loaded.erase(std::remove_if(m_loaded.begin(), m_loaded.end(), [this](const LoadedFigure& f) { return f.box == t_tot; }),
+                   m_loaded.end());
+    t_tot->setText(fmtNum(lineAmount(cnt, mon, ctx().cfg_dot_mon), ctx().cfg_dot_mon));
 }
 
 QString EntryDialog::failureText() const
@@ -277,14 +345,23 @@ bool EntryDialog::checkItemBox(QWidget* focus)
     return refuseAt(checkItem(db(), t_cod->text(), m_level), focus);
 }
 
+QString EntryDialog::figureText(QLineEdit* box) const
+{
+    // A loaded figure is checked as stored: 0.004 shown as "0.00" is still a quantity.
+    for (const LoadedFigure& f : m_loaded)
+        if (f.box == box && box->text() == f.shown)
+            return QString::number(f.stored, 'g', 17);
+    return box->text();
+}
+
 bool EntryDialog::checkQuantityBox(double* value)
 {
-    return refuseAt(checkQuantity(m_lineRule, t_cnt->text(), value), t_cnt);
+    return refuseAt(checkQuantity(m_lineRule, figureText(t_cnt), value), t_cnt);
 }
 
 bool EntryDialog::checkPriceBox(double* value)
 {
-    return refuseAt(checkPrice(m_lineRule, t_mon->text(), value), t_mon);
+    return refuseAt(checkPrice(m_lineRule, figureText(t_mon), value), t_mon);
 }
 
 bool EntryDialog::addLine()
@@ -415,10 +492,9 @@ MovementWrite EntryDialog::writeSave()
         e.dat = t_dat->text();
         e.cst = partner;
         e.cod = t_cod->text();
-        bool ok = false;
-        e.cnt = parseNum(t_cnt->text(), &ok);
-        e.mon = parseNum(t_mon->text(), &ok);
-        e.tot = parseNum(t_tot->text(), &ok);
+        e.cnt = figure(t_cnt);
+        e.mon = figure(t_mon);
+        e.tot = figure(t_tot);
         e.big = t_big->text();
         e.usr = ctx().usr_nam;
         return updateMovement(db(), e);

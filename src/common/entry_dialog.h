@@ -53,6 +53,12 @@ public:
     // The save button.
     void save();
 
+    // Edit dialogs: fills the boxes with the stored movement of that number (a row of the
+    // dialog's direction) and its item, as the list's edit button opens it. The stored
+    // figures are kept, so a quantity, price or amount box left as loaded saves exactly
+    // what was stored, not its rounded text.
+    Found loadMovement(qint64 idx);
+
     // The pickers' hand-back.
     QString formName() const override { return objectName(); }
     void takePartner(const QString& name) override;
@@ -126,7 +132,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // The number to write for a figure box (t_cnt, t_mon, t_tot): the stored value while
+    // the box still shows it as loaded, else the box read as a number.
+    double figure(QLineEdit* box, bool* ok = nullptr) const;
+    // The text the checks read for a figure box: the stored value while untouched.
+    QString figureText(QLineEdit* box) const;
+
 private:
+    struct LoadedFigure {
+        QLineEdit* box = nullptr;
+        double stored = 0;
+        QString shown;
+    };
+
     void build();
     void updateAmount();
     void setPendingCount(int n);
@@ -134,4 +152,5 @@ private:
     Direction m_dir;
     int m_level;
     Kind m_kind;
+    QVector<LoadedFigure> m_loaded;
 };

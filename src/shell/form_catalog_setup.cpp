@@ -11,6 +11,7 @@
 #include "master/fb_50.h"
 #include "receiving/fc_10.h"
 #include "receiving/fc_11.h"
+#include "receiving/fc_10_add1.h"
 
 // One line per form, by the name the menus and the tree know it by:
 //   catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
@@ -29,4 +30,5 @@ void registerForms(FormCatalog& catalog)
     catalog.addList(QStringLiteral("FC_11"), [](AppContext& ctx) -> QWidget* { return new FC_11(ctx); });
     catalog.addList(QStringLiteral("FD_10"), [](AppContext& ctx) -> QWidget* { return new FD_10(ctx); });
     catalog.addList(QStringLiteral("FD_11"), [](AppContext& ctx) -> QWidget* { return new FD_11(ctx); });
+    catalog.addDialog(QStringLiteral("FC_10_add1"), [](AppContext& ctx) -> QDialog* { return new FC_10_add1(ctx); });
 }
