@@ -124,6 +124,11 @@ void EntryDialog::build()
     addGrid();
 
     setEnterChain({t_dat, t_cst, t_ser, t_cnt, t_mon, t_big}, cmd_chk);
+    // Tab walks the same way as Enter, and the dialog opens in the date box.
+    QWidget* tabs[] = {t_dat, t_cst, t_ser, t_cnt, t_mon, t_big, cmd_chk, cmd_can};
+    for (size_t i = 1; i < std::size(tabs); ++i)
+        setTabOrder(tabs[i - 1], tabs[i]);
+    t_dat->setFocus();
     for (QLineEdit* e : {t_cst, t_ser})
         e->installEventFilter(this);
     connect(t_cnt, &QLineEdit::textChanged, this, &EntryDialog::updateAmount);
