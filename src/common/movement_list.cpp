@@ -16,16 +16,6 @@ namespace {
 const QString kAllGroups = QStringLiteral("전체보기");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// TEMPORARY until the edit dialogs' loader lands on main.
-template <class D>
-Found loadStored(D* d, qint64 idx)
-{
-    if constexpr (requires { d->loadMovement(idx); })
-        return d->loadMovement(idx);
-    else
-        return Found::Failed;
-}
-
 } // namespace
 
 MovementList::MovementList(AppContext& ctx, const QString& formName, const MovementListSpec& spec, QWidget* parent)
@@ -51,7 +41,8 @@ MovementList::MovementList(AppContext& ctx, const QString& formName, const Movem
         {datHeader},
         {QStringLiteral("마감"), w(&AppContext::row_no), centre},
         {QStringLiteral("구분"), w(&AppContext::row_no), centre},
-        {datHeader, w(&AppContext::row_dat), centre},
+        // A date needs a little more than the width setting gives it in this font.
+        {datHeader, ColWidth::setting(&AppContext::row_dat, 240), centre},
         {QStringLiteral("거래처명"), w(&AppContext::row_cst_nam)},
         {spec.gbnHeader, w(&AppContext::row_gbn)},
         {spec.codHeader, w(&AppContext::row_cod)},
@@ -195,7 +186,7 @@ void MovementList::openEdit(int row)
     }
     // The dialog starts from the stored movement, not from the list's rounded texts, so
     // saving a changed remark does not round the figures.
-    switch (loadStored(dialog, ms->text(row, ColIdx).toLongLong())) {
+    switch (dialog->loadMovement(ms->text(row, ColIdx).toLongLong())) {
     case Found::Row:
         openDialog(dialog, QStringLiteral("edt"));
         return;

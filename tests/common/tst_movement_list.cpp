@@ -1,5 +1,6 @@
 #include "common/form_catalog.h"
 #include "common/grid.h"
+#include "common/entry_dialog.h"
 #include "common/movement_list.h"
 #include "data/recordset.h"
 #include "shell/form_catalog_setup.h"
@@ -279,7 +280,7 @@ private slots:
         QCOMPARE(shown, headers);
         for (int c : {0, 15, 16, 17, 18, 19})
             QCOMPARE(f->ms->colWidth(c), 0);
-        QCOMPARE(f->ms->colWidth(3), m_db->ctx().row_dat);
+        QCOMPARE(f->ms->colWidth(13), m_db->ctx().row_usr);
         QVERIFY(f->ms->colWidth(14) >= 2500);
         for (int c : {1, 2, 3})
             QCOMPARE(f->ms->colAlignment(c) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -473,6 +474,63 @@ private slots:
         QCOMPARE(stored(), expected);
         // The list is read again.
         QVERIFY(!column(f->ms, MovementList::ColIdx).contains(idx));
+    }
+
+    void addOpensTheDialogOnTheListsLocation()
+    {
+        auto f = open(QStringLiteral("FC_10"), kSecond);
+        QVERIFY(f);
+        f->cmd_add->click();
+        auto* d = ui().lastShown<EntryDialog>();
+        QVERIFY(d);
+        QCOMPARE(d->objectName(), QStringLiteral("FC_10_add1"));
+        QCOMPARE(d->windowTitle(), QStringLiteral("FC_10"));
+        QCOMPARE(comboItems(d->t_location), QStringList{kSecond});
+        QCOMPARE(d->t_chk->text(), QStringLiteral("add"));
+        QVERIFY(d->t_act->text().isEmpty());
+        d->close();
+    }
+
+    // The dialog starts from the stored row, so a remark-only edit keeps the figures the
+    // list shows rounded.
+    void editKeepsTheStoredFigures()
+    {
+        m_db->ctx().cfg_dot_cnt = 0;
+        m_db->ctx().cfg_dot_mon = 0;
+        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2026-02-28', '')"));
+        auto f = open(QStringLiteral("FC_10"));
+        QVERIFY(f);
+        selectRow(f->ms, MovementList::ColIdx, QStringLiteral("1"));
+        QCOMPARE(f->ms->text(f->ms->row(), MovementList::ColMon), QStringLiteral("1,001"));
+        f->cmd_edt->click();
+        auto* d = ui().lastShown<EntryDialog>();
+        QVERIFY(d);
+        QCOMPARE(d->objectName(), QStringLiteral("FC_10_edt"));
+        QCOMPARE(d->t_chk->text(), QStringLiteral("edt"));
+        QCOMPARE(d->t_idx->text(), QStringLiteral("1"));
+        QCOMPARE(comboItems(d->t_location), QStringList{kHome});
+        // The stock over every location (7.4), not this one's (3.4).
+        QCOMPARE(d->t_now->text(), QStringLiteral("7"));
+        d->t_big->setText(QStringLiteral("단가 확인"));
+        d->save();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT ipt_mon FROM TC1 WHERE idx = 1")).toDouble(), 1000.5);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT ipt_cnt FROM TC1 WHERE idx = 1")).toDouble(), 10.0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT big FROM TC1 WHERE idx = 1")).toString(), QStringLiteral("단가 확인"));
+        // Closing after the save lists again.
+        selectRow(f->ms, MovementList::ColIdx, QStringLiteral("1"));
+        QCOMPARE(f->ms->text(f->ms->row(), MovementList::ColBig), QStringLiteral("단가 확인"));
+    }
+
+    void editOfARowGoneMeanwhile()
+    {
+        auto f = open(QStringLiteral("FC_10"));
+        QVERIFY(f);
+        QCOMPARE(m_db->another()->exec(QStringLiteral("DELETE FROM TC1 WHERE idx = 1")), 1);
+        selectRow(f->ms, MovementList::ColIdx, QStringLiteral("1"));
+        f->cmd_edt->click();
+        QCOMPARE(ui().texts(), QStringList{"수정할 자료가 존재하지 않습니다!"});
+        QVERIFY(ui().shownModal.isEmpty());
+        QVERIFY(!column(f->ms, MovementList::ColIdx).contains(QStringLiteral("1")));
     }
 
     void rowClosedAfterTheRefreshIsKept()
