@@ -316,7 +316,8 @@ PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const 
             f == Found::Failed ? lookupFailed(db) : refuse(kPartnerUnknown, QStringLiteral("t_cst"));
         return c;
     }
-    c.transfer = r.text(QStringLiteral("gbn")) == kPartnerLocation;
+    c.gbn = r.text(QStringLiteral("gbn"));
+    c.transfer = c.gbn == kPartnerLocation;
     c.name = r.text(QStringLiteral("nam"));
     return c;
 }

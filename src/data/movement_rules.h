@@ -91,6 +91,7 @@ enum class PartnerUse {
 struct PartnerCheck : RuleCheck {
     bool transfer = false; // the partner is a storage location
     QString name;          // the name as TB1 spells it (what the rows should carry)
+    QString gbn;           // its kind ("매입입고", "매출출고", "매입매출", "관리그룹")
 };
 PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const QString& location = QString());
 // The item is on file at that level (0 materials, 1 products).

@@ -13,6 +13,8 @@
 #include "receiving/fc_11.h"
 #include "receiving/fc_10_add1.h"
 #include "receiving/fc_10_edt.h"
+#include "quick_entry/fq_10_add_xls.h"
+#include "quick_entry/fq_30_add_xls.h"
 
 // One line per form, by the name the menus and the tree know it by:
 //   catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
@@ -33,4 +35,7 @@ void registerForms(FormCatalog& catalog)
     catalog.addList(QStringLiteral("FD_11"), [](AppContext& ctx) -> QWidget* { return new FD_11(ctx); });
     catalog.addDialog(QStringLiteral("FC_10_add1"), [](AppContext& ctx) -> QDialog* { return new FC_10_add1(ctx); });
     catalog.addDialog(QStringLiteral("FC_10_edt"), [](AppContext& ctx) -> QDialog* { return new FC_10_edt(ctx); });
+    catalog.addDialog(QStringLiteral("FQ_10_add_xls"), [](AppContext& ctx) -> QDialog* { return new FQ_10_add_xls(ctx); });
+    catalog.addDialog(QStringLiteral("FQ_30_add_xls"), [](AppContext& ctx) -> QDialog* { return new FQ_30_add_xls(ctx); });
+    catalog.addDialog(QStringLiteral("FR_30_add_xls"), [](AppContext& ctx) -> QDialog* { return new FQ_30_add_xls(ctx, 1); });
 }
