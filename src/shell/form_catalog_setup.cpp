@@ -14,7 +14,9 @@
 #include "receiving/fc_10_add1.h"
 #include "receiving/fc_10_edt.h"
 #include "quick_entry/fq_10_add_xls.h"
+#include "quick_entry/fq_20_add_bar.h"
 #include "quick_entry/fq_30_add_xls.h"
+#include "quick_entry/fq_40_add_bar.h"
 
 // One line per form, by the name the menus and the tree know it by:
 //   catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
@@ -36,6 +38,9 @@ void registerForms(FormCatalog& catalog)
     catalog.addDialog(QStringLiteral("FC_10_add1"), [](AppContext& ctx) -> QDialog* { return new FC_10_add1(ctx); });
     catalog.addDialog(QStringLiteral("FC_10_edt"), [](AppContext& ctx) -> QDialog* { return new FC_10_edt(ctx); });
     catalog.addDialog(QStringLiteral("FQ_10_add_xls"), [](AppContext& ctx) -> QDialog* { return new FQ_10_add_xls(ctx); });
+    catalog.addDialog(QStringLiteral("FQ_20_add_bar"), [](AppContext& ctx) -> QDialog* { return new FQ_20_add_bar(ctx); });
     catalog.addDialog(QStringLiteral("FQ_30_add_xls"), [](AppContext& ctx) -> QDialog* { return new FQ_30_add_xls(ctx); });
+    catalog.addDialog(QStringLiteral("FQ_40_add_bar"), [](AppContext& ctx) -> QDialog* { return new FQ_40_add_bar(ctx); });
+    catalog.addDialog(QStringLiteral("FR_40_add_bar"), [](AppContext& ctx) -> QDialog* { return new FQ_40_add_bar(ctx, 1); });
     catalog.addDialog(QStringLiteral("FR_30_add_xls"), [](AppContext& ctx) -> QDialog* { return new FQ_30_add_xls(ctx, 1); });
 }
