@@ -249,6 +249,16 @@ private slots:
         QCOMPARE(f->t_xls->text(), QString());
     }
 
+    // The read needs the database for its look-ups; without it nothing is read.
+    void unreachableDatabase()
+    {
+        m_db->writeConpath("X127.0.0.1:1");
+        m_form->loadFrom(quick("recv'd.xlsx"));
+        QCOMPARE(m_db->ui().texts(), QStringList{"(서버)데이터베이스연결실패!"});
+        QCOMPARE(m_form->ms->rows(), 0);
+        QCOMPARE(m_form->t_xls->text(), QString());
+    }
+
     void dateNormaliser_data()
     {
         QTest::addColumn<QString>("cell");

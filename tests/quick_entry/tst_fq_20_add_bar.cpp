@@ -142,6 +142,17 @@ private slots:
         QCOMPARE(f->la_cnt->text(), QStringLiteral("2"));
     }
 
+    // Esc in the middle of a batch closes the form; the pending lines go without a question.
+    void escapeCloses()
+    {
+        FQ_20_add_bar* f = open();
+        scanCode(f, "M1");
+        QTest::keyClick(f->t_ser, Qt::Key_Escape);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(m_db->ui().texts(), QStringList());
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt(), 0);
+    }
+
     void quantityEditor_data()
     {
         QTest::addColumn<bool>("pick");
