@@ -79,7 +79,7 @@ private slots:
     {
         QTest::addColumn<int>("dotCnt");
         QTest::addColumn<QStringList>("codes");
-        QTest::addColumn<QStringList>("expected"); // NO|구분|code|name|spec|unit|qty|price|amount
+        QTest::addColumn<QStringList>("expected"); // NO|구분|code|name|kyu|unit|qty|price|amount
         QTest::addColumn<QString>("totals");
         QTest::addColumn<int>("beeps");
         QTest::newRow("one code three times") << 0 << QStringList{"M1", "M1", "M1"}
