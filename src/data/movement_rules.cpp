@@ -416,9 +416,8 @@ double smallestPossible(const QVector<BomComponent>& bom)
     return least;
 }
 
-Found loadBom(Db& db, const QString& product, const QString& location, QVector<BomComponent>* out, QString* error)
+const QString& bomQuery()
 {
-    out->clear();
     // One row per line of the product; the stock is a sum per component over the
     // covering (cod, grp, …) index.
     static const QString sql = QStringLiteral(
@@ -426,8 +425,14 @@ Found loadBom(Db& db, const QString& product, const QString& location, QVector<B
         " COALESCE((SELECT SUM(z.ipt_cnt - z.cht_cnt) FROM TC1 z WHERE z.cod = k.scod AND z.grp = ?), 0) AS stc"
         " FROM LK1 k INNER JOIN TB2 p ON p.cod = k.scod"
         " WHERE k.mcod = ? ORDER BY p.gbn, p.cod, p.nam");
+    return sql;
+}
+
+Found loadBom(Db& db, const QString& product, const QString& location, QVector<BomComponent>* out, QString* error)
+{
+    out->clear();
     Recordset r;
-    const Found f = db.query(sql, {text(location), product}, &r);
+    const Found f = db.query(bomQuery(), {text(location), product}, &r);
     if (f != Found::Row) {
         if (error)
             *error = f == Found::Failed ? db.lastError() : QString();
@@ -455,14 +460,16 @@ Found loadBom(Db& db, const QString& product, const QString& location, QVector<B
     return Found::Row;
 }
 
-QVector<ComponentIssue> componentIssues(double productCnt, const QVector<BomComponent>& bom, int dotCnt)
+QVector<ComponentIssue> componentIssues(double productCnt, const QVector<BomComponent>& bom, int /*dotCnt*/)
 {
     QVector<ComponentIssue> issues;
     issues.reserve(bom.size());
     for (const BomComponent& c : bom) {
         ComponentIssue i;
         i.cod = c.cod;
-        i.cnt = productCnt * roundHalfAway(c.perUnit, dotCnt);
+        // The stored per-unit quantity, not the one the grid rounds for display: 0.25 per
+        // unit shown as "0" must still take 0.75 for three products out of stock.
+        i.cnt = productCnt * c.perUnit;
         i.mon = c.cht;
         i.tot = i.mon * i.cnt;
         issues.push_back(i);

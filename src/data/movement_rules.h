@@ -149,6 +149,8 @@ double smallestPossible(const QVector<BomComponent>& bom);
 // The product's components with their stock at the location, in group, code, name order.
 // NoRow when it has no bill of materials; Failed also when a possible quantity cannot be
 // computed (*error says why).
+// The query loadBom runs (parameters: the location, then the product code).
+const QString& bomQuery();
 Found loadBom(Db& db, const QString& product, const QString& location, QVector<BomComponent>* out,
               QString* error = nullptr);
 
@@ -158,9 +160,9 @@ struct ComponentIssue {
     double mon = 0;
     double tot = 0;
 };
-// The issues a product receipt of `productCnt` makes: quantity = productCnt × the per-unit
-// quantity as shown (rounded to dotCnt), price = the component's issue price, amount =
-// price × quantity unrounded.
+// The issues a product receipt of `productCnt` makes: quantity = productCnt × the stored
+// per-unit quantity (dotCnt, the places the grid shows it with, does not round it), price =
+// the component's issue price, amount = price × quantity unrounded.
 QVector<ComponentIssue> componentIssues(double productCnt, const QVector<BomComponent>& bom, int dotCnt);
 
 // ---------------------------------------------------------------------------------------

@@ -2,21 +2,26 @@
 
 #include "common/form_catalog.h"
 #include "issuing/fd_10.h"
+#include "issuing/fd_10_add1.h"
+#include "issuing/fd_10_edt.h"
 #include "issuing/fd_11.h"
+#include "issuing/fd_11_add1.h"
+#include "issuing/fd_11_edt.h"
 #include "master/fb_10.h"
 #include "master/fb_20.h"
 #include "master/fb_30.h"
 #include "master/fb_30_add2.h"
 #include "master/fb_40.h"
 #include "master/fb_50.h"
-#include "receiving/fc_10.h"
-#include "receiving/fc_11.h"
-#include "receiving/fc_10_add1.h"
-#include "receiving/fc_10_edt.h"
 #include "quick_entry/fq_10_add_xls.h"
 #include "quick_entry/fq_20_add_bar.h"
 #include "quick_entry/fq_30_add_xls.h"
 #include "quick_entry/fq_40_add_bar.h"
+#include "receiving/fc_10.h"
+#include "receiving/fc_10_add1.h"
+#include "receiving/fc_10_edt.h"
+#include "receiving/fc_11.h"
+#include "receiving/fc_11_add1.h"
 
 // One line per form, by the name the menus and the tree know it by:
 //   catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
@@ -43,4 +48,9 @@ void registerForms(FormCatalog& catalog)
     catalog.addDialog(QStringLiteral("FQ_40_add_bar"), [](AppContext& ctx) -> QDialog* { return new FQ_40_add_bar(ctx); });
     catalog.addDialog(QStringLiteral("FR_40_add_bar"), [](AppContext& ctx) -> QDialog* { return new FQ_40_add_bar(ctx, 1); });
     catalog.addDialog(QStringLiteral("FR_30_add_xls"), [](AppContext& ctx) -> QDialog* { return new FQ_30_add_xls(ctx, 1); });
+    catalog.addDialog(QStringLiteral("FC_11_add1"), [](AppContext& ctx) -> QDialog* { return new FC_11_add1(ctx); });
+    catalog.addDialog(QStringLiteral("FD_10_add1"), [](AppContext& ctx) -> QDialog* { return new FD_10_add1(ctx); });
+    catalog.addDialog(QStringLiteral("FD_10_edt"), [](AppContext& ctx) -> QDialog* { return new FD_10_edt(ctx); });
+    catalog.addDialog(QStringLiteral("FD_11_add1"), [](AppContext& ctx) -> QDialog* { return new FD_11_add1(ctx); });
+    catalog.addDialog(QStringLiteral("FD_11_edt"), [](AppContext& ctx) -> QDialog* { return new FD_11_edt(ctx); });
 }

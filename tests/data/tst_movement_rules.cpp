@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(w.lastIdx, qint64(7));
         QCOMPARE(ledger(t).section('\n', 3),
                  QString("4 입고 정상 본사창고>제품생산 P1 +3-0 p0 r0\n"
-                         "5 출고 정상 본사창고>제품생산 M2 +0-0 p4 r0\n" // 0.25 shows as 0 with no decimals
+                         "5 출고 정상 본사창고>제품생산 M2 +0-0.75 p4 r0\n" // 0.25 per unit, shown as 0
                          "6 출고 정상 본사창고>제품생산 M1 +0-6 p4 r0\n"
                          "7 출고 정상 본사창고>제품생산 M3 +0-9 p4 r0"));
         const Recordset m1 = row(t, 6);

@@ -202,35 +202,56 @@ private slots:
         }
     }
 
-    // The home screen's node opens the dialog on the home location; what it saves
-    // refreshes no list.
-    void homeTreeOpensTheDialog()
+    // The home screen's nodes open the manual entry dialogs on the home location; what
+    // they save refreshes no list.
+    void homeTreeOpensTheDialogs_data()
     {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("material receipt") << "MNUA1" << "FC_10_add1" << "수동모드입고등록";
+        QTest::newRow("material issue") << "MNUB1" << "FD_10_add1" << "수동모드출고등록";
+        QTest::newRow("product receipt") << "MNUC1" << "FC_11_add1" << "수동모드입고등록";
+        QTest::newRow("product issue") << "MNUD1" << "FD_11_add1" << "수동모드출고등록";
+    }
+    void homeTreeOpensTheDialogs()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, form);
+        QFETCH(QString, caption);
         registerForms(m_db->ctx().catalog());
         A_menu home(m_db->ctx());
         auto* location = home.findChild<QComboBox*>(QStringLiteral("t_location"));
         location->setCurrentIndex(location->findText(QStringLiteral("Yard")));
         QStringList seen;
         m_db->ui().modalDrivers << [&](QDialog* shown) {
-            auto* d = qobject_cast<FC_10_add1*>(shown);
+            auto* d = qobject_cast<EntryDialog*>(shown);
             if (!d)
                 return 0;
-            seen << d->windowTitle() << d->location() << QString::number(d->t_location->count()) << d->t_act->text();
-            d->t_dat->setText(QStringLiteral("2024-03-05"));
-            d->t_cst->setText(QStringLiteral("Sup"));
-            addLine(*d, QStringLiteral("1"), QStringLiteral("10"));
-            d->cmd_chk->click();
-            seen << QString::number(d->saved);
+            seen << d->objectName() << d->windowTitle() << d->location() << QString::number(d->t_location->count())
+                 << d->t_act->text();
+            if (key == QLatin1String("MNUA1")) {
+                d->t_dat->setText(QStringLiteral("2024-03-05"));
+                d->t_cst->setText(QStringLiteral("Sup"));
+                addLine(*d, QStringLiteral("1"), QStringLiteral("10"));
+                d->cmd_chk->click();
+                seen << QString::number(d->saved);
+            }
             d->cmd_can->click();
             return 0;
         };
-        QTreeWidgetItem* node = home.node("MNUA1");
+        QTreeWidgetItem* node = home.node(key);
         QVERIFY(node);
         emit home.findChild<QTreeWidget*>(QStringLiteral("tv"))->itemClicked(node, 0);
         flushDeletes();
-        QCOMPARE(seen, (QStringList{"수동모드입고등록", "Yard", "1", "Y", "1"}));
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT grp FROM TC1")).toString(), QStringLiteral("Yard"));
-        QCOMPARE(m_db->ui().texts(), QStringList{QStringLiteral("작성된 [1]건의 품목을 등록하시겠습니까?")});
+        QStringList expected{form, caption, "Yard", "1", "Y"};
+        if (key == QLatin1String("MNUA1"))
+            expected << "1";
+        QCOMPARE(seen, expected);
+        if (key == QLatin1String("MNUA1")) {
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT grp FROM TC1")).toString(), QStringLiteral("Yard"));
+            QCOMPARE(m_db->ui().texts(), QStringList{QStringLiteral("작성된 [1]건의 품목을 등록하시겠습니까?")});
+        }
     }
 
 private:
