@@ -4,7 +4,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
-install_missing "${BUILD_PACKAGES[@]}" postgresql postgresql-common xvfb xauth || exit 1
+install_missing "${BUILD_PACKAGES[@]}" postgresql postgresql-common xvfb xauth python3 || exit 1
 build_release build || exit 1
 export QT_QPA_PLATFORM=offscreen
 status=0

@@ -13,34 +13,73 @@
 #include <freexl.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <memory>
 
 // ---------------------------------------------------------------------------------------
 // Workbook
 
+namespace {
+bool before(int row, int col, int row2, int col2)
+{
+    return row < row2 || (row == row2 && col < col2);
+}
+} // namespace
+
 QString Workbook::cell(int row, int col) const
 {
-    const auto it = m_rows.find(row);
-    if (it == m_rows.end() || col < 1 || col > int(it->second.size()))
+    if (!m_sorted) {
+        // Only while reading, before finish(): the last text given counts.
+        for (auto c = m_cells.rbegin(); c != m_cells.rend(); ++c)
+            if (c->row == row && c->col == col)
+                return c->text;
         return QString();
-    return it->second[size_t(col - 1)];
+    }
+    const auto it = std::lower_bound(m_cells.begin(), m_cells.end(), std::pair(row, col),
+                                     [](const Cell& c, const std::pair<int, int>& at) {
+                                         return before(c.row, c.col, at.first, at.second);
+                                     });
+    return it != m_cells.end() && it->row == row && it->col == col ? it->text : QString();
 }
 
-void Workbook::setCell(int row, int col, const QString& text)
+bool Workbook::setCell(int row, int col, const QString& text)
 {
     if (text.isEmpty() || row < 1 || col < 1)
-        return;
-    auto& cells = m_rows[row];
-    if (int(cells.size()) < col)
-        cells.resize(size_t(col));
-    cells[size_t(col - 1)] = text;
+        return true;
+    if (qsizetype(m_cells.size()) >= kMaxCells)
+        return false;
+    if (m_sorted && !m_cells.empty() && !before(m_cells.back().row, m_cells.back().col, row, col))
+        m_sorted = false;
+    m_cells.push_back({row, col, text});
     if (firstRow == 0 || row < firstRow)
         firstRow = row;
     if (row > lastRow)
         lastRow = row;
     if (col > lastCol)
         lastCol = col;
+    return true;
+}
+
+void Workbook::finish()
+{
+    if (m_sorted)
+        return;
+    std::stable_sort(m_cells.begin(), m_cells.end(),
+                     [](const Cell& a, const Cell& b) { return before(a.row, a.col, b.row, b.col); });
+    // Of a cell given twice the last text counts: keep the last of each run.
+    auto out = m_cells.begin();
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
+        const auto next = it + 1;
+        if (next != m_cells.end() && next->row == it->row && next->col == it->col)
+            continue;
+        if (out != it)
+            *out = std::move(*it);
+        ++out;
+    }
+    m_cells.erase(out, m_cells.end());
+    m_sorted = true;
 }
 
 namespace {
@@ -53,6 +92,13 @@ constexpr int kMaxCol = 16384;
 constexpr qint64 kMaxPartBytes = 200LL * 1024 * 1024;
 // The packed file itself is read into memory once.
 constexpr qint64 kMaxFileBytes = 200LL * 1024 * 1024;
+
+// Element nesting deeper than any workbook part uses (a cell's value sits some six levels
+// down); a file nesting further is refused before the parser's bookkeeping grows with it.
+constexpr int kMaxNesting = 256;
+// Characters of text one part may bring, counted as they are gathered; far above a sheet
+// of a million rows of 20 columns.
+constexpr qint64 kMaxTextChars = 256LL * 1024 * 1024;
 
 const char* const kReadFailed = "엑셀파일을 읽지 못하였습니다!";
 
@@ -293,6 +339,76 @@ private:
     std::unique_ptr<zip_t, ZipCloser> m_zip;
 };
 
+// The XML reader of every workbook part: counts element depth as it goes and refuses a
+// part nested deeper than kMaxNesting or carrying more text than kMaxTextChars. Texts are
+// gathered in a loop, never by recursion, so a value nested a hundred thousand levels deep
+// is a clear message and not a crash.
+class XmlIn : public QXmlStreamReader {
+public:
+    explicit XmlIn(const QByteArray& xml)
+        : QXmlStreamReader(xml)
+    {
+    }
+
+    TokenType next()
+    {
+        const TokenType t = readNext();
+        if (t == StartElement) {
+            if (++m_depth > kMaxNesting) {
+                m_limit = QStringLiteral("요소가 너무 깊게 중첩되어 있습니다.");
+                raiseError(m_limit);
+            }
+        } else if (t == EndElement) {
+            --m_depth;
+        }
+        return t;
+    }
+
+    int depth() const { return m_depth; }
+
+    // The character data of the current element and of everything inside it.
+    QString elementText()
+    {
+        QString text;
+        const int depth = m_depth;
+        while (!atEnd()) {
+            const TokenType t = next();
+            if (t == Characters || t == EntityReference) {
+                m_textChars += this->text().size();
+                if (m_textChars > kMaxTextChars) {
+                    m_limit = QStringLiteral("글자 수가 너무 많습니다.");
+                    raiseError(m_limit);
+                    break;
+                }
+                text += this->text();
+            } else if (t == EndElement && m_depth < depth) {
+                break;
+            }
+        }
+        return text;
+    }
+
+    // Skips the current element with all it holds, keeping the depth count right.
+    void skipElement()
+    {
+        const int depth = m_depth;
+        while (!atEnd())
+            if (next() == EndElement && m_depth < depth)
+                break;
+    }
+
+    // The detail of the reader's message for a part that did not parse.
+    QString problem(const QString& part) const
+    {
+        return m_limit.isEmpty() ? QStringLiteral("파일이 손상되었습니다 (%1).").arg(part) : m_limit;
+    }
+
+private:
+    int m_depth = 0;
+    qint64 m_textChars = 0;
+    QString m_limit;
+};
+
 struct Relationship {
     QString id;
     QString type;
@@ -304,9 +420,9 @@ struct Relationship {
 QList<Relationship> parseRels(const QByteArray& xml, const QString& baseDir)
 {
     QList<Relationship> rels;
-    QXmlStreamReader x(xml);
+    XmlIn x(xml);
     while (!x.atEnd()) {
-        x.readNext();
+        x.next();
         if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {
             const auto a = x.attributes();
             if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
@@ -383,23 +499,19 @@ QString unescapeText(const QString& s)
 
 // The text of a shared or inline string: its <t>, or the <t> of every rich-text run.
 // Phonetic guides (<rPh>) repeat the reading of the text and are left out.
-QString readStringItem(QXmlStreamReader& x)
+QString readStringItem(XmlIn& x)
 {
-    const QString end = x.name().toString();
     QString text;
-    int phonetic = 0;
+    const int depth = x.depth();
     while (!x.atEnd()) {
-        x.readNext();
+        x.next();
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("rPh"))
-                ++phonetic;
-            else if (x.name() == QLatin1String("t") && phonetic == 0)
-                text += x.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (x.isEndElement()) {
-            if (x.name() == QLatin1String("rPh"))
-                --phonetic;
-            else if (x.name() == end)
-                break;
+                x.skipElement();
+            else if (x.name() == QLatin1String("t"))
+                text += x.elementText();
+        } else if (x.isEndElement() && x.depth() < depth) {
+            break;
         }
     }
     return unescapeText(text);
@@ -407,14 +519,21 @@ QString readStringItem(QXmlStreamReader& x)
 
 bool parseSharedStrings(const QByteArray& xml, QStringList* out, QString* error)
 {
-    QXmlStreamReader x(xml);
+    // The list grows with the items present; the count the part states is not trusted. No
+    // sheet can use more distinct texts than it may hold cells.
+    XmlIn x(xml);
     while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement() && x.name() == QLatin1String("si"))
+        x.next();
+        if (x.isStartElement() && x.name() == QLatin1String("si")) {
+            if (out->size() >= Workbook::kMaxCells) {
+                *error = QStringLiteral("문자열이 너무 많습니다.");
+                return false;
+            }
             out->append(readStringItem(x));
+        }
     }
     if (x.hasError()) {
-        *error = QStringLiteral("파일이 손상되었습니다 (문자열 목록).");
+        *error = x.problem(QStringLiteral("문자열 목록"));
         return false;
     }
     return true;
@@ -425,10 +544,10 @@ bool parseStyles(const QByteArray& xml, std::vector<CellKind>* kinds, QString* e
 {
     QHash<int, CellKind> custom;
     QList<int> xfFormats;
-    QXmlStreamReader x(xml);
+    XmlIn x(xml);
     bool inCellXfs = false;
     while (!x.atEnd()) {
-        x.readNext();
+        x.next();
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("numFmt")) {
                 const auto a = x.attributes();
@@ -444,7 +563,7 @@ bool parseStyles(const QByteArray& xml, std::vector<CellKind>* kinds, QString* e
         }
     }
     if (x.hasError()) {
-        *error = QStringLiteral("파일이 손상되었습니다 (서식 목록).");
+        *error = x.problem(QStringLiteral("서식 목록"));
         return false;
     }
     kinds->clear();
@@ -481,7 +600,7 @@ bool parseRef(QStringView ref, int* row, int* col)
 bool parseSheet(const QByteArray& xml, const QStringList& shared, const std::vector<CellKind>& kinds,
                 bool date1904, Workbook* wb, QString* error)
 {
-    QXmlStreamReader x(xml);
+    XmlIn x(xml);
     int row = 0;
     int col = 0;
     auto bad = [error](const QString& what) {
@@ -489,7 +608,7 @@ bool parseSheet(const QByteArray& xml, const QStringList& shared, const std::vec
         return false;
     };
     while (!x.atEnd()) {
-        x.readNext();
+        x.next();
         if (!x.isStartElement())
             continue;
         if (x.name() == QLatin1String("row")) {
@@ -522,21 +641,24 @@ bool parseSheet(const QByteArray& xml, const QStringList& shared, const std::vec
         QString value;
         QString inlineText;
         bool hasInline = false;
+        const int cellDepth = x.depth();
         while (!x.atEnd()) {
-            x.readNext();
+            x.next();
             if (x.isStartElement()) {
                 if (x.name() == QLatin1String("v")) {
-                    value = x.readElementText(QXmlStreamReader::IncludeChildElements);
+                    value = x.elementText();
                 } else if (x.name() == QLatin1String("is")) {
                     inlineText = readStringItem(x);
                     hasInline = true;
                 } else {
-                    x.skipCurrentElement(); // formula text and extensions: the cached value is what counts
+                    x.skipElement(); // formula text and extensions: the cached value is what counts
                 }
-            } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
+            } else if (x.isEndElement() && x.depth() < cellDepth) {
                 break;
             }
         }
+        if (x.hasError())
+            break;
         QString text;
         if (type == QLatin1String("s")) {
             bool ok = false;
@@ -564,10 +686,16 @@ bool parseSheet(const QByteArray& xml, const QStringList& shared, const std::vec
             const CellKind kind = (style >= 0 && size_t(style) < kinds.size()) ? kinds[size_t(style)] : CellKind::Number;
             text = numberText(value, kind, date1904);
         }
-        wb->setCell(cellRow, col, text);
+        if (!wb->setCell(cellRow, col, text)) {
+            *error = QStringLiteral("셀이 너무 많습니다.");
+            return false;
+        }
     }
-    if (x.hasError())
-        return bad(QStringLiteral("시트 내용"));
+    if (x.hasError()) {
+        *error = x.problem(QStringLiteral("시트 내용"));
+        return false;
+    }
+    wb->finish();
     return true;
 }
 
@@ -599,9 +727,9 @@ Workbook readXlsx(const QString& path)
     QStringList sheetIds;
     bool date1904 = false;
     {
-        QXmlStreamReader x(xml);
+        XmlIn x(xml);
         while (!x.atEnd()) {
-            x.readNext();
+            x.next();
             if (!x.isStartElement())
                 continue;
             if (x.name() == QLatin1String("workbookPr")) {
@@ -615,7 +743,7 @@ Workbook readXlsx(const QString& path)
             }
         }
         if (x.hasError())
-            return failed(QStringLiteral("파일이 손상되었습니다 (통합문서)."));
+            return failed(x.problem(QStringLiteral("통합문서")));
     }
     if (sheetIds.isEmpty())
         return failed(QStringLiteral("시트가 없습니다."));
@@ -685,12 +813,18 @@ public:
         m_data = data;
         if (m_data.size() < 512 || !m_data.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
             return false;
+        // The header as readers of the format take it for granted: little-endian marks, a
+        // sector size matching the version, 64-byte mini sectors below 4096 bytes.
+        const quint16 major = le16(m_data, 0x1A);
         const quint16 shift = le16(m_data, 0x1E);
         const quint16 miniShift = le16(m_data, 0x20);
-        if ((shift != 9 && shift != 12) || miniShift != 6)
+        if (le16(m_data, 0x1C) != 0xFFFE || !((major == 3 && shift == 9) || (major == 4 && shift == 12))
+            || miniShift != 6 || m_data.size() < (qsizetype(1) << shift))
             return false;
         m_sectorSize = 1u << shift;
         m_miniCutoff = le32(m_data, 0x38);
+        if (m_miniCutoff != 4096)
+            return false;
 
         // The allocation table's own sectors: 109 in the header, the rest in a chain.
         std::vector<quint32> fatSectors;
@@ -781,9 +915,13 @@ private:
     {
         out->clear();
         const quint32 unit = mini ? 64 : m_sectorSize;
-        for (size_t steps = 0; sid != kEndOfChain && quint64(out->size()) < size; ++steps) {
-            if (sid >= table.size() || steps > table.size())
+        // A sector met twice is a loop, even one that would fill the stated size with the
+        // same sectors over and over.
+        std::vector<bool> seen(table.size());
+        while (sid != kEndOfChain && quint64(out->size()) < size) {
+            if (sid >= table.size() || seen[sid])
                 return false;
+            seen[sid] = true;
             if (mini) {
                 const qsizetype at = qsizetype(sid) * 64;
                 if (at + 64 > m_mini.size())
@@ -853,12 +991,9 @@ QString biffError(int code)
 }
 
 // Formula results, booleans and errors of the worksheet named `sheetName`.
-bool xlsExtraCells(const QByteArray& file, const QString& sheetName, std::vector<XlsCell>* cells)
+// `s` is the workbook stream of the compound file.
+bool xlsExtraCells(const QByteArray& s, const QString& sheetName, std::vector<XlsCell>* cells)
 {
-    CompoundFile cf;
-    QByteArray s;
-    if (!cf.open(file) || !(cf.stream(QStringLiteral("Workbook"), &s) || cf.stream(QStringLiteral("Book"), &s)))
-        return false;
 
     struct Record {
         quint16 type;
@@ -982,6 +1117,18 @@ Workbook readXls(const QString& path)
     if (!readWhole(path, &bytes, &error))
         return failed(error);
 
+    // The library that reads the cells trusts the compound file's header, directory and
+    // sector chains: a damaged one makes it read outside its own buffers. It only gets a
+    // file whose structure holds up, with the workbook stream whole and inside the file.
+    QByteArray stream;
+    {
+        CompoundFile cf;
+        if (!cf.open(bytes)
+            || !(cf.stream(QStringLiteral("Workbook"), &stream) || cf.stream(QStringLiteral("Book"), &stream))
+            || stream.isEmpty())
+            return failed(QStringLiteral("파일이 손상되었거나 엑셀파일이 아닙니다."));
+    }
+
     const void* raw = nullptr;
     const int rc = freexl_open(QFile::encodeName(path).constData(), &raw);
     std::unique_ptr<const void, XlsCloser> handle(raw);
@@ -1009,6 +1156,11 @@ Workbook readXls(const QString& path)
         return failed(QStringLiteral("파일이 손상되었습니다 (시트 크기)."));
 
     Workbook wb;
+    // Texts of the shared table come back as the same pointer for every cell using them:
+    // such a text is converted once and shared, so a long text on many cells costs its
+    // characters once. Every distinct text counts towards the cap.
+    QHash<const char*, QString> sharedTexts;
+    qint64 textChars = 0;
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
@@ -1022,33 +1174,52 @@ Workbook readXls(const QString& path)
             case FREEXL_CELL_DOUBLE:
                 text = std::isfinite(v.value.double_value) ? plainNum(v.value.double_value) : QString();
                 break;
-            case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
+                if (v.value.text_value) {
+                    auto it = sharedTexts.find(v.value.text_value);
+                    if (it == sharedTexts.end()) {
+                        it = sharedTexts.insert(v.value.text_value, QString::fromUtf8(v.value.text_value));
+                        textChars += it->size();
+                    }
+                    text = *it;
+                }
+                break;
+            case FREEXL_CELL_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                if (v.value.text_value)
+                if (v.value.text_value) {
                     text = QString::fromUtf8(v.value.text_value);
+                    textChars += text.size();
+                }
                 break;
             default:
                 break;
             }
-            wb.setCell(int(r) + 1, int(c) + 1, text);
+            if (textChars > kMaxTextChars)
+                return failed(QStringLiteral("글자 수가 너무 많습니다."));
+            if (!wb.setCell(int(r) + 1, int(c) + 1, text))
+                return failed(QStringLiteral("셀이 너무 많습니다."));
         }
     }
     std::vector<XlsCell> extra;
-    if (!xlsExtraCells(bytes, QString::fromUtf8(sheetName ? sheetName : ""), &extra))
+    if (!xlsExtraCells(stream, QString::fromUtf8(sheetName ? sheetName : ""), &extra))
         return failed(QStringLiteral("파일이 손상되었습니다 (수식 값)."));
+    // Looked up while the sheet is still in order, then added: formula results fill only
+    // the cells the library left empty.
+    std::erase_if(extra, [&wb](const XlsCell& c) { return !wb.cell(c.row, c.col).isEmpty(); });
     for (const XlsCell& c : extra)
-        if (wb.cell(c.row, c.col).isEmpty())
-            wb.setCell(c.row, c.col, c.text);
+        if (!wb.setCell(c.row, c.col, c.text))
+            return failed(QStringLiteral("셀이 너무 많습니다."));
+    wb.finish();
     wb.ok = true;
     return wb;
 }
 
 } // namespace
 
-Workbook readFirstSheet(const QString& path)
+namespace {
+Workbook readFile(const QString& path)
 {
     if (path.isEmpty())
         return failed(QStringLiteral("파일이 지정되지 않았습니다."));
@@ -1065,6 +1236,18 @@ Workbook readFirstSheet(const QString& path)
     if (magic.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
         return readXls(path);
     return failed(QStringLiteral("엑셀파일 형식이 아닙니다."));
+}
+} // namespace
+
+Workbook readFirstSheet(const QString& path)
+{
+    // Whatever a file makes the reader allocate within the caps may still not fit: the
+    // program and the user's open work stay, the file is refused.
+    try {
+        return readFile(path);
+    } catch (const std::bad_alloc&) {
+        return failed(QStringLiteral("메모리가 부족합니다."));
+    }
 }
 
 QString workbookFilter()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <map>
 #include <vector>
 
 class AppContext;
@@ -29,12 +28,29 @@ public:
     // The text of a cell; empty outside the used range.
     QString cell(int row, int col) const;
 
-    // Used by the readers while filling the sheet; an empty text is no cell.
-    void setCell(int row, int col, const QString& text);
+    // Used by the readers while filling the sheet; an empty text is no cell, and a cell set
+    // twice keeps its last text. False, and nothing stored, once the sheet holds as many
+    // cells as a workbook may bring (kMaxCells): the reader then refuses the file.
+    bool setCell(int row, int col, const QString& text);
+    // Used by the readers once every cell is set: cells may arrive in any order.
+    void finish();
+
+    // More cells than any real sheet holds (an .xls sheet is at most 65,536 x 256 cells,
+    // an .xlsx import of a million rows of 20 columns stays below); beyond it a file is
+    // refused rather than allowed to fill the memory.
+    static constexpr qsizetype kMaxCells = 24 * 1024 * 1024;
 
 private:
-    // Sheet row -> its texts from column 1; rows arrive in any order while reading.
-    std::map<int, std::vector<QString>> m_rows;
+    // Only the cells present, sorted by row and column once finished: memory follows the
+    // cells, not the used range, so one far-right value cannot make every row wide. Texts
+    // many cells share (shared strings) are shared, not copied.
+    struct Cell {
+        int row;
+        int col;
+        QString text;
+    };
+    std::vector<Cell> m_cells;
+    bool m_sorted = true;
 };
 
 // Reads the first sheet of an .xlsx or .xls file, opened read-only; the format is told

@@ -91,6 +91,27 @@ private slots:
         QCOMPARE(wb.lastCol, lastCol);
     }
 
+    // Cells arrive in any order (formula results of an .xls come after the plain cells);
+    // only the cells present are kept, the last text given for a cell counts, and the used
+    // range is exact.
+    void cellsInAnyOrder()
+    {
+        Workbook wb;
+        QVERIFY(wb.setCell(7, 16384, QStringLiteral("far right")));
+        QVERIFY(wb.setCell(3, 2, QStringLiteral("first")));
+        QVERIFY(wb.setCell(3, 2, QStringLiteral("second")));
+        QVERIFY(wb.setCell(5, 1, QString())); // an empty text is no cell
+        QVERIFY(wb.setCell(3, 1, QStringLiteral("left")));
+        QCOMPARE(wb.cell(3, 2), QStringLiteral("second")); // looked up while still reading
+        wb.finish();
+        QCOMPARE(wb.cell(3, 2), QStringLiteral("second"));
+        QCOMPARE(wb.cell(3, 1), QStringLiteral("left"));
+        QCOMPARE(wb.cell(7, 16384), QStringLiteral("far right"));
+        QCOMPARE(wb.cell(7, 16383), QString());
+        QCOMPARE(wb.cell(5, 1), QString());
+        QCOMPARE(QList<int>({wb.firstRow, wb.lastRow, wb.lastCol}), QList<int>({3, 7, 16384}));
+    }
+
     // Dates, date-times and times by their cell format, in both date systems, including the
     // days around the 29 February 1900 that the 1900 system counts.
     void dates_data()
