@@ -21,7 +21,8 @@ namespace {
 // What reading a file in a child process came to: a crash, a hang or running out of the
 // memory allowed shows as a signal instead of taking the test down.
 struct Outcome {
-    int signal = 0;
+    int signal = 0; // above 0 the signal that ended the child, below 0 its exit code
+
     bool ok = false;
     QString error;
     int firstRow = 0;
@@ -30,6 +31,7 @@ struct Outcome {
     QString probe;
 };
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Memory a read may take on top of what the test process already holds.
 constexpr rlim_t kMemoryAllowance = 300ull * 1024 * 1024;
 
@@ -40,6 +42,7 @@ qint64 addressSpaceNow()
         return 0;
     return f.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
 }
+#endif
 
 // Reads the files one after the other in a forked child under a memory limit, with a time
 // limit on each read, and gives one outcome per file (with the text of one cell). When the
@@ -101,9 +104,10 @@ QList<Outcome> readInChild(const QStringList& paths, int probeRow = 1, int probe
         outcomes << o;
         at += 4 + size;
     }
-    if (WIFSIGNALED(status)) {
+    // A sanitizer's report ends the child with a non-zero exit code rather than a signal.
+    if (WIFSIGNALED(status) || WEXITSTATUS(status) != 0) {
         Outcome died;
-        died.signal = WTERMSIG(status);
+        died.signal = WIFSIGNALED(status) ? WTERMSIG(status) : -WEXITSTATUS(status);
         outcomes << died;
     }
     return outcomes;
@@ -112,7 +116,8 @@ QList<Outcome> readInChild(const QStringList& paths, int probeRow = 1, int probe
 QString describe(const Outcome& o)
 {
     if (o.signal)
-        return QStringLiteral("child died of signal %1").arg(o.signal);
+        return o.signal > 0 ? QStringLiteral("child died of signal %1").arg(o.signal)
+                            : QStringLiteral("child exited with code %1").arg(-o.signal);
     return QStringLiteral("ok=%1 rows %2-%3 cols %4 error=%5").arg(o.ok).arg(o.firstRow).arg(o.lastRow).arg(o.lastCol).arg(o.error);
 }
 
