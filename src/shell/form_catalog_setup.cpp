@@ -1,5 +1,7 @@
 #include "shell/form_catalog_setup.h"
 
+#include "administration/fa_01.h"
+#include "administration/fa_02.h"
 #include "common/form_catalog.h"
 #include "issuing/fd_10.h"
 #include "issuing/fd_10_add1.h"
@@ -30,6 +32,8 @@
 void registerForms(FormCatalog& catalog)
 {
     (void)catalog;
+    catalog.addDialog(QStringLiteral("FA_01"), [](AppContext& ctx) -> QDialog* { return new FA_01(ctx); });
+    catalog.addDialog(QStringLiteral("FA_02"), [](AppContext& ctx) -> QDialog* { return new FA_02(ctx); });
     catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
     catalog.addList(QStringLiteral("FB_20"), [](AppContext& ctx) -> QWidget* { return new FB_20(ctx); });
     catalog.addList(QStringLiteral("FB_30"), [](AppContext& ctx) -> QWidget* { return new FB_30(ctx); });
