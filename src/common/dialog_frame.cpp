@@ -278,8 +278,14 @@ bool MasterDialog::refuseIfExists(const QString& sql, const QVariantList& params
         break;
     }
     // A check that could not run must not let a duplicate through.
-    msg_err(ctx(), QStringLiteral("등록실패!"), db().lastError());
+    msg_err(ctx(), failureText(), db().lastError());
     return false;
+}
+
+QString MasterDialog::askText() const
+{
+    return modeText() == QLatin1String("edt") ? QStringLiteral("작성된 내용을 수정하시겠습니까?")
+                                              : QStringLiteral("작성된 내용을 등록하시겠습니까?");
 }
 
 double MasterDialog::numberOf(const QLineEdit* box)
@@ -314,13 +320,17 @@ void MasterDialog::save()
     if (mode == QLatin1String("add")) {
         if (!checkNewKey())
             return;
-        if (!msg_ask(ctx(), QStringLiteral("작성된 내용을 등록하시겠습니까?")))
+        if (!msg_ask(ctx(), askText()))
             return;
         if (!insertRow(&error)) {
-            msg_err(ctx(), QStringLiteral("등록실패!"), error.isEmpty() ? db().lastError() : error);
+            msg_err(ctx(), failureText(), error.isEmpty() ? db().lastError() : error);
             return;
         }
         saved = savedAfterInsert();
+        if (closesAfterInsert()) {
+            accept();
+            return;
+        }
         for (QLineEdit* box : std::as_const(m_textBoxes))
             box->clear();
         for (QLineEdit* box : std::as_const(m_numberBoxes))
@@ -338,7 +348,7 @@ void MasterDialog::save()
     } else if (edit) {
         if (!checkEdit())
             return;
-        if (!msg_ask(ctx(), QStringLiteral("작성된 내용을 수정하시겠습니까?")))
+        if (!msg_ask(ctx(), askText()))
             return;
         if (!updateRow(&error)) {
             msg_err(ctx(), QStringLiteral("수정실패!"), error.isEmpty() ? db().lastError() : error);

@@ -141,8 +141,12 @@ protected:
     // The writes; false with *error (or the connection's last error) on failure.
     virtual bool insertRow(QString* error) = 0;
     virtual bool updateRow(QString* error) = 0;
+    // The question before the write; by default the mode's ("작성된 내용을 등록하시겠습니까?").
+    virtual QString askText() const;
     // The value `saved` takes after an insert.
     virtual int savedAfterInsert() const { return 1; }
+    // Dialogs that do one insert per opening close after it instead of emptying the boxes.
+    virtual bool closesAfterInsert() const { return false; }
     // After a successful insert, boxes emptied.
     virtual void afterInsert() {}
     // When the dialog is first shown, mode applied.

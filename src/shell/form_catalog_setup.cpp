@@ -2,6 +2,9 @@
 
 #include "administration/fa_01.h"
 #include "administration/fa_02.h"
+#include "administration/fa_03.h"
+#include "administration/fa_10.h"
+#include "administration/fa_20.h"
 #include "common/form_catalog.h"
 #include "issuing/fd_10.h"
 #include "issuing/fd_10_add1.h"
@@ -34,6 +37,9 @@ void registerForms(FormCatalog& catalog)
     (void)catalog;
     catalog.addDialog(QStringLiteral("FA_01"), [](AppContext& ctx) -> QDialog* { return new FA_01(ctx); });
     catalog.addDialog(QStringLiteral("FA_02"), [](AppContext& ctx) -> QDialog* { return new FA_02(ctx); });
+    catalog.addDialog(QStringLiteral("FA_03"), [](AppContext& ctx) -> QDialog* { return new FA_03(ctx); });
+    catalog.addList(QStringLiteral("FA_10"), [](AppContext& ctx) -> QWidget* { return new FA_10(ctx); });
+    catalog.addList(QStringLiteral("FA_20"), [](AppContext& ctx) -> QWidget* { return new FA_20(ctx); });
     catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
     catalog.addList(QStringLiteral("FB_20"), [](AppContext& ctx) -> QWidget* { return new FB_20(ctx); });
     catalog.addList(QStringLiteral("FB_30"), [](AppContext& ctx) -> QWidget* { return new FB_30(ctx); });
