@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
@@ -113,7 +114,11 @@ void runTickedExport(AppContext& ctx, QCheckBox* box, bool on, const std::functi
     if (!alive)
         return;
     const QList<QWidget*> open = ctx.forms().open();
-    if (std::none_of(open.begin(), open.end(), [&](QWidget* f) { return f->isAncestorOf(alive); }))
+    const bool inOpenForm = std::any_of(open.begin(), open.end(), [&](QWidget* f) { return f->isAncestorOf(alive); });
+    // A pop-up window of a list (a ledger) is its own window, open while it is shown.
+    QWidget* window = alive->window();
+    const bool inOpenPopup = qobject_cast<QDialog*>(window) && window->isVisible();
+    if (!inOpenForm && !inOpenPopup)
         return;
     write();
     if (alive)
@@ -263,10 +268,19 @@ void ListForm::addPeriod()
     layoutSearchBar();
 }
 
-void ListForm::addDate()
+QDateEdit* ListForm::addDate(const QString& caption, const char* name)
 {
-    t_date = makeDatePicker("t_date");
+    if (!caption.isEmpty()) {
+        m_dateCaption = new QLabel(caption, fm_sub);
+        m_dateCaption->setObjectName(QStringLiteral("Label2"));
+        m_dateCaption->setAlignment(Qt::AlignCenter);
+    }
+    t_date = makeDatePicker(name);
+    // A reference date named t_date2 is the list's date2(), which the export's info line reads.
+    if (qstrcmp(name, "t_date2") == 0)
+        t_date2 = t_date;
     layoutSearchBar();
+    return t_date;
 }
 
 QComboBox* ListForm::addFilter(const QStringList& entries, int widthTwips)
@@ -308,10 +322,16 @@ void ListForm::layoutSearchBar()
         placeTw(w, left, 150, width, 300);
         left += width + 60;
     };
-    put(t_date1, 1335);
-    put(m_tilde, 200);
-    put(t_date2, 1335);
-    put(t_date, 1335);
+    if (t_date) {
+        // The caption's width follows its text, so any caption fits in full.
+        if (m_dateCaption)
+            put(m_dateCaption, pxToTw(m_dateCaption->sizeHint().width()) + 120);
+        put(t_date, 1335);
+    } else {
+        put(t_date1, 1335);
+        put(m_tilde, 200);
+        put(t_date2, 1335);
+    }
     if (t_gbn)
         put(t_gbn, t_gbn->property("widthTwips").toInt());
     if (t_chk)
@@ -565,12 +585,7 @@ void ListForm::ms_list()
         listFailed();
         return;
     }
-    const Query q = listQuery();
-    if (Text1) {
-        Text1->setPlainText(q.sql);
-        Text1->hide();
-    }
-    const int n = q.sql.isEmpty() ? -1 : ms->fillFromQuery(m_ctx.db(), q.sql, q.params);
+    const int n = fillList();
     if (n < 0) {
         listFailed();
         return;
@@ -584,10 +599,29 @@ void ListForm::ms_list()
     PB->setRange(0, 100);
     PB->setValue(100);
     ms_format();
+    for (int r = 1; r < ms->rows(); ++r)
+        if (ms->isRowHidden(r) && actionRow(r))
+            --m_dataRows;
     // The count names the records found; the subtotal and total rows the list adds for
     // reading are not records.
     la_inf->setText(QStringLiteral("검색건수: ") + fmtNum(m_dataRows, 0) + QStringLiteral("건"));
     ms_width();
+}
+
+int ListForm::fillList()
+{
+    const Query q = listQuery();
+    showQuery(q.sql);
+    return q.sql.isEmpty() ? -1 : ms->fillFromQuery(m_ctx.db(), q.sql, q.params);
+}
+
+void ListForm::showQuery(const QString& sql)
+{
+    // A failed list keeps its text here but never shows it: query texts are no message.
+    if (Text1) {
+        Text1->setPlainText(sql);
+        Text1->hide();
+    }
 }
 
 bool ListForm::isSubtotalRow(int) const

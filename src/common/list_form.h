@@ -137,7 +137,8 @@ public:
     QString searchText() const;
     // The selected option button, -1 when the form has none.
     int option() const;
-    // Data rows of the last refresh, subtotal and total rows left out.
+    // Data rows of the last refresh, subtotal and total rows left out, and so are rows a
+    // list hid (height 0): the status line counts what the user sees.
     int dataRows() const { return m_dataRows; }
 
     // Button bar.
@@ -195,8 +196,9 @@ protected:
     QComboBox* addSearchField(const QStringList& entries, int widthTwips = 1300);
     // A control of the form's own in the search bar, after the combos.
     void addSearchWidget(QWidget* widget, int widthTwips);
-    // One date picker t_date before the filter, today at load.
-    void addDate();
+    // One date picker t_date before the filter, today at load, after its caption when one
+    // is given. Named "t_date2" (a reference date) it is also t_date2, the list's date2().
+    QDateEdit* addDate(const QString& caption = QString(), const char* name = "t_date");
     // How the location bar gets its entries.
     enum class LocationFill {
         Account, // the account's locations at load; a change refreshes the list
@@ -227,6 +229,13 @@ protected:
     // --- Hooks ---
     // The list query; its first value lands in the hidden column 0.
     virtual Query listQuery() { return {}; }
+    // Fills the grid (header row 0 and the data rows) and returns the number of data rows,
+    // or -1 when it failed; the frame then shows the status, PB or the failure as for any
+    // list. By default it runs listQuery(); a list that builds its rows itself (a pivot)
+    // overrides it and calls showQuery() with the text it ran.
+    virtual int fillList();
+    // Keeps the query text in the hidden Text1, for the support desk.
+    void showQuery(const QString& sql);
     // Fills the filters that come from the database (t_gbn groups); run at load.
     virtual void fillFilters() {}
     // Rows the query marks as subtotals.
@@ -296,6 +305,7 @@ private:
     ListTotals m_totals;
     QList<QPair<QWidget*, int>> m_searchWidgets;
     QLabel* m_tilde = nullptr;
+    QLabel* m_dateCaption = nullptr;
     QString m_searchText;
     int m_dataRows = 0;
     bool m_rightsChecked = true;

@@ -1,6 +1,7 @@
 #include "master/item_list.h"
 
 #include "common/app_context.h"
+#include "common/item_filter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,28 +34,11 @@ void ItemList::fillFilters()
 
 ListForm::Query ItemList::listQuery()
 {
-    const QString s = like(searchText());
+    const ItemCondition c = itemCondition(ctx().db(), QString(), chosenCategory(t_gbn),
+                                          t_chk->currentIndex(), searchText());
     Query q;
-    q.sql = QStringLiteral("SELECT lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big FROM TB2 WHERE lev = ? AND ");
-    q.params << m_level;
-    if (t_gbn->currentIndex() > 0) {
-        q.sql += QStringLiteral("gbn = ? AND ");
-        q.params << t_gbn->currentText();
-    }
-    switch (t_chk->currentIndex()) {
-    case 0:
-        q.sql += QStringLiteral("(cod LIKE ?)");
-        q.params << s;
-        break;
-    case 1:
-        q.sql += QStringLiteral("(nam LIKE ?)");
-        q.params << s;
-        break;
-    default:
-        q.sql += QStringLiteral("(kyu LIKE ? OR dan LIKE ? OR big LIKE ?)");
-        q.params << s << s << s;
-        break;
-    }
-    q.sql += QStringLiteral(" ORDER BY gbn, cod, nam");
+    q.sql = QStringLiteral("SELECT lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big FROM TB2 WHERE lev = ? AND ") + c.sql
+        + QStringLiteral(" ORDER BY gbn, cod, nam");
+    q.params << m_level << c.params;
     return q;
 }

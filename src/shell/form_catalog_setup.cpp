@@ -27,6 +27,7 @@
 #include "receiving/fc_10_edt.h"
 #include "receiving/fc_11.h"
 #include "receiving/fc_11_add1.h"
+#include "stock/stock_list.h"
 
 // One line per form, by the name the menus and the tree know it by:
 //   catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
@@ -63,4 +64,6 @@ void registerForms(FormCatalog& catalog)
     catalog.addDialog(QStringLiteral("FD_10_edt"), [](AppContext& ctx) -> QDialog* { return new FD_10_edt(ctx); });
     catalog.addDialog(QStringLiteral("FD_11_add1"), [](AppContext& ctx) -> QDialog* { return new FD_11_add1(ctx); });
     catalog.addDialog(QStringLiteral("FD_11_edt"), [](AppContext& ctx) -> QDialog* { return new FD_11_edt(ctx); });
+    catalog.addList(QStringLiteral("FE_10"), [](AppContext& ctx) -> QWidget* { return new StockList(ctx, 0); });
+    catalog.addList(QStringLiteral("FE_11"), [](AppContext& ctx) -> QWidget* { return new StockList(ctx, 1); });
 }

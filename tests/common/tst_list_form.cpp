@@ -5,8 +5,9 @@
 #include "test_db.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -116,6 +117,46 @@ protected:
     }
 };
 
+// A list that builds its own rows (no query), with a reference date, a location bar it
+// fills itself, and rows it hides: what a pivot or an adjustment sheet needs of the frame.
+class OwnRows : public ListForm {
+public:
+    explicit OwnRows(AppContext& ctx) : ListForm(ctx, QStringLiteral("TL_30"), QStringLiteral("ext"))
+    {
+        addDate(QStringLiteral("재고기준일자"), "t_date2");
+        addFilter({QStringLiteral("전체보기")});
+        addLocationBar(LocationFill::Form);
+        t_location->addItem(QStringLiteral("TITLE"));
+        addQueryCopy();
+        setColumns({{}, {QStringLiteral("A"), ColWidth::setting(&AppContext::row_nam)}});
+        frm_load();
+    }
+    int rows = 3;
+    int hide = 0;
+    bool fail = false;
+    int fills = 0;
+
+protected:
+    int fillList() override
+    {
+        ++fills;
+        showQuery(QStringLiteral("own rows"));
+        if (fail)
+            return -1;
+        ms->setCols(2);
+        ms->setRows(1);
+        for (int i = 0; i < rows; ++i)
+            ms->addRow({QString(), QString::number(i)});
+        return rows;
+    }
+    void ms_format() override
+    {
+        ListForm::ms_format();
+        for (int r = 1; r <= hide; ++r)
+            ms->setRowHeight(r, 0);
+    }
+};
+
 int twipsOf(const QWidget* w)
 {
     return w->width() * 15;
@@ -171,6 +212,55 @@ private slots:
         QCOMPARE(f.lists, lists + 1);
         QCOMPARE(f.ms->rows(), 2);
         QCOMPARE(f.ms->text(1, 2), QStringLiteral("Store"));
+    }
+
+    // The frame's status, PB and failure path hold for a list that fills its own grid; the
+    // count leaves hidden rows out; the own location bar is neither refilled nor a filter.
+    void ownRowsKeepTheFrame_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("hide");
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<int>("pb");
+        QTest::newRow("all shown") << 3 << 0 << false << "검색건수: 3건" << 100;
+        QTest::newRow("one hidden") << 3 << 1 << false << "검색건수: 2건" << 100;
+        QTest::newRow("all hidden") << 3 << 3 << false << "검색건수: 0건" << 100;
+        QTest::newRow("no rows") << 0 << 0 << false << "검색 또는 등록된 자료가 존재하지 않습니다!" << 0;
+        QTest::newRow("failed") << 3 << 0 << true << "프로그램 검색오류!" << 0;
+    }
+    void ownRowsKeepTheFrame()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, hide);
+        QFETCH(bool, fail);
+        QFETCH(QString, info);
+        QFETCH(int, pb);
+        OwnRows f(m_db->ctx());
+        QCOMPARE(f.t_date2->date(), QDate::currentDate());
+        QCOMPARE(f.date2(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(!f.t_date1);
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("재고기준일자"));
+        // The caption stands before the picker, the picker before the filter.
+        QVERIFY(f.findChild<QLabel*>(QStringLiteral("Label2"))->x() < f.t_date2->x());
+        QVERIFY(f.t_date2->x() < f.t_gbn->x());
+        QCOMPARE(f.t_location->count(), 1);
+        QCOMPARE(f.t_location->currentText(), QStringLiteral("TITLE"));
+
+        f.rows = rows;
+        f.hide = hide;
+        f.fail = fail;
+        f.cmd_fnd->click();
+        QCOMPARE(f.la_inf->text(), info);
+        QCOMPARE(f.PB->value(), pb);
+        QCOMPARE(f.ms->rows(), pb ? rows + 1 : 0);
+        QCOMPARE(f.Text1->toPlainText(), QStringLiteral("own rows"));
+        QVERIFY(f.Text1->isHidden());
+
+        const int fills = f.fills;
+        f.t_location->addItem(QStringLiteral("OTHER"));
+        f.t_location->setCurrentIndex(1);
+        QCOMPARE(f.fills, fills);
     }
 
     void filtersDoNotListWhileLoading()

@@ -1,0 +1,46 @@
+#include "common/item_filter.h"
+
+#include "data/text_match.h"
+
+#include <QComboBox>
+
+ItemCondition itemCondition(const Db& db, const QString& prefix, const std::optional<QString>& category, int field,
+                            const QString& text)
+{
+    ItemCondition c;
+    const QString pattern = textmatch::contains(text);
+    auto like = [&](const char* column) {
+        c.params << pattern;
+        return textmatch::like(db, prefix + QLatin1String(column));
+    };
+    c.sql = QStringLiteral("(");
+    if (category) {
+        // Categories come from the items' own distinct values, so they match exactly.
+        c.sql += prefix + QStringLiteral("gbn = ? AND ");
+        c.params << *category;
+    }
+    switch (field) {
+    case 0:
+        c.sql += like("cod");
+        break;
+    case 1:
+        c.sql += like("nam");
+        break;
+    default: {
+        const QString kyu = like("kyu");
+        const QString dan = like("dan");
+        const QString big = like("big");
+        c.sql += QStringLiteral("(%1 OR %2 OR %3)").arg(kyu, dan, big);
+        break;
+    }
+    }
+    c.sql += QLatin1Char(')');
+    return c;
+}
+
+std::optional<QString> chosenCategory(const QComboBox* t_gbn)
+{
+    if (!t_gbn || t_gbn->currentIndex() <= 0)
+        return std::nullopt;
+    return t_gbn->currentText();
+}
