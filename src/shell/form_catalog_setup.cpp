@@ -27,6 +27,8 @@
 #include "receiving/fc_10_edt.h"
 #include "receiving/fc_11.h"
 #include "receiving/fc_11_add1.h"
+#include "stock/fe_20.h"
+#include "stock/stock_cross_tab.h"
 #include "stock/stock_list.h"
 
 // One line per form, by the name the menus and the tree know it by:
@@ -66,4 +68,7 @@ void registerForms(FormCatalog& catalog)
     catalog.addDialog(QStringLiteral("FD_11_edt"), [](AppContext& ctx) -> QDialog* { return new FD_11_edt(ctx); });
     catalog.addList(QStringLiteral("FE_10"), [](AppContext& ctx) -> QWidget* { return new StockList(ctx, 0); });
     catalog.addList(QStringLiteral("FE_11"), [](AppContext& ctx) -> QWidget* { return new StockList(ctx, 1); });
+    catalog.addList(QStringLiteral("FE_12"), [](AppContext& ctx) -> QWidget* { return new StockCrossTab(ctx, 0); });
+    catalog.addList(QStringLiteral("FE_13"), [](AppContext& ctx) -> QWidget* { return new StockCrossTab(ctx, 1); });
+    catalog.addList(QStringLiteral("FE_20"), [](AppContext& ctx) -> QWidget* { return new FE_20(ctx); });
 }

@@ -1,0 +1,183 @@
+#include "stock/stock_cross_tab.h"
+
+#include "common/app_context.h"
+#include "common/grid.h"
+#include "common/item_filter.h"
+#include "common/text.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHash>
+#include <QLabel>
+#include <QMap>
+#include <algorithm>
+
+namespace {
+
+const int kFirstLocation = 11;
+
+// A shortage counts as none when it rounds to 0 at 9 places: sums of decimal quantities
+// leave binary residue that must not list an item as short.
+bool isShort(double shortage)
+{
+    return shortage <= -0.0000000005;
+}
+
+} // namespace
+
+StockCrossTab::StockCrossTab(AppContext& ctx, int level, QWidget* parent)
+    : ListForm(ctx, level == 0 ? QStringLiteral("FE_12") : QStringLiteral("FE_13"), QStringLiteral("ext"), parent),
+      m_level(level)
+{
+    addDate(QStringLiteral("재고기준일자"), "t_date2");
+    addFilter();
+    addSearchField({QStringLiteral("코    드"), QStringLiteral("명    칭"), QStringLiteral("기타항목")});
+    // The bar names the view, not a location: every location is shown whatever the account.
+    addLocationBar(LocationFill::Form);
+    t_location->addItem(level == 0 ? QStringLiteral("통합자재재고현황") : QStringLiteral("통합제품재고현황"));
+    la_not->setText(QStringLiteral("해당 관리그룹의 데이터를 표시합니다!"));
+    addQueryCopy();
+    setPrintCaption(QStringLiteral("(인쇄)입고내역리스트"));
+    addOption(QStringLiteral("전체데이터내역보기"));
+    addOption(QStringLiteral("과부족상태데이터만"));
+    frm_load();
+}
+
+void StockCrossTab::fillFilters()
+{
+    fillFilterFromQuery(QStringLiteral("SELECT DISTINCT gbn FROM TB2 WHERE lev = ? ORDER BY gbn"), {m_level});
+}
+
+int StockCrossTab::fillList()
+{
+    Db& db = ctx().db();
+    const ItemCondition c = itemCondition(db, QStringLiteral("p."), chosenCategory(t_gbn), t_chk->currentIndex(), searchText());
+    const QString sums = QStringLiteral("SELECT z.cod, z.grp, SUM(z.ipt_cnt - z.cht_cnt) FROM TC1 z JOIN TB2 p ON p.cod = z.cod"
+                                        " WHERE p.lev = ? AND z.dat <= ? AND ")
+        + c.sql + QStringLiteral(" GROUP BY z.cod, z.grp");
+    showQuery(sums);
+    QVariantList params{m_level, date2()};
+    params << c.params;
+    Recordset cells;
+    const Found found = db.query(sums, params, &cells);
+    if (found == Found::Failed)
+        return -1;
+    if (found == Found::NoRow)
+        return 0;
+
+    Recordset items;
+    QVariantList itemParams{m_level};
+    itemParams << c.params;
+    if (db.query(QStringLiteral("SELECT p.cod, p.gbn, p.nam, p.kyu, p.dan, p.ipt, p.stc, p.big FROM TB2 p WHERE p.lev = ? AND ")
+                     + c.sql + QStringLiteral(" ORDER BY p.gbn, p.cod, p.nam"),
+                 itemParams, &items)
+        == Found::Failed)
+        return -1;
+
+    // Locations: names equal but for letter case are one location, as the database
+    // compares names; the columns stand in name order with letter case ignored.
+    QMap<QString, QString> locationNames; // folded name -> the first spelling in order
+    for (const auto& row : cells.rows()) {
+        const QString name = row[1].toString();
+        const QString key = name.toCaseFolded();
+        auto it = locationNames.find(key);
+        if (it == locationNames.end() || name < it.value())
+            locationNames[key] = name;
+    }
+    QHash<QString, int> column;
+    QStringList headers;
+    for (auto it = locationNames.cbegin(); it != locationNames.cend(); ++it) {
+        column.insert(it.key(), kFirstLocation + int(headers.size()));
+        headers << it.value();
+    }
+    const int locations = int(headers.size());
+    const int cols = kFirstLocation + locations + 1;
+
+    struct Sums {
+        std::vector<double> value;
+        std::vector<bool> present;
+    };
+    QHash<QString, Sums> byItem;
+    for (const auto& row : cells.rows()) {
+        Sums& s = byItem[row[0].toString().toCaseFolded()];
+        if (s.value.empty()) {
+            s.value.assign(locations, 0.0);
+            s.present.assign(locations, false);
+        }
+        const int i = column.value(row[1].toString().toCaseFolded()) - kFirstLocation;
+        s.value[i] += row[2].toDouble();
+        s.present[i] = true;
+    }
+
+    const int dotCnt = ctx().cfg_dot_cnt;
+    const int dotMon = ctx().cfg_dot_mon;
+    const bool shortOnly = option() == 1;
+    ms->setRedraw(false);
+    ms->setCols(cols);
+    ms->setRows(1);
+    m_hide.assign(1, false);
+    int r = 0;
+    for (const auto& item : items.rows()) {
+        const auto found = byItem.constFind(item[0].toString().toCaseFolded());
+        if (found == byItem.cend())
+            continue;
+        const Sums& s = found.value();
+        r = ms->rows();
+        ms->setRows(r + 1);
+        for (int k = 0; k < 5; ++k)
+            ms->setText(r, k + 1, item[k == 0 ? 1 : (k == 1 ? 0 : k)].toString());
+        const QString price = fmtNum(item[5].toDouble(), dotMon);
+        const QString target = fmtNum(item[6].toDouble(), dotCnt);
+        ms->setText(r, 6, price);
+        ms->setText(r, 7, target);
+        // What the grid shows adds up: the total is the sum of the cells as shown, value
+        // and shortage follow from the shown total, price and target.
+        double shown = 0;
+        double exact = 0;
+        for (int i = 0; i < locations; ++i) {
+            if (!s.present[i]) {
+                ms->setText(r, kFirstLocation + i, QStringLiteral("0"));
+                continue;
+            }
+            const QString cell = fmtNum(s.value[i], dotCnt);
+            ms->setText(r, kFirstLocation + i, cell);
+            shown += parseNum(cell, nullptr);
+            exact += s.value[i];
+        }
+        const QString total = fmtNum(shown, dotCnt);
+        ms->setText(r, 8, total);
+        const double totalShown = parseNum(total, nullptr);
+        ms->setText(r, 9, fmtNum(totalShown * parseNum(price, nullptr), dotMon));
+        ms->setText(r, 10, fmtNum(totalShown - parseNum(target, nullptr), dotCnt));
+        ms->setText(r, cols - 1, item[7].toString());
+        m_hide.push_back(shortOnly && !isShort(exact - item[6].toDouble()));
+    }
+    ms->setRedraw(true);
+
+    const ColWidth cnt = ColWidth::setting(&AppContext::row_cnt);
+    const ColWidth mon = ColWidth::setting(&AppContext::row_mon);
+    QList<ListColumn> columns{{},
+                              {QStringLiteral("품목구분"), ColWidth::setting(&AppContext::row_gbn)},
+                              {QStringLiteral("품목코드"), ColWidth::setting(&AppContext::row_cod)},
+                              {QStringLiteral("품 목 명"), ColWidth::setting(&AppContext::row_nam)},
+                              {QStringLiteral("규    격"), ColWidth::setting(&AppContext::row_kyu)},
+                              {QStringLiteral("단위"), ColWidth::setting(&AppContext::row_dan)},
+                              {QStringLiteral("입고단가"), mon, Qt::AlignRight},
+                              {QStringLiteral("적정재고"), cnt, Qt::AlignRight},
+                              {QStringLiteral("수량합계"), cnt, Qt::AlignRight},
+                              {QStringLiteral("금액합계"), mon, Qt::AlignRight},
+                              {QStringLiteral("과 부 족"), cnt, Qt::AlignRight}};
+    for (const QString& h : headers)
+        columns.append({h, cnt, Qt::AlignRight});
+    columns.append({QStringLiteral("비    고"), ColWidth::setting(&AppContext::row_nam)});
+    setColumns(columns);
+    return ms->rows() - 1;
+}
+
+void StockCrossTab::ms_format()
+{
+    ListForm::ms_format();
+    for (int r = 1; r < ms->rows() && r < int(m_hide.size()); ++r)
+        if (m_hide[r])
+            ms->setRowHeight(r, 0);
+}
