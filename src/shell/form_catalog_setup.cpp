@@ -5,6 +5,8 @@
 #include "administration/fa_03.h"
 #include "administration/fa_10.h"
 #include "administration/fa_20.h"
+#include "administration/fa_30.h"
+#include "administration/fa_40.h"
 #include "common/form_catalog.h"
 #include "issuing/fd_10.h"
 #include "issuing/fd_10_add1.h"
@@ -43,6 +45,9 @@ void registerForms(FormCatalog& catalog)
     catalog.addDialog(QStringLiteral("FA_03"), [](AppContext& ctx) -> QDialog* { return new FA_03(ctx); });
     catalog.addList(QStringLiteral("FA_10"), [](AppContext& ctx) -> QWidget* { return new FA_10(ctx); });
     catalog.addList(QStringLiteral("FA_20"), [](AppContext& ctx) -> QWidget* { return new FA_20(ctx); });
+    catalog.addList(QStringLiteral("FA_30"), [](AppContext& ctx) -> QWidget* { return new FA_30(ctx); });
+    catalog.addList(QStringLiteral("FA_40"), [](AppContext& ctx) -> QWidget* { return new FA_40(ctx); });
+    catalog.addList(QStringLiteral("FA_41"), [](AppContext& ctx) -> QWidget* { return new FA_41(ctx); });
     catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
     catalog.addList(QStringLiteral("FB_20"), [](AppContext& ctx) -> QWidget* { return new FB_20(ctx); });
     catalog.addList(QStringLiteral("FB_30"), [](AppContext& ctx) -> QWidget* { return new FB_30(ctx); });

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/import_form.h"
+
+#include <QSet>
+
+// Partners from a workbook: a name on file is updated, any other inserted.
+class FA_30 : public ImportForm {
+    Q_OBJECT
+public:
+    explicit FA_30(AppContext& ctx, QWidget* parent = nullptr);
+
+protected:
+    bool rowTaken(const Workbook& wb, int sheetRow) const override;
+    void fillRow(const Workbook& wb, int sheetRow, int row) override;
+    void workbookRead(const Workbook& wb) override;
+    bool saveChecks() override;
+    QString duplicateText() const override;
+    bool writeRow(int row, QString* error) override;
+
+private:
+    // Storage locations, letter case folded: a partner row may not turn one into a partner.
+    QSet<QString> m_locations;
+};

@@ -1,0 +1,125 @@
+#include "administration/fa_40.h"
+
+#include "common/app_context.h"
+#include "common/grid.h"
+#include "common/text.h"
+#include "common/workbook_reader.h"
+#include "data/text_match.h"
+
+namespace {
+
+// Grid columns of the three figures, and the hidden columns that keep them as read, so
+// they follow the sort and are stored unrounded.
+constexpr int kFigureCol = 7;
+constexpr int kReadCol = 11;
+
+} // namespace
+
+FA_40::FA_40(AppContext& ctx, const QString& formName, int level, QWidget* parent)
+    : ImportForm(ctx, formName, parent), m_level(level)
+{
+    setColumns({{},
+                {QStringLiteral("ERR"), ColWidth::setting(&AppContext::row_no), Qt::AlignCenter},
+                {QStringLiteral("구    분"), ColWidth::setting(&AppContext::row_gbn)},
+                {QStringLiteral("코    드"), ColWidth::setting(&AppContext::row_cod)},
+                {QStringLiteral("명    칭"), ColWidth::setting(&AppContext::row_nam)},
+                {QStringLiteral("규    격"), ColWidth::setting(&AppContext::row_kyu)},
+                {QStringLiteral("단위"), ColWidth::setting(&AppContext::row_dan)},
+                {QStringLiteral("입고단가"), ColWidth::setting(&AppContext::row_mon), Qt::AlignRight},
+                {QStringLiteral("출고단가"), ColWidth::setting(&AppContext::row_mon), Qt::AlignRight},
+                {QStringLiteral("적정재고"), ColWidth::setting(&AppContext::row_cnt), Qt::AlignRight},
+                {QStringLiteral("비    고"), ColWidth::setting(&AppContext::row_nam)},
+                {QString(), ColWidth::hidden()},
+                {QString(), ColWidth::hidden()},
+                {QString(), ColWidth::hidden()}});
+    frm_load();
+}
+
+bool FA_40::rowTaken(const Workbook& wb, int r) const
+{
+    for (int c : {1, 2, 3, 5})
+        if (wb.cell(r, c).isEmpty())
+            return false;
+    return true;
+}
+
+void FA_40::workbookRead(const Workbook&)
+{
+    m_otherCodes.clear();
+    Recordset rs;
+    // Unreadable, the list stays empty: the unique code still refuses such a row at the save.
+    ctx().db().query(QStringLiteral("SELECT cod FROM TB2 WHERE lev <> ?"), {m_level}, &rs);
+    for (; !rs.eof(); rs.next())
+        m_otherCodes.insert(rs.value(0).toString().toLower());
+}
+
+void FA_40::fillRow(const Workbook& wb, int r, int row)
+{
+    for (int c : {1, 2, 3, 4, 5})
+        ms->setText(row, c + 1, txt_clean(wb.cell(r, c)));
+    ms->setText(row, 10, txt_clean(wb.cell(r, 9)));
+    bool bad = ms->text(row, 3).isEmpty() || ms->text(row, 4).isEmpty() || ms->text(row, 6).isEmpty()
+               || m_otherCodes.contains(ms->text(row, 3).toLower());
+    // Figures are only trimmed: cleaning would drop a leading minus and pass -5 as 5. They
+    // are refused as the item dialogs refuse them, and stored as read.
+    for (int i = 0; i < 3; ++i) {
+        const QString text = wb.cell(r, 6 + i).trimmed();
+        bool ok = true;
+        const double v = text.isEmpty() ? 0 : parseNum(text, &ok);
+        if (!ok || v < 0) {
+            ms->setText(row, kFigureCol + i, text);
+            bad = true;
+            continue;
+        }
+        ms->setText(row, kFigureCol + i, fmtNum(v, i < 2 ? ctx().cfg_dot_mon : ctx().cfg_dot_cnt));
+        ms->setText(row, kReadCol + i, plainNum(v));
+    }
+    if (bad)
+        markError(row);
+}
+
+QString FA_40::duplicateText() const
+{
+    return QStringLiteral("]중복된 품목코드가 존재합니다!");
+}
+
+bool FA_40::writeRow(int row, QString* error)
+{
+    Db& db = ctx().db();
+    const QString cod = ms->text(row, 3);
+    QVariantList figures;
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const double v = parseNum(ms->text(row, kReadCol + i), &ok);
+        if (!ok) {
+            *error = QStringLiteral("숫자가 아닌 값이 있습니다.");
+            return false;
+        }
+        figures << v;
+    }
+    Recordset found;
+    switch (db.query(QStringLiteral("SELECT cod FROM TB2 WHERE lev = ? AND ") + textmatch::eq(db, QStringLiteral("cod")),
+                     {m_level, cod}, &found)) {
+    case Found::Failed:
+        return false;
+    case Found::NoRow: {
+        QVariantList params = {m_level, ms->text(row, 2), cod, ms->text(row, 4), ms->text(row, 5), ms->text(row, 6)};
+        params << figures << ms->text(row, 10);
+        return db.exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       params)
+               == 1;
+    }
+    case Found::Row:
+        break;
+    }
+    const QString stored = found.text(QStringLiteral("cod"));
+    QVariantList params = {ms->text(row, 2), ms->text(row, 4), ms->text(row, 5), ms->text(row, 6)};
+    params << figures << ms->text(row, 10) << m_level << stored;
+    const int n = db.exec(QStringLiteral("UPDATE TB2 SET gbn = ?, nam = ?, kyu = ?, dan = ?, ipt = ?, cht = ?, stc = ?, "
+                                         "big = ? WHERE lev = ? AND cod = ?"),
+                          params);
+    if (n == 0)
+        *error = QLatin1Char('[') + stored + QStringLiteral("]항목이 존재하지 않습니다!");
+    return n == 1;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/import_form.h"
+
+#include <QSet>
+
+// Items of one level from a workbook: a code on file at the level is updated, any other
+// inserted at it. FA_40 materials (level 0), FA_41 products (level 1).
+class FA_40 : public ImportForm {
+    Q_OBJECT
+public:
+    explicit FA_40(AppContext& ctx, QWidget* parent = nullptr) : FA_40(ctx, QStringLiteral("FA_40"), 0, parent) {}
+
+protected:
+    FA_40(AppContext& ctx, const QString& formName, int level, QWidget* parent);
+
+    bool rowTaken(const Workbook& wb, int sheetRow) const override;
+    void fillRow(const Workbook& wb, int sheetRow, int row) override;
+    void workbookRead(const Workbook& wb) override;
+    QString duplicateText() const override;
+    bool writeRow(int row, QString* error) override;
+
+private:
+    int m_level;
+    // Codes of the other level, letter case folded: codes are unique over both levels.
+    QSet<QString> m_otherCodes;
+};
+
+class FA_41 : public FA_40 {
+    Q_OBJECT
+public:
+    explicit FA_41(AppContext& ctx, QWidget* parent = nullptr) : FA_40(ctx, QStringLiteral("FA_41"), 1, parent) {}
+};

@@ -1,0 +1,92 @@
+#include "administration/fa_40.h"
+#include "common/grid.h"
+#include "common/text.h"
+#include "form_helpers.h"
+#include "test_db.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+class TstFA_40 : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDb> m_db;
+
+    QString item(const QString& cod)
+    {
+        Recordset r;
+        m_db->db().query("SELECT lev, gbn, nam, kyu, ipt, cht, stc, big FROM TB2 WHERE cod = ?", {cod}, &r);
+        QStringList out;
+        for (const char* c : {"lev", "gbn", "nam", "kyu"})
+            out << r.text(c);
+        for (const char* c : {"ipt", "cht", "stc"})
+            out << plainNum(r.number(c));
+        out << r.text("big");
+        return out.join('|');
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDb>();
+        QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+        m_db->login();
+        m_db->ctx().cfg_dot_mon = 2;
+        m_db->ctx().cfg_dot_cnt = 0;
+        m_db->exec("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big) "
+                   "VALUES (0, 'old', 'M2', 'old', 'spec', 'EA', 1, 2, 3, 'memo')");
+        m_db->exec("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big) "
+                   "VALUES (1, 'p', 'P1', 'prod', '', 'EA', 0, 0, 0, '')");
+        m_db->exec("INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P1', 'M2', 2)");
+    }
+    void cleanup()
+    {
+        flushDeletes();
+        m_db.reset();
+    }
+
+    // Negative and non-numeric figures and a code of the other level are marked.
+    void loadMarks()
+    {
+        FA_40 f(m_db->ctx());
+        f.loadFrom(fixture("admin/items_bad.xlsx"));
+        QCOMPARE(rowTexts(f.ms, 1, 3), (QStringList{"●|볼트|M5", "●|볼트|M6", "●|볼트|P1"}));
+        QCOMPARE(f.ms->text(1, 7), QStringLiteral("-5"));
+        QCOMPARE(f.ms->text(2, 8), QStringLiteral("abc"));
+    }
+
+    // Figures stored as read, shown rounded; an empty figure is 0; an update blanks an
+    // empty specification; a second save inserts nothing; bill-of-materials lines stay.
+    void saveUpdatesAndInserts()
+    {
+        FA_40 f(m_db->ctx());
+        f.loadFrom(fixture("admin/items.xlsx"));
+        QCOMPARE(f.ms->text(1, 7), QStringLiteral("12.35"));
+        QCOMPARE(f.ms->text(2, 7), QStringLiteral("0.00"));
+        QCOMPARE(f.ms->text(2, 8), QStringLiteral("1,000.00"));
+        // M3 has no name: the row is not taken.
+        QCOMPARE(column(f.ms, 3), (QStringList{"M1", "M2"}));
+        for (int pass = 0; pass < 2; ++pass) {
+            m_db->ui().clear();
+            f.cmd_add->click();
+            QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+        }
+        QCOMPARE(item("M1"), QStringLiteral("0|볼트|볼트 M8||12.345|0|3|new"));
+        QCOMPARE(item("M2"), QStringLiteral("0|너트|너트||0|1000|0|"));
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM TB2").toInt(), 3);
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM LK1").toInt(), 1);
+    }
+
+    void productsAtTheirLevel()
+    {
+        FA_41 f(m_db->ctx());
+        QCOMPARE(f.objectName(), QStringLiteral("FA_41"));
+        f.loadFrom(fixture("admin/items_bad.xlsx"));
+        // P1 is a product here; M5, M6 still carry their bad figures.
+        QCOMPARE(rowTexts(f.ms, 1, 3), (QStringList{"●|볼트|M5", "●|볼트|M6", "|볼트|P1"}));
+    }
+};
+
+QTEST_MAIN(TstFA_40)
+#include "tst_fa_40.moc"
