@@ -88,6 +88,7 @@ void ImportForm::layoutGrid()
 void ImportForm::loadWorkbook()
 {
     reset();
+    loadStarting();
     const QString path = chooseWorkbook(ctx(), this);
     if (path.isEmpty())
         return;
@@ -97,6 +98,7 @@ void ImportForm::loadWorkbook()
 void ImportForm::loadFrom(const QString& path)
 {
     reset();
+    loadStarting();
     t_ser->setText(path);
     const Workbook wb = readFirstSheet(path);
     if (!wb.ok) {
@@ -134,6 +136,7 @@ void ImportForm::loadFrom(const QString& path)
     la_inf->setText(QStringLiteral("검색건수: ") + fmtNum(taken, 0) + QStringLiteral("건"));
     ms->setCurrent(std::max(1, ms->row()), 0);
     ms_width();
+    loadFinished();
 }
 
 void ImportForm::sortByKey()
@@ -272,5 +275,6 @@ bool ImportForm::data_save()
     if (!tx.commit())
         return fail(0, tx.error());
     la_inf->setText(QStringLiteral("프로그램으로 처리완료!"));
+    saveCommitted();
     return true;
 }

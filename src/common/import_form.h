@@ -59,8 +59,14 @@ protected:
     virtual bool rowTaken(const Workbook& wb, int sheetRow) const = 0;
     // Fills grid row `row` from sheet row `sheetRow` and marks it when a check fails.
     virtual void fillRow(const Workbook& wb, int sheetRow, int row) = 0;
+    // At the start of every load, before the file chooser and again when a path is read
+    // (a form clears what it took from the last workbook).
+    virtual void loadStarting() {}
     // After a successful read, before the sort (a location read from the sheet, ...).
     virtual void workbookRead(const Workbook& wb) { Q_UNUSED(wb); }
+    // After a successful read, once the rows are sorted and counted (a form may say more
+    // in la_inf).
+    virtual void loadFinished() {}
     // The form's own save checks, after the connection and before the duplicates.
     virtual bool saveChecks() { return true; }
     // Text after "[" key "]" when two rows carry the same key.
@@ -74,6 +80,8 @@ protected:
     virtual Transaction::Mode transactionMode() const { return Transaction::Plain; }
     // Writes one grid row; false with *error (or the connection's last error) on failure.
     virtual bool writeRow(int row, QString* error) = 0;
+    // After data_save committed (a form whose rows depend on the database reads it again).
+    virtual void saveCommitted() {}
 
     void markError(int row);
     bool isMarked(int row) const;

@@ -7,6 +7,7 @@
 #include "administration/fa_20.h"
 #include "administration/fa_30.h"
 #include "administration/fa_40.h"
+#include "administration/fa_50.h"
 #include "common/form_catalog.h"
 #include "issuing/fd_10.h"
 #include "issuing/fd_10_add1.h"
@@ -48,6 +49,8 @@ void registerForms(FormCatalog& catalog)
     catalog.addList(QStringLiteral("FA_30"), [](AppContext& ctx) -> QWidget* { return new FA_30(ctx); });
     catalog.addList(QStringLiteral("FA_40"), [](AppContext& ctx) -> QWidget* { return new FA_40(ctx); });
     catalog.addList(QStringLiteral("FA_41"), [](AppContext& ctx) -> QWidget* { return new FA_41(ctx); });
+    catalog.addList(QStringLiteral("FA_50"), [](AppContext& ctx) -> QWidget* { return new FA_50(ctx); });
+    catalog.addList(QStringLiteral("FA_51"), [](AppContext& ctx) -> QWidget* { return new FA_50(ctx, 1); });
     catalog.addList(QStringLiteral("FB_10"), [](AppContext& ctx) -> QWidget* { return new FB_10(ctx); });
     catalog.addList(QStringLiteral("FB_20"), [](AppContext& ctx) -> QWidget* { return new FB_20(ctx); });
     catalog.addList(QStringLiteral("FB_30"), [](AppContext& ctx) -> QWidget* { return new FB_30(ctx); });
