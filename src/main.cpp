@@ -1,5 +1,6 @@
 #include "common/app_context.h"
 #include "common/form_catalog.h"
+#include "common/look.h"
 #include "common/ui.h"
 #include "data/schema.h"
 #include "shell/a_main.h"
@@ -7,8 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
-#include <QFontDatabase>
 #include <cstdio>
 
 namespace {
@@ -18,20 +17,6 @@ QString programDir()
     return home.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(home).absolutePath();
 }
 
-// Hangul needs a font that has it; the Nanum family is what the program installs with.
-void useKoreanFont(QApplication& app)
-{
-    const QStringList families = QFontDatabase::families();
-    for (const QString& f : {QStringLiteral("NanumGothic"), QStringLiteral("나눔고딕"),
-                             QStringLiteral("Malgun Gothic"), QStringLiteral("맑은 고딕")}) {
-        if (families.contains(f)) {
-            QFont font(f);
-            font.setPointSize(9);
-            app.setFont(font);
-            return;
-        }
-    }
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,7 +35,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("veltrane"));
-    useKoreanFont(app);
+    useProgramFont(app);
 
     DesktopUi ui;
     AppContext ctx(programDir(), &ui);

@@ -3,10 +3,14 @@
 #include "common/text.h"
 #include "data/db.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLocale>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,6 +51,30 @@ quint64 hashText(const QString& s)
         h *= 1099511628211ULL;
     }
     return h;
+}
+
+// The cells' inner margin: the platform's is wide enough that a date at the configured
+// date width ("2024-12-31" in 1060 twips) came out cut. One pixel each side keeps texts
+// off the grid lines and lets the narrow columns the forms are laid out in show whole.
+class GridStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_FocusFrameHMargin)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* narrowMarginStyle()
+{
+    // One for every grid, living as long as the application.
+    static QPointer<GridStyle> style;
+    if (!style) {
+        style = new GridStyle;
+        style->setParent(qApp);
+    }
+    return style;
 }
 
 } // namespace
@@ -665,6 +693,14 @@ void GridModel::sort(int col, Qt::SortOrder order)
             std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return key(a).compare(key(b)) < 0; });
     }
 
+    reorderRows(perm);
+}
+
+void GridModel::reorderRows(const std::vector<int>& perm)
+{
+    const int n = m_rows - 1;
+    if (n < 1 || int(perm.size()) != n)
+        return;
     startReset();
     QList<quint32> cells(m_cells.size());
     // Row heights and styles travel with their rows (when any row has its own).
@@ -698,6 +734,7 @@ Grid::Grid(QWidget* parent)
     : QTableView(parent)
     , m_model(new GridModel(this))
 {
+    setStyle(narrowMarginStyle());
     // Connected before the view's own handlers so the current cell is read before the
     // selection model drops it.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &Grid::saveViewState);
@@ -849,6 +886,8 @@ void Grid::setColWidth(int col, int twips)
     setColumnHidden(col, w == 0);
     if (w > 0)
         setColumnWidth(col, twipsToPx(w));
+    else
+        leaveHiddenCol();
 }
 
 int Grid::colWidth(int col) const
@@ -989,7 +1028,7 @@ void Grid::setCurrent(int row, int col)
         clearSelection();
         return;
     }
-    col = std::clamp(col, 0, m_model->cols() - 1);
+    col = shownCol(std::clamp(col, 0, m_model->cols() - 1));
     setCurrentIndex(m_model->index(row - 1, col));
 }
 
@@ -1024,6 +1063,41 @@ int Grid::visibleRowCount() const
         ++count;
     }
     return count;
+}
+
+bool Grid::textShownWhole(int row, int col) const
+{
+    if (row < 0 || row >= m_model->rows() || col < 0 || col >= m_model->cols())
+        return false;
+    const QString t = m_model->text(row, col);
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    opt.rect = QRect(0, 0, twipsToPx(m_model->colWidth(col)), twipsToPx(std::max(1, m_model->rowHeight(row))));
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    opt.text = t;
+    if (m_model->isBold(row, col))
+        opt.font.setBold(true);
+    opt.fontMetrics = QFontMetrics(opt.font);
+    // The text is drawn inside its rectangle less the style's text margin on each side.
+    const QRect room = style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, this);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return opt.fontMetrics.horizontalAdvance(t) <= room.width() - 2 * margin;
+}
+
+QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The view finds no cell to move to from a hidden column, so the row would not move:
+    // every move starts from a shown column of the current row.
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && isColumnHidden(cur.column())) {
+        const int shown = firstShownCol();
+        if (shown >= 0)
+            selectionModel()->setCurrentIndex(m_model->index(cur.row(), shown), QItemSelectionModel::NoUpdate);
+    }
+    // The lists are chosen by row: Home and End go to the first and the last row.
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void Grid::changeEvent(QEvent* event)
@@ -1072,6 +1146,24 @@ int Grid::firstShownCol() const
             return c;
     }
     return -1;
+}
+
+int Grid::shownCol(int col) const
+{
+    if (col >= 0 && col < m_model->cols() && !isColumnHidden(col))
+        return col;
+    const int shown = firstShownCol();
+    return shown >= 0 ? shown : col;
+}
+
+void Grid::leaveHiddenCol()
+{
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid() || !isColumnHidden(cur.column()))
+        return;
+    const int col = shownCol(cur.column());
+    if (col != cur.column())
+        setCurrentIndex(m_model->index(cur.row(), col));
 }
 
 void Grid::saveViewState()

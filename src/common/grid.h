@@ -80,6 +80,8 @@ public:
     int topRow() const;
     // Number of data rows shown in the visible area (for page scrolling).
     int visibleRowCount() const;
+    // Whether the cell's text shows whole at its column's width, without being cut.
+    bool textShownWhole(int row, int col) const;
 
     GridModel* gridModel() const { return m_model; }
     // Why the last fillFromQuery failed (empty after a success).
@@ -92,6 +94,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     // Puts the stored widths, heights and hidden rows/columns on the headers again
@@ -100,6 +103,11 @@ private:
     void applyRows();
     void applyRow(int row);
     int firstShownCol() const;
+    // The column a current cell in `col` is moved to: col itself when shown, else the
+    // first shown column.
+    int shownCol(int col) const;
+    // Moves the current cell out of a column that has just been hidden.
+    void leaveHiddenCol();
     void saveViewState();
     void restoreViewState();
 
@@ -136,6 +144,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // The view's sort (header or sortByColumn); col is the flex column.
     void sort(int col, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Puts the data rows in the order given (perm[i] is the flex row that becomes row
+    // i + 1); texts, heights and styles move with their rows, nothing is copied.
+    void reorderRows(const std::vector<int>& perm);
 
     int rows() const { return m_rows; }
     int cols() const { return m_cols; }

@@ -105,7 +105,8 @@ void ImportForm::loadFrom(const QString& path)
         // Nothing of an unreadable workbook reaches the grid, so nothing of it can be saved.
         m_readFailed = true;
         la_inf->setText(kUnreadable);
-        msg_err(ctx(), kUnreadable, wb.error);
+        // The reader's message already opens with the sentence and says why.
+        msg_info(ctx(), wb.error);
         return;
     }
     layoutGrid();
@@ -154,40 +155,30 @@ void sortRowsByKey(Grid* ms, int key)
         return;
     std::vector<int> order(rows - 1);
     std::iota(order.begin(), order.end(), 1);
+    GridModel* m = ms->gridModel();
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return QString::compare(ms->text(a, key), ms->text(b, key), Qt::CaseInsensitive) < 0;
+        return m->textView(a, key).compare(m->textView(b, key), Qt::CaseInsensitive) < 0;
     });
-    std::vector<QStringList> texts;
-    texts.reserve(order.size());
-    for (int r : order) {
-        QStringList row;
-        for (int c = 0; c < cols; ++c)
-            row << ms->text(r, c);
-        texts.push_back(row);
-    }
-    ms->setRedraw(false);
-    for (int i = 0; i < int(texts.size()); ++i)
-        for (int c = 0; c < cols; ++c)
-            ms->setText(i + 1, c, texts[i][c]);
-    ms->setRedraw(true);
+    ms->gridModel()->reorderRows(order);
 }
 
 // Keys compare as the database compares them, letter case ignored: two rows that
-// differ only in case would name the same record.
+// differ only in case would name the same record. The grid was sorted by the key under
+// the same rule when the workbook was read, so equal keys stand next to each other and
+// one pass over neighbouring rows finds the first repeat: a sheet of tens of thousands of
+// rows is checked at once instead of comparing every row with every other.
 QString selectFirstDuplicate(Grid* ms, int key)
 {
     const int rows = ms->rows();
-    for (int e = 1; e < rows; ++e) {
-        const QString k = ms->text(e, key);
-        if (k.isEmpty())
+    GridModel* m = ms->gridModel();
+    for (int r = 2; r < rows; ++r) {
+        const QStringView above = m->textView(r - 1, key);
+        if (above.isEmpty() || above.compare(m->textView(r, key), Qt::CaseInsensitive) != 0)
             continue;
-        for (int j = e + 1; j < rows; ++j) {
-            if (QString::compare(k, ms->text(j, key), Qt::CaseInsensitive) != 0)
-                continue;
-            ms->setCurrent(j - 1, 0);
-            ms->setTopRow(j - 1);
-            return k;
-        }
+        const QString k = above.toString();
+        ms->setCurrent(r - 1, 0);
+        ms->setTopRow(r - 1);
+        return k;
     }
     return QString();
 }

@@ -9,10 +9,10 @@ class Workbook;
 // Sorts the data rows ascending by one column's text, letter case ignored; rows with
 // equal keys keep their order, so of a repeated key the first stands above the second.
 void sortRowsByKey(Grid* grid, int key);
-// Finds the first key (not empty) that comes again further down, compared as the
-// database compares keys (letter case ignored). Selects the row just above the repeat,
-// which in a sorted grid is the first occurrence, and scrolls it to the top. Returns the
-// repeated key, empty when every key stands once.
+// In a grid sorted by the key (sortRowsByKey), finds the first key (not empty) that
+// stands twice, compared as the database compares keys (letter case ignored). Selects its
+// first occurrence and scrolls it to the top. Returns the repeated key, empty when every
+// key stands once.
 QString selectFirstDuplicate(Grid* grid, int key);
 
 // The import forms: a list form of layout "add" whose search bar holds the workbook path,

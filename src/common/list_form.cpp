@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -242,10 +243,10 @@ void ListForm::buildFrame()
             pic_btm->raise();
         }
     });
-    connect(ms, &QAbstractItemView::clicked, this, [this] {
-        pic_sub->hide();
-        pic_btm->hide();
-    });
+    // Any click on the grid puts the option panel away: on a row, on the empty area below
+    // the rows or on the header alike.
+    ms->viewport()->installEventFilter(this);
+    ms->horizontalHeader()->viewport()->installEventFilter(this);
     connect(c_xls, &QCheckBox::toggled, this, &ListForm::exportToggled);
     layoutSearchBar();
 }
@@ -857,6 +858,12 @@ void ListForm::openDialog(DialogFrame* dialog, const QString& mode)
 
 bool ListForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress
+        && (watched == ms->viewport() || watched == ms->horizontalHeader()->viewport())) {
+        pic_sub->hide();
+        pic_btm->hide();
+        return false;
+    }
     if (watched == t_ser) {
         switch (searchBoxEvent(event)) {
         case SearchBoxEvent::Search:

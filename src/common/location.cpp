@@ -8,6 +8,9 @@ void location_fill(AppContext& ctx, QComboBox* combo)
 {
     if (!combo)
         return;
+    // A refill (a location added or deleted meanwhile) keeps the entry the user chose
+    // while it is still offered: the quick entries from the home screen book there.
+    const QString chosen = combo->currentText();
     combo->clear();
     if (ctx.usr_grp != QStringLiteral("통합관리")) {
         combo->addItem(ctx.usr_grp);
@@ -20,5 +23,6 @@ void location_fill(AppContext& ctx, QComboBox* combo)
         if (combo->count() == 0)
             combo->addItem(QStringLiteral("관리그룹없음"));
     }
-    combo->setCurrentIndex(0);
+    const int keep = chosen.isEmpty() ? -1 : combo->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    combo->setCurrentIndex(keep >= 0 ? keep : 0);
 }

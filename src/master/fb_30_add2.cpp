@@ -132,7 +132,8 @@ void FB_30_add2::loadFrom(const QString& path)
     const Workbook wb = readFirstSheet(path);
     if (!wb.ok) {
         // Nothing of an unreadable workbook reaches the grid, so nothing of it is saved.
-        msg_err(ctx(), QStringLiteral("엑셀파일을 읽지 못하였습니다!"), wb.error);
+        // The reader's message already opens with the sentence and says why.
+        msg_info(ctx(), wb.error);
         return;
     }
 

@@ -132,9 +132,11 @@ void FB_50::workbookRead(const Workbook& wb)
     m_ipt = headerNumber(h.ipt);
     m_cht = headerNumber(h.cht);
     m_stc = headerNumber(h.stc);
-    t_ipt->setText(fmtNum(m_ipt, ctx().cfg_dot_mon));
-    t_cht->setText(fmtNum(m_cht, ctx().cfg_dot_mon));
-    t_stc->setText(fmtNum(m_stc, ctx().cfg_dot_cnt));
+    // A figure that is no number above 0 shows as a plain "0", whatever the places.
+    auto shown = [](double v, int places) { return v > 0 ? fmtNum(v, places) : QStringLiteral("0"); };
+    t_ipt->setText(shown(m_ipt, ctx().cfg_dot_mon));
+    t_cht->setText(shown(m_cht, ctx().cfg_dot_mon));
+    t_stc->setText(shown(m_stc, ctx().cfg_dot_cnt));
     t_big->setText(h.big);
 }
 

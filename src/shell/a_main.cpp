@@ -366,19 +366,32 @@ void A_main::openList(const QString& form, const QString& caption)
     if (!f)
         return;
     f->setWindowTitle(caption);
-    QMdiSubWindow* sub = m_mdi->addSubWindow(f);
+    // A list covers the area as the home screen under it does: no frame, no window
+    // buttons and no system menu, so no keyboard close, restore or move either (Ctrl+F4
+    // stays the requirement list's key). Only its own close button, or opening another
+    // list, closes it.
+    QMdiSubWindow* sub = m_mdi->addSubWindow(f, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // Ctrl+F4 belongs to the menu (the requirement calculation), not to closing the child.
-    if (QMenu* system = sub->systemMenu()) {
-        for (QAction* a : system->actions()) {
-            QList<QKeySequence> keys = a->shortcuts();
-            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0)
-                a->setShortcuts(keys);
-        }
-    }
+    sub->setSystemMenu(nullptr);
     sub->showMaximized();
+    // The home screen steps aside while a list is open, so the window-switching keys
+    // have nothing to bring up over the list; it comes back when the last list is gone.
+    if (m_homeSub)
+        m_homeSub->hide();
+    connect(sub, &QObject::destroyed, this, [this](QObject* gone) { homeAfterList(gone); });
     if (!m_ctx.forms().open().contains(f))
         m_ctx.forms().add(f);
+}
+
+void A_main::homeAfterList(QObject* gone)
+{
+    if (!m_homeSub || onStartScreen())
+        return;
+    for (QMdiSubWindow* s : m_mdi->subWindowList())
+        if (s != m_homeSub && static_cast<QObject*>(s) != gone)
+            return;
+    m_homeSub->show();
+    m_mdi->setActiveSubWindow(m_homeSub);
 }
 
 void A_main::openDialog(const QString& form, const QString& caption)

@@ -49,6 +49,8 @@ private:
     void runItem(Guard guard, Opens opens, const QString& form, const QString& caption);
     void openList(const QString& form, const QString& caption);
     void openDialog(const QString& form, const QString& caption);
+    // Shows the home screen again once no list window but `gone` (being deleted) is left.
+    void homeAfterList(QObject* gone);
     void relayout();
     // Takes the settings row of the shared recordset; false when a value is no number
     // within the range it is kept in (nothing is taken then).

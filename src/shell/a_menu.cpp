@@ -137,6 +137,53 @@ void placeTw(QWidget* w, int left, int top, int width, int height)
     w->setGeometry(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
 }
 
+// The quick-entry tree drawn with dotted lines joining each node to its group and a
+// plus or minus box on each group, the classic look the users know this menu by, in
+// place of the style's arrows.
+class LinedTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void drawBranches(QPainter* p, const QRect& rect, const QModelIndex& index) const override
+    {
+        QList<QModelIndex> chain; // top-level ancestor first, the node itself last
+        for (QModelIndex i = index; i.isValid(); i = i.parent())
+            chain.prepend(i);
+        const int ind = indentation();
+        const int n = int(chain.size());
+        auto hasNext = [this](const QModelIndex& i) { return i.row() + 1 < model()->rowCount(i.parent()); };
+        p->save();
+        p->setPen(QPen(QColor(0x90, 0x9c, 0xa8), 1, Qt::DotLine));
+        const int midY = rect.top() + rect.height() / 2;
+        for (int k = 0; k < n; ++k) {
+            const int left = rect.right() + 1 - (n - k) * ind;
+            const int x = left + ind / 2;
+            const QModelIndex& i = chain[k];
+            if (k < n - 1) {
+                // An ancestor's line runs on past this row when more siblings follow it.
+                if (hasNext(i))
+                    p->drawLine(x, rect.top(), x, rect.bottom());
+                continue;
+            }
+            const bool first = i.row() == 0 && !i.parent().isValid();
+            p->drawLine(x, first ? midY : rect.top(), x, hasNext(i) ? rect.bottom() : midY);
+            p->drawLine(x, midY, left + ind - 1, midY);
+            if (model()->hasChildren(i)) {
+                const QRect box(x - 4, midY - 4, 8, 8);
+                p->setPen(QColor(0x80, 0x8c, 0x98));
+                p->fillRect(box, Qt::white);
+                p->drawRect(box);
+                p->setPen(QColor(0x30, 0x30, 0x30));
+                p->drawLine(box.left() + 2, midY, box.right() - 2, midY);
+                if (!isExpanded(i))
+                    p->drawLine(x, box.top() + 2, x, box.bottom() - 2);
+            }
+        }
+        p->restore();
+    }
+};
+
 } // namespace
 
 A_menu::A_menu(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
@@ -167,7 +214,7 @@ A_menu::A_menu(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
     placeTw(pic_ver[0], 360, 0, 50, 10335);
     placeTw(pic_ver[1], 3120, 0, 50, 10335);
 
-    tv = new QTreeWidget(this);
+    tv = new LinedTree(this);
     tv->setObjectName(QStringLiteral("tv"));
     placeTw(tv, 720, 960, 2295, 7575);
 
@@ -301,6 +348,12 @@ void A_menu::saveMemo()
         return;
     }
     Db& db = m_ctx.db();
+    // Opened, and so checked, first as every save does: a write on a connection to a
+    // database file that has gone would report success and lose the text.
+    if (!db.db_open()) {
+        msg_info(m_ctx, QStringLiteral("(서버)데이터베이스연결실패!"));
+        return;
+    }
     const QString mem = t_mem->toHtml();
     // One transaction decides between the first save and an update, so the memo row is
     // written whole, with its formatting, or not at all.

@@ -734,6 +734,41 @@ private slots:
         QCOMPARE(f->ms->rows(), 4);
     }
 
+    // Sheets of tens of thousands of rows: the check runs over the grid as the read left
+    // it, sorted by the key with letter case ignored.
+    void duplicateCheckOnALargeSheet_data()
+    {
+        QTest::addColumn<QStringList>("extra"); // keys added to 50,000 distinct ones
+        QTest::addColumn<QString>("repeated");
+        QTest::newRow("every key once") << QStringList{} << "";
+        QTest::newRow("pair in another case") << QStringList{"k-31337"} << "K-31337";
+        QTest::newRow("first of two pairs by key") << QStringList{"K-40000", "K-00007"} << "K-00007";
+        QTest::newRow("empty keys are no repeat") << QStringList{"", ""} << "";
+        QTest::newRow("repeat of the last key") << QStringList{"K-49999"} << "K-49999";
+    }
+    void duplicateCheckOnALargeSheet()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(QString, repeated);
+        Grid g;
+        g.setCols(4);
+        g.setRows(1);
+        QStringList keys;
+        for (int i = 0; i < 50000; ++i)
+            keys << QStringLiteral("K-%1").arg((i * 7919) % 50000, 5, 10, QLatin1Char('0'));
+        keys += extra;
+        for (const QString& k : keys)
+            g.addRow({QString(), QString(), QStringLiteral("x"), k});
+        sortRowsByKey(&g, 3);
+        QCOMPARE(g.text(1, 3), extra.contains(QString()) ? QString() : QStringLiteral("K-00000"));
+        const QString found = selectFirstDuplicate(&g, 3);
+        QCOMPARE(found, repeated);
+        if (!repeated.isEmpty()) {
+            QCOMPARE(g.text(g.row(), 3), repeated);
+            QCOMPARE(g.text(g.row() + 1, 3).toUpper(), repeated);
+        }
+    }
+
     void unreadableWorkbookRefusesToSave_data()
     {
         QTest::addColumn<QString>("path");
@@ -751,8 +786,11 @@ private slots:
         }
         ItemImport* f = openImport();
         f->loadFrom(path);
-        QVERIFY2(m_db->ui().last().startsWith(QStringLiteral("엑셀파일을 읽지 못하였습니다!-")),
-                 qPrintable(m_db->ui().last()));
+        // The sentence once, then why.
+        const QString shown = m_db->ui().last();
+        QVERIFY2(shown.startsWith(QStringLiteral("엑셀파일을 읽지 못하였습니다!\n")) && shown.count(QStringLiteral("읽지 못")) == 1
+                     && shown.size() > 20,
+                 qPrintable(shown));
         QCOMPARE(f->ms->rows(), 0);
         f->cmd_add->click();
         QCOMPARE(m_db->ui().last(), QStringLiteral("엑셀파일을 읽지 못하였으므로 처리할 수 없습니다!"));

@@ -1,7 +1,9 @@
 #include "common/grid.h"
+#include "common/look.h"
 #include "form_helpers.h"
 #include "test_db.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -221,6 +223,79 @@ private slots:
         // Whole rows are selected, one at a time.
         QCOMPARE(g.selectionModel()->selectedRows().size(), 1);
         QCOMPARE(g.selectionModel()->selectedRows().first().row(), 1);
+    }
+
+    // The forms fill a grid (current cell on the hidden key column) and then hide
+    // column 0; the keys must still move the row, as the pickers' Enter hands it back.
+    void keysMoveTheRow_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("row");
+        QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 3;
+        QTest::newRow("down, up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 2;
+        QTest::newRow("end") << QList<int>{Qt::Key_End} << 30;
+        QTest::newRow("end, home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 1;
+        QTest::newRow("page down, page up") << QList<int>{Qt::Key_PageDown, Qt::Key_PageUp} << 1;
+        QTest::newRow("up at the top") << QList<int>{Qt::Key_Up} << 1;
+    }
+    void keysMoveTheRow()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, row);
+        Grid g;
+        g.resize(300, 200);
+        QList<QStringList> rows;
+        for (int i = 1; i <= 30; ++i)
+            rows << QStringList{QString::number(i), QStringLiteral("R%1").arg(i), QString()};
+        fillGrid(g, rows);
+        g.setCurrent(1, 0);
+        g.setColWidth(0, 0);
+        g.show();
+        g.setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        QCOMPARE(g.row(), 1);
+        QCOMPARE(g.col(), 1);
+        for (int k : keys)
+            QTest::keyClick(&g, Qt::Key(k));
+        QCOMPARE(g.row(), row);
+        QCOMPARE(g.selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(g.selectionModel()->selectedRows().first().row(), row - 1);
+        if (row > 1)
+            QVERIFY(g.visualRect(g.model()->index(row - 1, 1)).intersects(g.viewport()->rect()));
+
+        // Making the key column current by hand lands on the first shown column too.
+        g.setCurrent(2, 0);
+        QCOMPARE(g.col(), 1);
+        QTest::keyClick(&g, Qt::Key_Down);
+        QCOMPARE(g.row(), 3);
+    }
+
+    // Every date list is laid out at the configured date width (1060 twips): a date in
+    // the program's font must show whole there, not end in "...".
+    void textShownWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("date at the date width") << "2024-12-31" << 1060 << true;
+        QTest::newRow("widest digits") << "2000-08-08" << 1060 << true;
+        QTest::newRow("date in a narrower column") << "2024-12-31" << 800 << false;
+        QTest::newRow("long name at the date width") << "가나다라마바사아자차" << 1060 << false;
+    }
+    void textShownWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, twips);
+        QFETCH(bool, whole);
+        useProgramFont(*qApp);
+        QVERIFY2(QApplication::font().family().contains(QStringLiteral("Nanum"))
+                     || QApplication::font().family().contains(QStringLiteral("나눔")),
+                 qPrintable(QApplication::font().family()));
+        Grid g;
+        fillGrid(g, {{"", text, ""}});
+        g.setListLook();
+        g.setColWidth(1, twips);
+        QCOMPARE(g.textShownWhole(1, 1), whole);
     }
 
     void fillFromQuery()

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -263,6 +264,39 @@ private slots:
         QCOMPARE(f.fills, fills);
     }
 
+    void anyClickOnTheGridHidesTheOptions_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("on a row") << "row";
+        QTest::newRow("below the rows") << "empty";
+        QTest::newRow("on the header") << "header";
+    }
+    void anyClickOnTheGridHidesTheOptions()
+    {
+        QFETCH(QString, where);
+        PartnerList f(m_db->ctx());
+        f.resize(1000, 700);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.ms->rows() > 1);
+        f.cmd_sub->click();
+        QVERIFY(f.pic_sub->isVisible() && f.pic_btm->isVisible());
+        QWidget* target = f.ms->viewport();
+        QPoint at;
+        if (where == QLatin1String("row")) {
+            at = f.ms->visualRect(f.ms->model()->index(0, 2)).center();
+        } else if (where == QLatin1String("empty")) {
+            at = QPoint(5, f.ms->viewport()->height() - 5);
+            QVERIFY(!f.ms->indexAt(at).isValid());
+        } else {
+            target = f.ms->horizontalHeader()->viewport();
+            at = QPoint(f.ms->horizontalHeader()->sectionViewportPosition(2) + 5, 5);
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QVERIFY(!f.pic_sub->isVisible());
+        QVERIFY(!f.pic_btm->isVisible());
+    }
+
     void filtersDoNotListWhileLoading()
     {
         PartnerList f(m_db->ctx());
@@ -294,9 +328,10 @@ private slots:
         QCOMPARE(g->text(6, 2), QStringLiteral("전체집계(Data Total)"));
         QCOMPARE(g->text(6, 3), QStringLiteral("1,003.8"));
         QCOMPARE(g->cellForeColor(6, 3), QColor(10, 60, 110));
-        // The user stays on the first row, where edit and delete act, not on the total.
+        // The user stays on the first row, where edit and delete act, not on the total, on
+        // its first shown column so that the keys move the row.
         QCOMPARE(g->row(), 1);
-        QCOMPARE(g->col(), 0);
+        QCOMPARE(g->col(), 1);
         QCOMPARE(g->colAlignment(3) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     }
 

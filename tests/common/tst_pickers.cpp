@@ -184,6 +184,8 @@ private slots:
     void itemSearch();
     void itemHandBack_data();
     void itemHandBack();
+    void keysChooseTheRow_data();
+    void keysChooseTheRow();
     void gridLayout();
 };
 
@@ -470,6 +472,55 @@ void TstPickers::itemHandBack()
         QCOMPARE((QStringList{caller.t_gbn->text(), caller.t_nam->text(), caller.t_kyu->text(), caller.t_dan->text()}),
                  (QStringList{"g", "볼트", "M8x20", "ea"}));
     }
+    flushDeletes();
+    QVERIFY(!seen.window);
+}
+
+// The keyboard path of every entry dialog: the user moves with the keys after the search
+// and Enter hands back the row moved to, with no click first.
+void TstPickers::keysChooseTheRow_data()
+{
+    QTest::addColumn<bool>("item");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("chosen");
+    const QList<int> downTwice{Qt::Key_Down, Qt::Key_Down};
+    // Receipt partners by kind, then name: 가나전자, 전자상사, 한빛, 양방상사.
+    QTest::newRow("partner, down twice") << false << downTwice << "한빛";
+    QTest::newRow("partner, end") << false << QList<int>{Qt::Key_End} << "양방상사";
+    QTest::newRow("partner, end then home") << false << QList<int>{Qt::Key_End, Qt::Key_Home} << "가나전자";
+    QTest::newRow("partner, at once") << false << QList<int>{} << "가나전자";
+    // Materials by code: M1 .. M4.
+    QTest::newRow("item, down twice") << true << downTwice << "M3";
+    QTest::newRow("item, end") << true << QList<int>{Qt::Key_End} << "M4";
+    QTest::newRow("item, page down then up") << true << QList<int>{Qt::Key_PageDown, Qt::Key_Up} << "M3";
+}
+
+void TstPickers::keysChooseTheRow()
+{
+    QFETCH(bool, item);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, chosen);
+    TestDb t;
+    QVERIFY2(t.ok(), qPrintable(t.error()));
+    addPartners(t);
+    addItems(t);
+    addItem(t, 0, "M4", "스프링", "8");
+    Caller caller("FC_10_add1");
+    caller.show();
+    Seen seen;
+    onPicker(t, &seen, [keys](PickerWindow* w) {
+        for (int k : keys)
+            QTest::keyClick(w->ms, Qt::Key(k));
+        pressKey(w, Qt::Key_Return);
+    });
+
+    if (item)
+        pop_pdt(t.ctx(), caller, "", 0, "A");
+    else
+        pop_cst(t.ctx(), caller, "", "본사");
+
+    QCOMPARE(caller.handBacks, 1);
+    QCOMPARE(item ? caller.t_cod->text() : caller.t_cst->text(), chosen);
     flushDeletes();
     QVERIFY(!seen.window);
 }

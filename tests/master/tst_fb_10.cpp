@@ -130,8 +130,8 @@ private slots:
         QVERIFY(qobject_cast<FB_10*>(w.get()));
     }
 
-    // Every insert refills the home box (first entry selected); closing refills it once
-    // more only when the last insert was a location.
+    // Every insert refills the home box, and closing once more when the last insert was a
+    // location; the location chosen on the home screen stays chosen through every refill.
     void addRows_data()
     {
         QTest::addColumn<QStringList>("kinds");
@@ -157,6 +157,8 @@ private slots:
         const QStringList stored{"ONeil 창고", "새 거래처 가"};
         for (int i = 0; i < kinds.size(); ++i) {
             m_home->setCurrentIndex(m_home->count() - 1);
+            const QString chosen = m_home->currentText();
+            QVERIFY(chosen != m_home->itemText(0));
             d->t_gbn->setCurrentText(kinds[i]);
             d->t_nam->setText(typed[i]);
             d->t_dam->setText(QStringLiteral("김철수"));
@@ -167,7 +169,7 @@ private slots:
             QCOMPARE(m_db->scalar(QStringLiteral("SELECT dam || '/' || big FROM TB1 WHERE nam = ?"), {stored[i]}).toString(),
                      QStringLiteral("김철수/비고 x"));
             QCOMPARE(d->saved, kinds[i] == QStringLiteral("관리그룹") ? 100 : 1);
-            QCOMPARE(m_home->currentIndex(), 0);
+            QCOMPARE(m_home->currentText(), chosen);
             // The kind stays for the next row; the boxes are empty.
             QCOMPARE(d->t_gbn->currentText(), kinds[i]);
             QCOMPARE(d->t_nam->text(), QString());
@@ -178,10 +180,13 @@ private slots:
         const QString location = stored[kinds.indexOf(QStringLiteral("관리그룹"))];
         QVERIFY(comboItems(m_home.get()).contains(location));
 
-        m_home->setCurrentIndex(m_home->count() - 1);
+        m_home->setCurrentText(QStringLiteral("Depot"));
+        // Another workstation's new location shows only when closing refills.
+        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', 'Zeta')"));
         d->cmd_can->click();
         QVERIFY(!d->isVisible());
-        QCOMPARE(m_home->currentIndex(), refilledOnClose ? 0 : m_home->count() - 1);
+        QCOMPARE(m_home->currentText(), QStringLiteral("Depot"));
+        QCOMPARE(comboItems(m_home.get()).contains(QStringLiteral("Zeta")), refilledOnClose);
         QVERIFY(column(f.ms, 2).contains(stored[0]));
         QVERIFY(column(f.ms, 2).contains(stored[1]));
     }
@@ -256,9 +261,12 @@ private slots:
 
         FB_10 f(m_db->ctx());
         selectName(f, name);
+        m_home->setCurrentText(QStringLiteral("Far"));
         ui().answers << answer;
         f.cmd_del->click();
         QCOMPARE(ui().last(), message);
+        // The home screen's location goes to the first entry only when it is itself gone.
+        QCOMPARE(m_home->currentText(), name == QLatin1String("Far") && deleted ? QStringLiteral("Annex") : QStringLiteral("Far"));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB1 WHERE nam = ?"), {name}).toInt(), deleted ? 0 : 1);
         QCOMPARE(column(f.ms, 2).contains(name), !deleted);
         QCOMPARE(comboItems(m_home.get()).contains(name), !deleted && kindOf(name).startsWith(QLatin1Char('D')));

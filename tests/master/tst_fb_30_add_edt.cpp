@@ -105,6 +105,40 @@ private slots:
         QVERIFY(ui().messages.isEmpty());
     }
 
+    // The keyboard path: move with the keys after the search, Enter asks the quantity of
+    // the material moved to.
+    void keysChooseTheMaterial_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("code");
+        // By group: 너트 M-2, 볼트 M-1, 와셔 M-3, 체결 M-4.
+        QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << "M-3";
+        QTest::newRow("end") << QList<int>{Qt::Key_End} << "M-4";
+        QTest::newRow("at once") << QList<int>{} << "M-2";
+    }
+    void keysChooseTheMaterial()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, code);
+        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big)"
+                                  " VALUES (0, '체결', 'M-4', '핀', '', 'EA', 0, 0, 0, '')"));
+        FB_30 f(m_db->ctx());
+        FB_30_add_edt* d = open(f, f.cmd_add);
+        QVERIFY(d);
+        QCOMPARE(column(d->ms, 2), (QStringList{"M-2", "M-1", "M-3", "M-4"}));
+        QString asked;
+        ui().modalDrivers << [&asked](QDialog* dialog) {
+            if (auto* p = qobject_cast<POP04_con*>(dialog))
+                asked = p->t_cod->text();
+            dialog->reject();
+            return 0;
+        };
+        for (int k : keys)
+            QTest::keyClick(d->ms, Qt::Key(k));
+        QTest::keyClick(d->ms, Qt::Key_Return);
+        QCOMPARE(asked, code);
+    }
+
     void quantity_data()
     {
         QTest::addColumn<QString>("typed");

@@ -130,6 +130,18 @@ private slots:
         QCOMPARE(m_db->ui().texts(), QStringList{"동일한 코드가 존재합니다!"});
     }
 
+    // Header figures that are no number above 0 show as "0", not as a zero with places.
+    void headerFiguresThatAreNoNumber()
+    {
+        m_db->ctx().cfg_dot_mon = 2;
+        m_db->ctx().cfg_dot_cnt = 1;
+        FB_50* f = m_form;
+        f->loadFrom(fixture("product/one_line.xlsx"));
+        // D2 "1,500" (grouped text), D3 "비쌈", D4 10.
+        QCOMPARE((QStringList{f->t_ipt->text(), f->t_cht->text(), f->t_stc->text()}),
+                 (QStringList{"1,500.00", "0", "10.0"}));
+    }
+
     // Cells are checked as they stand (blanks trimmed): a minus sign, a quote or a
     // leading symbol is not cleaned away into a value that would pass.
     void marksBadLines()

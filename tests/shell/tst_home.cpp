@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -178,6 +179,22 @@ private slots:
         QCOMPARE(t.ui().messages.size(), 1);
         QVERIFY2(t.ui().last().startsWith("저장실패!-"), qPrintable(t.ui().last()));
         QVERIFY(!t.db().inTransaction());
+    }
+
+    // The database file removed while the program runs (on a server: the setting now
+    // names a file that is not there): the text never reached a database, so no success.
+    void memoSaveWithTheDatabaseGone()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        t.login();
+        A_menu m(t.ctx());
+        m.findChild<QTextEdit*>("t_mem")->setPlainText(QStringLiteral("사라질 공지"));
+        QFile::remove(t.dir() + QStringLiteral("/PGM.db"));
+        if (TestDb::postgres())
+            t.writeConpath("S");
+        m.saveMemo();
+        QCOMPARE(t.ui().texts(), QStringList{"(서버)데이터베이스연결실패!"});
     }
 
     void withoutAddRightTheMemoIsLocked()

@@ -4,6 +4,9 @@
 #include "data/password.h"
 #include "shell/a_main.h"
 #include "shell/a_menu.h"
+#include "shell/form_catalog_setup.h"
+#include "common/grid.h"
+#include "common/list_form.h"
 #include "form_helpers.h"
 #include "test_db.h"
 
@@ -17,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -357,6 +361,50 @@ private slots:
         t.ctx().catalog().addList("FB_50", [](AppContext&) -> QWidget* { return new QWidget; });
         QTest::keyClick(&w, Qt::Key_F5, Qt::ControlModifier);
         QCOMPARE(openLists(t.ctx()), QStringList{"FC_10"});
+    }
+
+    // A list window stays as it opened, over the home screen, until its own close button.
+    void listWindowStaysPut()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        registerForms(t.ctx().catalog());
+        A_main w(t.ctx());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        signIn(w, QStringLiteral("chief"), QStringLiteral("chief"));
+        item(w, "주거래처정보관리")->trigger();
+        QCOMPARE(openLists(t.ctx()), QStringList{"FB_10"});
+        auto* list = qobject_cast<ListForm*>(t.ctx().forms().open().first());
+        QVERIFY(list);
+        QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+        QVERIFY(sub);
+        QVERIFY(sub->isMaximized());
+        QVERIFY(sub->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(!sub->systemMenu());
+        for (Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner}) {
+            QWidget* buttons = w.menuBar()->cornerWidget(corner);
+            QVERIFY(!buttons || !buttons->isVisible());
+        }
+        QCOMPARE(sub->geometry(), w.mdiArea()->viewport()->rect());
+
+        list->ms->setFocus();
+        for (QKeySequence keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_Tab),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_F6)}) {
+            QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : &w, keys);
+            QTest::keySequence(&w, keys);
+            flushDeletes();
+            QVERIFY2(sub && sub->isVisible() && sub->isMaximized(), qPrintable(keys.toString()));
+            QCOMPARE(w.mdiArea()->activeSubWindow(), sub.data());
+            QVERIFY(!w.home()->isVisible());
+        }
+
+        list->cmd_ext->click();
+        flushDeletes();
+        QVERIFY(!sub);
+        QVERIFY(openLists(t.ctx()).isEmpty());
+        QVERIFY(w.home()->isVisible());
+        QCOMPARE(w.mdiArea()->activeSubWindow()->widget(), w.home());
     }
 
     void enterWalksTheLoginBoxes()
