@@ -41,8 +41,7 @@ MovementList::MovementList(AppContext& ctx, const QString& formName, const Movem
         {datHeader},
         {QStringLiteral("마감"), w(&AppContext::row_no), centre},
         {QStringLiteral("구분"), w(&AppContext::row_no), centre},
-        // A date needs a little more than the width setting gives it in this font.
-        {datHeader, ColWidth::setting(&AppContext::row_dat, 240), centre},
+        {datHeader, w(&AppContext::row_dat), centre},
         {QStringLiteral("거래처명"), w(&AppContext::row_cst_nam)},
         {spec.gbnHeader, w(&AppContext::row_gbn)},
         {spec.codHeader, w(&AppContext::row_cod)},

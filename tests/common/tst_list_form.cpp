@@ -348,7 +348,7 @@ private slots:
         const Grid* g = f.ms;
         QCOMPARE(g->text(g->rows() - 1, 2), QStringLiteral("전체집계(Data Total)"));
         QCOMPARE(g->row(), g->rows() - 1);
-        QCOMPARE(g->col(), 0);
+        QCOMPARE(g->col(), 1);
         // The list still shows its first rows.
         QCOMPARE(g->verticalScrollBar()->value(), 0);
         QCOMPARE(g->topRow(), 1);
