@@ -283,8 +283,7 @@ void WorkbookEntry::ms_width()
     if (ms->rows() == 0)
         return;
     const AppContext& c = ctx();
-    // A date needs a little more than the width setting gives it in this font.
-    const int widths[kCols - 1] = {0,         c.row_no, c.row_no,  c.row_dat + 240, c.row_cst_nam, c.row_cnt, c.row_mon,
+    const int widths[kCols - 1] = {0,         c.row_no, c.row_no,  c.row_dat, c.row_cst_nam, c.row_cnt, c.row_mon,
                                    c.row_mon, 0,        c.row_cod, c.row_nam, 0,              c.row_dan};
     for (int col = 0; col < kCols - 1; ++col)
         ms->setColWidth(col, widths[col]);
