@@ -347,7 +347,12 @@ bool EntryDialog::checkPartnerBox()
 
 bool EntryDialog::checkItemBox(QWidget* focus)
 {
-    return refuseAt(checkItem(db(), t_cod->text(), m_level), focus);
+    // The lines carry the code as the item list spells it, whatever letter case reached the box.
+    QString spelled;
+    const RuleCheck c = checkItem(db(), t_cod->text(), m_level, &spelled);
+    if (c.ok && !spelled.isEmpty())
+        t_cod->setText(spelled);
+    return refuseAt(c, focus);
 }
 
 QString EntryDialog::figureText(QLineEdit* box) const

@@ -1,5 +1,7 @@
 #include "common/list_form.h"
 
+#include "data/text_match.h"
+
 #include "common/app_context.h"
 #include "common/dialog_frame.h"
 #include "common/form_registry.h"
@@ -12,6 +14,7 @@
 #include "common/xls_export.h"
 #include "common/twips.h"
 #include "common/look.h"
+#include "data/text_match.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -560,7 +563,7 @@ int ListForm::option() const
 
 QString ListForm::like(const QString& text)
 {
-    return QLatin1Char('%') + text + QLatin1Char('%');
+    return textmatch::contains(text);
 }
 
 void ListForm::ms_clear()

@@ -109,7 +109,9 @@ void runTickedExport(AppContext& ctx, QCheckBox* box, bool on, const std::functi
 //       setColumns({{}, {"거래구분", ColWidth::setting(&AppContext::row_cst_gbn)}, ...});
 //       frm_load();
 //   }
-//   Query listQuery() override { return {"SELECT ... WHERE nam LIKE ?", {like(searchText())}}; }
+//   Query listQuery() override {
+//       return {"SELECT ... WHERE " + textmatch::like(db, "nam"), {like(searchText())}};
+//   }
 //
 // Layout mode "all" places add, edit, delete and close buttons, "add" add and close,
 // "ext" close only; any other text moves no button.
@@ -279,7 +281,8 @@ protected:
     // True when the account holds the right (and, when asked, every location); else tells
     // the user and returns false.
     bool allowed(const QString& right, bool allLocations = false);
-    // A pattern matching texts that contain the search text.
+    // A pattern matching texts that contain the search text (textmatch::contains), for
+    // the searches written with textmatch::like.
     static QString like(const QString& text);
 
     void resizeEvent(QResizeEvent* event) override;

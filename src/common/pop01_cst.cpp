@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/grid.h"
 #include "common/list_form.h"
+#include "data/text_match.h"
 
 #include <cmath>
 
@@ -33,10 +34,12 @@ int POP01_cst::search(PartnerGroup group, const QString& text, const QString& lo
         kinds = QStringLiteral("?, ?, ?");
         params = {kCustomer, kBoth, kLocation};
     }
-    params << location << QStringLiteral("%") + text + QStringLiteral("%");
+    params << location << textmatch::contains(text);
     const int n = ms->fillFromQuery(ctx().db(),
                                     QStringLiteral("SELECT chk, gbn, nam, dam, tel, fax, big FROM TB1 WHERE gbn IN (")
-                                        + kinds + QStringLiteral(") AND nam <> ? AND nam LIKE ? ORDER BY chk, nam"),
+                                        + kinds + QStringLiteral(") AND nam <> ? AND ")
+                                        + textmatch::like(ctx().db(), QStringLiteral("nam"))
+                                        + QStringLiteral(" ORDER BY chk, nam"),
                                     params);
     if (n <= 0)
         return n;

@@ -5,6 +5,7 @@
 #include "common/list_form.h"
 #include "common/text.h"
 #include "data/movement_rules.h"
+#include "data/text_match.h"
 
 #include <cmath>
 
@@ -17,18 +18,24 @@ POP02_pdt::POP02_pdt(AppContext& ctx, ItemTarget& caller, ItemPrice price, QWidg
 
 int POP02_pdt::search(const QString& text, int level, const QString& location)
 {
-    // Each listed item sums only its own movements at the location, straight from the
-    // (grp, cod, ...) index that covers the quantities, so a narrow search reads little
-    // and no search ever reads the movement table itself.
-    const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
-    const int n = ms->fillFromQuery(
-        ctx().db(),
-        QStringLiteral("SELECT 0 AS k,"
-                       " (SELECT COALESCE(SUM(z.ipt_cnt - z.cht_cnt), 0) FROM TC1 z WHERE z.grp = ? AND z.cod = p.cod)"
-                       " AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big FROM TB2 p"
-                       " WHERE p.lev = ? AND (p.cod LIKE ? OR p.nam LIKE ? OR p.kyu LIKE ?)"
-                       " ORDER BY p.gbn, p.cod, p.nam"),
-        {location, level, pattern, pattern, pattern});
+    // SQLite: each listed item sums only its own movements at the location, straight from
+    // the (grp, cod, ...) index that covers the quantities, so a narrow search reads little.
+    // PostgreSQL does better with one grouped sum over the location's part of that index,
+    // joined to the items; the rows and their order are the same.
+    Db& db = ctx().db();
+    const QString pattern = textmatch::contains(text);
+    const QString where = QStringLiteral(" WHERE p.lev = ? AND (%1 OR %2 OR %3) ORDER BY p.gbn, p.cod, p.nam")
+                              .arg(textmatch::like(db, QStringLiteral("p.cod")),
+                                   textmatch::like(db, QStringLiteral("p.nam")),
+                                   textmatch::like(db, QStringLiteral("p.kyu")));
+    const QString sql = db.engine() == Engine::Postgres
+        ? QStringLiteral("SELECT 0 AS k, COALESCE(s.nstc, 0) AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt,"
+                         " p.cht, p.big FROM TB2 p LEFT JOIN (SELECT z.cod, SUM(z.ipt_cnt - z.cht_cnt) AS nstc"
+                         " FROM TC1 z WHERE z.grp = ? GROUP BY z.cod) s ON s.cod = p.cod")
+        : QStringLiteral("SELECT 0 AS k,"
+                         " (SELECT COALESCE(SUM(z.ipt_cnt - z.cht_cnt), 0) FROM TC1 z WHERE z.grp = ? AND z.cod = p.cod)"
+                         " AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big FROM TB2 p");
+    const int n = ms->fillFromQuery(db, sql + where, {location, level, pattern, pattern, pattern});
     if (n <= 0)
         return n;
 

@@ -93,6 +93,7 @@ void Db::db_close()
             d.close();
     }
     QSqlDatabase::removeDatabase(name);
+    m_openTarget.clear();
     m_engine = Engine::None;
     m_inTransaction = false;
     ++m_generation;
@@ -100,36 +101,57 @@ void Db::db_close()
 
 bool Db::db_open()
 {
-    db_close();
     m_rs = Recordset();
     QString text;
-    if (!readConpath(m_programDir, &text)) {
+    if (!readConpath(m_programDir, &text) || text.isEmpty()) {
+        db_close();
         setError(QStringLiteral("CONPATH.txt"));
         return false;
     }
-    if (text.isEmpty()) {
-        setError(QStringLiteral("CONPATH.txt"));
-        return false;
-    }
+    const bool embedded = text.at(0) == QLatin1Char('S');
+    const QString path = QDir(m_programDir).filePath(QStringLiteral("PGM.db"));
+    // What the file names, as compared with the open connection: the same target keeps it.
+    const QString target = embedded ? QStringLiteral("S") + path
+                                    : QStringLiteral("P") + text.mid(1) + QLatin1Char('/') + m_serverDatabase;
+    if (target == m_openTarget && isOpen() && !m_inTransaction && answers())
+        return true;
+
+    db_close();
+    m_openTarget.clear();
     const QString name = m_connName + QString::number(m_generation);
-    if (text.at(0) == QLatin1Char('S')) {
-        const QString path = QDir(m_programDir).filePath(QStringLiteral("PGM.db"));
+    if (embedded) {
         m_dbStr = QStringLiteral("sqlite:") + path;
         if (!m_allowCreate && !QFileInfo::exists(path)) {
             setError(QStringLiteral("PGM.db"));
             return false;
         }
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        d.setDatabaseName(path);
-        // Another workstation's write waits its turn instead of failing at once.
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
-        if (!d.open()) {
-            setError(d.lastError().text());
+        bool readable = false;
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            d.setDatabaseName(path);
+            // Another workstation's write waits its turn instead of failing at once.
+            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+            if (!d.open()) {
+                setError(d.lastError().text());
+                return false;
+            }
+            m_engine = Engine::Sqlite;
+            // SQLite opens a file lazily: one read of its header tells a damaged or
+            // foreign file from a database before anyone counts on it.
+            QSqlQuery q(d);
+            readable = q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next();
+            if (readable)
+                q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+            else
+                setError(q.lastError().text());
+        }
+        if (!readable) {
+            const QString why = m_lastError;
+            db_close();
+            setError(why);
             return false;
         }
-        m_engine = Engine::Sqlite;
-        QSqlQuery q(d);
-        q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        m_openedFileBirth = QFileInfo(path).fileTime(QFileDevice::FileBirthTime);
     } else {
         const QString server = text.mid(1);
         QString host = server;
@@ -175,7 +197,25 @@ bool Db::db_open()
         }
         m_engine = Engine::Postgres;
     }
+    m_openTarget = target;
     return true;
+}
+
+bool Db::answers()
+{
+    if (m_engine == Engine::Sqlite) {
+        // An open handle outlives its file: a PGM.db removed or replaced since must not
+        // keep reading as connected, nor one overwritten (the header read tells).
+        const QFileInfo f(QDir(m_programDir).filePath(QStringLiteral("PGM.db")));
+        if (!f.exists() || f.fileTime(QFileDevice::FileBirthTime) != m_openedFileBirth)
+            return false;
+        QSqlQuery q(con());
+        return q.exec(QStringLiteral("PRAGMA schema_version")) && q.next();
+    }
+    // A server connection can be gone (server restarted, backend ended) without the
+    // client knowing until it asks: one round trip tells.
+    QSqlQuery q(con());
+    return q.exec(QStringLiteral("SELECT 1")) && q.next();
 }
 
 Found Db::query(const QString& sql, const QVariantList& params, Recordset* out)

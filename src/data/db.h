@@ -2,6 +2,7 @@
 
 #include "data/recordset.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -23,7 +24,10 @@ public:
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
 
-    // Drops the connection and opens a new one from CONPATH.txt; false on any failure.
+    // Reads CONPATH.txt and makes sure the connection it names is open: the open one is
+    // kept while the file names the same database and the connection still answers;
+    // otherwise it is dropped and a new one opened. False on any failure, also for a
+    // PGM.db that is not a database.
     bool db_open();
     void db_close();
     bool isOpen() const;
@@ -40,6 +44,8 @@ public:
     int exec(const QString& sql, const QVariantList& params = {});
 
     QString lastError() const { return m_lastError; }
+    // For a write that ran but changed nothing it should have: the reason the caller shows.
+    void setLastError(const QString& e) { m_lastError = e; }
     QString db_str() const { return m_dbStr; }
     Engine engine() const { return m_engine; }
     QSqlDatabase con() const;
@@ -59,10 +65,15 @@ public:
 
 private:
     void setError(const QString& e) { m_lastError = e; }
+    // The open connection can still be used: its file is still the one opened, or the
+    // server still replies.
+    bool answers();
 
     QString m_programDir;
     QString m_connName;
     QString m_dbStr;
+    QString m_openTarget; // what CONPATH.txt named when the open connection was made
+    QDateTime m_openedFileBirth;
     QString m_lastError;
     QString m_serverDatabase = QStringLiteral("veltrane_b");
     Engine m_engine = Engine::None;

@@ -1,6 +1,7 @@
 #include "data/movement_rules.h"
 
 #include "common/text.h"
+#include "data/text_match.h"
 
 #include <QDate>
 #include <functional>
@@ -292,20 +293,23 @@ PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const 
     }
     QString sql;
     QVariantList params;
+    // The typed name is found in any letter case; the rows then carry it as TB1 spells it.
+    const QString named = textmatch::eq(db, QStringLiteral("nam"));
     switch (use) {
     case PartnerUse::Receipt:
     case PartnerUse::ProductReceipt:
-        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ?) AND nam = ?");
+        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ?) AND ") + named;
         params = {kPartnerSupplier, kPartnerBoth, partner};
         break;
     case PartnerUse::Issue:
         // The form's own location is never a partner: a transfer to itself would only
         // write a pair that cancels out.
-        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ? OR gbn = ?) AND nam <> ? AND nam = ?");
+        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ? OR gbn = ?) AND nam <> ? AND ")
+            + named;
         params = {kPartnerCustomer, kPartnerBoth, kPartnerLocation, text(location), partner};
         break;
     case PartnerUse::IssueEdit:
-        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ?) AND nam = ?");
+        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ?) AND ") + named;
         params = {kPartnerCustomer, kPartnerBoth, partner};
         break;
     }
@@ -322,13 +326,17 @@ PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const 
     return c;
 }
 
-RuleCheck checkItem(Db& db, const QString& cod, int lev)
+RuleCheck checkItem(Db& db, const QString& cod, int lev, QString* spelled)
 {
-    const Found f = db.query(QStringLiteral("SELECT cod FROM TB2 WHERE lev = ? AND cod = ?"), {lev, cod});
+    Recordset r;
+    const Found f = db.query(QStringLiteral("SELECT cod FROM TB2 WHERE lev = ? AND ") + textmatch::eq(db, QStringLiteral("cod")),
+                             {lev, cod}, &r);
     if (f == Found::Failed)
         return lookupFailed(db);
     if (f == Found::NoRow)
         return refuse(kItemUnknown, QStringLiteral("t_ser"));
+    if (spelled)
+        *spelled = r.value(0).toString();
     return {};
 }
 

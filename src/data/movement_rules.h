@@ -94,8 +94,9 @@ struct PartnerCheck : RuleCheck {
     QString gbn;           // its kind ("매입입고", "매출출고", "매입매출", "관리그룹")
 };
 PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const QString& location = QString());
-// The item is on file at that level (0 materials, 1 products).
-RuleCheck checkItem(Db& db, const QString& cod, int lev);
+// The item is on file at that level (0 materials, 1 products), the code in any letter case;
+// *spelled gets the code as TB2 spells it (what the rows should carry).
+RuleCheck checkItem(Db& db, const QString& cod, int lev, QString* spelled = nullptr);
 
 enum class LineRule {
     Receipt,        // receipt dialogs and their edit: not 0
@@ -224,7 +225,8 @@ MovementWrite closeBooks(Db& db, const QString& dat, const QString& remark);
 std::optional<double> stockAt(Db& db, const QString& cod, const QString& grp, const QString& upToDate = QString());
 // The item over every location and date; 0 also when the query failed (display only).
 double stc_all(Db& db, const QString& cod);
-// Unit price of the item's latest receipt (issue) at any location, by date then number;
+// Unit price of the item's latest receipt (issue) at any location, by date then number
+// (the code as TB2 spells it, as the rows carry it);
 // `def` when there is none or the look-up failed.
 double ipt_last(Db& db, const QString& cod, double def);
 double cht_last(Db& db, const QString& cod, double def);

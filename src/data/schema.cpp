@@ -47,7 +47,6 @@ const char* const kSqliteDdl[] = {
 };
 
 const char* const kPostgresDdl[] = {
-    "CREATE EXTENSION IF NOT EXISTS citext",
     "CREATE TABLE TA0 (mem text)",
     "CREATE TABLE TA1 (row_usr integer NOT NULL DEFAULT 1100, row_cst_nam integer NOT NULL DEFAULT 1600,"
     " row_gbn integer NOT NULL DEFAULT 1500, row_cod integer NOT NULL DEFAULT 1300,"
@@ -55,31 +54,38 @@ const char* const kPostgresDdl[] = {
     " row_dan integer NOT NULL DEFAULT 800, row_cnt integer NOT NULL DEFAULT 1100,"
     " row_mon integer NOT NULL DEFAULT 1400, cfg_dot_cnt integer NOT NULL DEFAULT 0,"
     " cfg_dot_mon integer NOT NULL DEFAULT 0)",
-    "CREATE TABLE TA2 (grp citext NOT NULL DEFAULT '', nam citext NOT NULL UNIQUE,"
+    "CREATE TABLE TA2 (grp text NOT NULL DEFAULT '', nam text NOT NULL UNIQUE,"
     " pas text NOT NULL DEFAULT '', m_xls integer NOT NULL DEFAULT 0, m_add integer NOT NULL DEFAULT 0,"
     " m_edt integer NOT NULL DEFAULT 0, m_del integer NOT NULL DEFAULT 0, m_stc integer NOT NULL DEFAULT 0,"
     " big text NOT NULL DEFAULT '')",
     "CREATE TABLE TA3 (dat text NOT NULL UNIQUE, big text NOT NULL DEFAULT '')",
     "CREATE TABLE TB1 (chk text NOT NULL DEFAULT '', gbn text NOT NULL DEFAULT '',"
-    " nam citext NOT NULL UNIQUE, dam citext NOT NULL DEFAULT '', tel citext NOT NULL DEFAULT '',"
-    " fax citext NOT NULL DEFAULT '', big citext NOT NULL DEFAULT '')",
-    "CREATE TABLE TB2 (lev integer NOT NULL DEFAULT 0, gbn citext NOT NULL DEFAULT '',"
-    " cod citext NOT NULL UNIQUE, nam citext NOT NULL DEFAULT '', kyu citext NOT NULL DEFAULT '',"
-    " dan citext NOT NULL DEFAULT '', ipt double precision NOT NULL DEFAULT 0,"
+    " nam text NOT NULL UNIQUE, dam text NOT NULL DEFAULT '', tel text NOT NULL DEFAULT '',"
+    " fax text NOT NULL DEFAULT '', big text NOT NULL DEFAULT '')",
+    "CREATE TABLE TB2 (lev integer NOT NULL DEFAULT 0, gbn text NOT NULL DEFAULT '',"
+    " cod text NOT NULL UNIQUE, nam text NOT NULL DEFAULT '', kyu text NOT NULL DEFAULT '',"
+    " dan text NOT NULL DEFAULT '', ipt double precision NOT NULL DEFAULT 0,"
     " cht double precision NOT NULL DEFAULT 0, stc double precision NOT NULL DEFAULT 0,"
-    " big citext NOT NULL DEFAULT '')",
-    "CREATE TABLE TC1 (idx bigint PRIMARY KEY, grp citext NOT NULL DEFAULT '',"
+    " big text NOT NULL DEFAULT '')",
+    "CREATE TABLE TC1 (idx bigint PRIMARY KEY, grp text NOT NULL DEFAULT '',"
     " chk text NOT NULL DEFAULT '', mgm text NOT NULL DEFAULT 'N', gbn text NOT NULL DEFAULT '',"
-    " dat text NOT NULL DEFAULT '', cst citext NOT NULL DEFAULT '', cod citext NOT NULL DEFAULT '',"
+    " dat text NOT NULL DEFAULT '', cst text NOT NULL DEFAULT '', cod text NOT NULL DEFAULT '',"
     " ipt_cnt double precision NOT NULL DEFAULT 0, ipt_mon double precision NOT NULL DEFAULT 0,"
     " ipt_tot double precision NOT NULL DEFAULT 0, cht_cnt double precision NOT NULL DEFAULT 0,"
     " cht_mon double precision NOT NULL DEFAULT 0, cht_tot double precision NOT NULL DEFAULT 0,"
-    " big citext NOT NULL DEFAULT '', usr citext NOT NULL DEFAULT '', fle text NOT NULL DEFAULT '',"
+    " big text NOT NULL DEFAULT '', usr text NOT NULL DEFAULT '', fle text NOT NULL DEFAULT '',"
     " pdx bigint NOT NULL DEFAULT 0, rdx bigint NOT NULL DEFAULT 0)",
-    "CREATE TABLE LK1 (mcod citext NOT NULL, scod citext NOT NULL,"
+    "CREATE TABLE LK1 (mcod text NOT NULL, scod text NOT NULL,"
     " cnt double precision NOT NULL DEFAULT 0, UNIQUE (mcod, scod))",
-    "CREATE TABLE LK_TMP (cod citext NOT NULL, nam text NOT NULL DEFAULT '',"
+    "CREATE TABLE LK_TMP (cod text NOT NULL, nam text NOT NULL DEFAULT '',"
     " cnt double precision NOT NULL DEFAULT 0, ses text NOT NULL DEFAULT '')",
+    // Plain text keeps every join and stock sum a plain byte compare; letter case is
+    // handled where typed text is looked up (lower() on both sides), and these keep the
+    // keys unique without letter case and serve those look-ups.
+    "CREATE UNIQUE INDEX TA2_nam_lower ON TA2 (lower(nam))",
+    "CREATE UNIQUE INDEX TB1_nam_lower ON TB1 (lower(nam))",
+    "CREATE UNIQUE INDEX TB2_cod_lower ON TB2 (lower(cod))",
+    "CREATE UNIQUE INDEX LK1_cod_lower ON LK1 (lower(mcod), lower(scod))",
 };
 
 // The same on both engines.

@@ -5,6 +5,7 @@
 #include "common/location.h"
 #include "common/messages.h"
 #include "master/fb_10_add_edt.h"
+#include "data/text_match.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,7 +36,9 @@ FB_10::FB_10(AppContext& ctx, QWidget* parent) : ListForm(ctx, QStringLiteral("F
 
 ListForm::Query FB_10::listQuery()
 {
-    const QString s = like(searchText());
+    const QString s = textmatch::contains(searchText());
+    Db& db = ctx().db();
+    auto like = [&db](const char* col) { return textmatch::like(db, QString::fromLatin1(col)); };
     Query q;
     q.sql = QStringLiteral("SELECT chk, gbn, nam, dam, tel, fax, big FROM TB1 WHERE ");
     if (t_gbn->currentIndex() > 0) {
@@ -43,10 +46,10 @@ ListForm::Query FB_10::listQuery()
         q.params << t_gbn->currentText();
     }
     if (t_chk->currentIndex() == 0) {
-        q.sql += QStringLiteral("(nam LIKE ?)");
+        q.sql += QLatin1Char('(') + like("nam") + QLatin1Char(')');
         q.params << s;
     } else {
-        q.sql += QStringLiteral("(dam LIKE ? OR tel LIKE ? OR fax LIKE ? OR big LIKE ?)");
+        q.sql += QStringLiteral("(%1 OR %2 OR %3 OR %4)").arg(like("dam"), like("tel"), like("fax"), like("big"));
         q.params << s << s << s << s;
     }
     q.sql += QStringLiteral(" ORDER BY chk, nam");

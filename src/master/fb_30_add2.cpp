@@ -174,9 +174,11 @@ void FB_30_add2::loadFrom(const QString& path)
         ms->setText(row, kCod, cod);
         ms->setRowHeight(row, 400);
         QString nam;
-        if (pw::materialName(db, cod, &nam) == Found::Row)
+        QString spelled;
+        if (pw::materialName(db, cod, &nam, &spelled) == Found::Row) {
+            ms->setText(row, kCod, spelled);
             ms->setText(row, kNam, nam);
-        else
+        } else
             ms->setText(row, kErr, kMark);
         if (!pw::quantityOk(cnt))
             ms->setText(row, kErr, kMark);

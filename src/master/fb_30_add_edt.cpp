@@ -8,8 +8,10 @@
 #include "common/text.h"
 #include "common/wheel_hook.h"
 #include "master/pop04_con.h"
+#include "master/product_workbook.h"
 #include "common/twips.h"
 #include "common/look.h"
+#include "data/text_match.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -225,12 +227,14 @@ void FB_30_add_edt::ms_list()
         msg_info(ctx(), QStringLiteral("프로그램 검색오류!"));
         return;
     }
-    const QString s = QLatin1Char('%') + t_ser->text() + QLatin1Char('%');
+    const QString s = textmatch::contains(t_ser->text());
+    auto like = [this](const char* col) { return textmatch::like(db(), QString::fromLatin1(col)); };
     // Materials only: a product never becomes another product's component.
     const int n = ms->fillFromQuery(db(),
                                     QStringLiteral("SELECT lev, gbn, cod, nam, kyu, dan, ipt, cht, big FROM TB2"
-                                                   " WHERE lev = 0 AND (cod LIKE ? OR nam LIKE ? OR kyu LIKE ?)"
-                                                   " ORDER BY gbn, cod, nam"),
+                                                   " WHERE lev = 0 AND (%1 OR %2 OR %3)"
+                                                   " ORDER BY gbn, cod, nam")
+                                        .arg(like("cod"), like("nam"), like("kyu")),
                                     {s, s, s});
     if (n < 0) {
         const QString error = ms->lastError();
@@ -332,9 +336,7 @@ bool FB_30_add_edt::writeLines(const QString& product, QString* error)
         const QString cod = ms_set->text(r, kCod).trimmed();
         if (cod.isEmpty())
             continue;
-        if (db().exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES (?, ?, ?)"),
-                      {product, cod, lineQuantity(r)})
-            != 1) {
+        if (!product_workbook::insertLine(db(), product, cod, lineQuantity(r))) {
             *error = db().lastError();
             return false;
         }

@@ -113,9 +113,11 @@ void FB_50::fillRow(const Workbook& wb, int sheetRow, int row)
     if (!pw::quantityOk(cnt))
         markError(row);
     QString nam;
-    if (pw::materialName(ctx().db(), cod, &nam) == Found::Row)
+    QString spelled;
+    if (pw::materialName(ctx().db(), cod, &nam, &spelled) == Found::Row) {
+        ms->setText(row, 2, spelled);
         ms->setText(row, 4, nam);
-    else
+    } else
         markError(row);
 }
 

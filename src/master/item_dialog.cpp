@@ -1,6 +1,7 @@
 #include "master/item_dialog.h"
 
 #include "common/text.h"
+#include "data/text_match.h"
 
 #include <QLineEdit>
 
@@ -72,7 +73,8 @@ bool ItemDialog::checkNewKey()
 {
     // Movements and bills of materials carry the code alone, so it is unique over
     // materials and products together.
-    return refuseIfExists(QStringLiteral("SELECT cod FROM TB2 WHERE cod = ?"), {t_cod->text()},
+    return refuseIfExists(QStringLiteral("SELECT cod FROM TB2 WHERE ") + textmatch::eq(db(), QStringLiteral("cod")),
+                          {t_cod->text()},
                           QStringLiteral("동일한 코드가 존재합니다!"), t_cod);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/workbook_reader.h"
 #include "data/movement_rules.h"
+#include "data/text_match.h"
 
 namespace product_workbook {
 
@@ -35,18 +36,22 @@ bool quantityOk(const QString& text, double* value)
     return checkQuantity(LineRule::Workbook, text, value).ok;
 }
 
-Found materialName(Db& db, const QString& cod, QString* nam)
+Found materialName(Db& db, const QString& cod, QString* nam, QString* spelled)
 {
     Recordset r;
-    const Found f = db.query(QStringLiteral("SELECT cod, nam FROM TB2 WHERE lev = 0 AND cod = ?"), {cod}, &r);
+    const Found f = db.query(QStringLiteral("SELECT cod, nam FROM TB2 WHERE lev = 0 AND ")
+                                 + textmatch::eq(db, QStringLiteral("cod")),
+                             {cod}, &r);
     if (f == Found::Row && nam)
         *nam = r.value(1).toString();
+    if (f == Found::Row && spelled)
+        *spelled = r.value(0).toString();
     return f;
 }
 
 Found codeOnFile(Db& db, const QString& cod)
 {
-    return db.query(QStringLiteral("SELECT cod FROM TB2 WHERE cod = ?"), {cod});
+    return db.query(QStringLiteral("SELECT cod FROM TB2 WHERE ") + textmatch::eq(db, QStringLiteral("cod")), {cod});
 }
 
 bool insertProduct(Db& db, const Product& p)
@@ -59,8 +64,14 @@ bool insertProduct(Db& db, const Product& p)
 
 bool insertLine(Db& db, const QString& product, const QString& material, double cnt)
 {
-    return db.exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES (?, ?, ?)"), {product, material, cnt})
-        >= 0;
+    // The line carries the material code as the item list spells it, so the bill of
+    // materials joins its items exactly on every engine.
+    const int n = db.exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) SELECT ?, cod, ? FROM TB2 WHERE lev = 0 AND ")
+                              + textmatch::eq(db, QStringLiteral("cod")),
+                          {product, cnt, material});
+    if (n == 0)
+        db.setLastError(QStringLiteral("[") + material + QStringLiteral("] 등록된 자재코드가 아닙니다."));
+    return n == 1;
 }
 
 } // namespace product_workbook

@@ -41,14 +41,16 @@ bool isLine(const Workbook& wb, int row);
 
 // The quantity check of a line: a number above 0 (*value gets it).
 bool quantityOk(const QString& text, double* value = nullptr);
-// The code check of a line: the code is a material on file; *nam gets its name. A
-// failed look-up is Failed, which the forms mark like an unknown code.
-Found materialName(Db& db, const QString& cod, QString* nam);
-// Whether an item (of either level) already carries the code.
+// The code check of a line: the code is a material on file, in any letter case; *nam
+// gets its name and *spelled the code as the item list spells it. A failed look-up is
+// Failed, which the forms mark like an unknown code.
+Found materialName(Db& db, const QString& cod, QString* nam, QString* spelled = nullptr);
+// Whether an item (of either level) already carries the code, in any letter case.
 Found codeOnFile(Db& db, const QString& cod);
 
-// The product row (level 1) and one bill-of-materials line; false on failure, the
-// connection's last error telling why.
+// The product row (level 1) and one bill-of-materials line (the material code in any
+// letter case, stored as the item list spells it); false on failure, the connection's
+// last error telling why.
 struct Product {
     QString gbn, cod, nam, kyu, dan, big;
     double ipt = 0, cht = 0, stc = 0;

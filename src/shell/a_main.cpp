@@ -10,6 +10,7 @@
 #include "shell/a_menu.h"
 #include "shell/shell_art.h"
 #include "common/look.h"
+#include "data/text_match.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -453,10 +454,11 @@ void A_main::login()
         return;
     }
 
-    // The name compares without letter case (the column's collation); the password is
-    // checked against its salted hash, exactly.
+    // The name compares without letter case; the password is checked against its salted
+    // hash, exactly. The account's own spelling is what the movements then carry.
     Recordset account;
-    const Found found = db.query(QStringLiteral("SELECT * FROM TA2 WHERE nam = ?"), {name}, &account);
+    const Found found = db.query(QStringLiteral("SELECT * FROM TA2 WHERE ") + textmatch::eq(db, QStringLiteral("nam")),
+                                 {name}, &account);
     if (found == Found::Failed) {
         // The accounts could not be read: not a wrong password, so the boxes stay for a retry.
         msg_err(m_ctx, QStringLiteral("(서버)데이터베이스연결실패!"), db.lastError());

@@ -5,6 +5,7 @@
 #include "common/refreshable.h"
 #include "common/text.h"
 #include "common/workbook_reader.h"
+#include "data/text_match.h"
 #include "form_helpers.h"
 #include "test_db.h"
 
@@ -68,7 +69,8 @@ protected:
     }
     bool checkNewKey() override
     {
-        return refuseIfExists(QStringLiteral("SELECT cod FROM TB2 WHERE cod = ?"), {t_cod->text()},
+        return refuseIfExists(QStringLiteral("SELECT cod FROM TB2 WHERE ") + textmatch::eq(db(), QStringLiteral("cod")),
+                              {t_cod->text()},
                               QStringLiteral("동일한 코드가 존재합니다!"), t_cod);
     }
     bool insertRow(QString*) override

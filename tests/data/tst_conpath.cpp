@@ -94,6 +94,73 @@ private slots:
         QCOMPARE(d.query("SELECT 1", {}), Found::Failed);
     }
 
+    // The connection is kept from call to call (a temporary table lives as long as its
+    // connection), and a CONPATH.txt naming another database switches at the next call.
+    void keepsTheConnectionUntilTheFileNamesAnother()
+    {
+        TestDb t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        Db& db = t.db();
+        QVERIFY(db.exec("CREATE TEMP TABLE kept (x integer)") >= 0);
+        QVERIFY(db.db_open());
+        QVERIFY(db.db_open());
+        QCOMPARE(db.query("SELECT * FROM kept", {}), Found::NoRow);
+
+        QFile f(t.dir() + "/CONPATH.txt");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray original = f.readAll();
+        f.close();
+        t.writeConpath("C127.0.0.1:1"); // loopback, nothing listens: refused at once
+        QVERIFY(!db.db_open());
+        QVERIFY(!db.isOpen());
+        t.writeConpath(original);
+        QVERIFY(db.db_open());
+        QCOMPARE(db.query("SELECT * FROM kept", {}), Found::Failed);
+    }
+
+    // A server connection ended behind the program's back is noticed by the next
+    // db_open, which connects again, so the action that follows succeeds.
+    void endedServerConnectionIsReopened()
+    {
+        if (!TestDb::postgres())
+            QSKIP("server connections only");
+        TestDb t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        Db& db = t.db();
+        const qlonglong pid = t.scalar("SELECT pg_backend_pid()").toLongLong();
+        auto other = t.another();
+        QVERIFY(other->isOpen());
+        QCOMPARE(other->query("SELECT pg_terminate_backend(?, 10000)", {pid}), Found::Row);
+        QVERIFY(db.db_open());
+        QVERIFY(t.scalar("SELECT pg_backend_pid()").toLongLong() != pid);
+        QVERIFY(db.exec("INSERT INTO TA3 (dat) VALUES ('2026-01-01')") == 1);
+    }
+
+    // A PGM.db that is no database (a copied text file, a damaged file) is no connection,
+    // whether it was so at the start or became so while the program ran.
+    void fileThatIsNoDatabaseFails()
+    {
+        QTemporaryDir dir;
+        write(dir.path(), "S");
+        QFile text(dir.path() + "/PGM.db");
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray("these are not the tables you are looking for\n").repeated(200));
+        text.close();
+        Db d(dir.path());
+        QVERIFY(!d.db_open());
+        QVERIFY(!d.isOpen());
+
+        QVERIFY(QFile::remove(dir.path() + "/PGM.db"));
+        d.setAllowCreate(true);
+        QVERIFY(d.db_open());
+        QVERIFY(d.exec("CREATE TABLE t (x integer)") >= 0);
+        QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        text.write(QByteArray("overwritten\n").repeated(1000));
+        text.close();
+        QVERIFY(!d.db_open());
+        QVERIFY(!d.isOpen());
+    }
+
     // A password file without a line for this server must not shut out the program's
     // own password: the open is tried again with it.
     void passwordFileWithoutALineFallsBackToTheSetting_data()

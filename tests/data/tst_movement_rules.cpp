@@ -675,7 +675,6 @@ private slots:
         QVERIFY(saveBatch(db, EntryKind::Transfer, kB, "2026-03-11", kA, {line("M1", 1, 80)}, "kim").ok());
         QCOMPARE(ipt_last(db, "M1", 13), 80.0);
         QCOMPARE(cht_last(db, "M1", 14), 80.0);
-        QCOMPARE(ipt_last(db, "m1", 13), 80.0);
         db.db_close();
         QCOMPARE(ipt_last(db, "M1", 13), 13.0);
     }

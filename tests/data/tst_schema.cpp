@@ -34,17 +34,6 @@ private slots:
         QCOMPARE(t.scalar("SELECT COUNT(*) FROM TA2").toInt(), 1);
     }
 
-    void textKeysIgnoreLetterCase()
-    {
-        TestDb t;
-        QVERIFY(t.ok());
-        t.exec("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (0, 'g', 'AB-1', 'n', 'ea')");
-        QCOMPARE(t.scalar("SELECT COUNT(*) FROM TB2 WHERE cod = 'ab-1'").toInt(), 1);
-        // A product cannot take a material's code, whatever its letter case.
-        QVERIFY(t.db().exec("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (1, 'g', 'ab-1', 'n', 'ea')") < 0);
-        QVERIFY(t.db().query("SELECT * FROM TA2 WHERE nam = ?", {QStringLiteral("CHIEF")}) == Found::Row);
-    }
-
     void movementDefaultsAndKey()
     {
         TestDb t;

@@ -242,13 +242,29 @@ private slots:
         QCOMPARE(t.ctx().row_gbn, 1500); // nothing of a bad row is taken
     }
 
-    void startsWithoutConnectionFile()
+    void startsWithoutConnection_data()
     {
+        QTest::addColumn<bool>("textFile");
+        QTest::newRow("no connection file") << false;
+        // SQLite opens a file lazily; a copied or damaged file must not pass for a database.
+        QTest::newRow("PGM.db is a text file") << true;
+    }
+    void startsWithoutConnection()
+    {
+        QFETCH(bool, textFile);
         TestDb t;
         QVERIFY(t.ok());
         DummyForms forms;
         forms.install(t.ctx());
-        QVERIFY(QFile::remove(t.dir() + "/CONPATH.txt"));
+        if (textFile) {
+            QFile f(t.dir() + "/PGM.db");
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("거래처,품목,수량\n").repeated(100));
+            f.close();
+            t.writeConpath("S");
+        } else {
+            QVERIFY(QFile::remove(t.dir() + "/CONPATH.txt"));
+        }
         A_main w(t.ctx());
         QCOMPARE(child<QLabel>(&w, "la_inf")->text(), QStringLiteral("데이터베이스 연결이 올바르지 않습니다!"));
 

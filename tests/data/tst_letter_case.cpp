@@ -1,0 +1,152 @@
+#include "common/grid.h"
+#include "common/location.h"
+#include "data/movement_rules.h"
+#include "data/text_match.h"
+#include "master/fb_10.h"
+#include "form_helpers.h"
+#include "test_db.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+// Names and codes are typed in any letter case, stored as the master rows spell them, and
+// joined exactly; the keys stay unique without letter case. Both engines must agree.
+class TstLetterCase : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+
+    void addPartner(const char* chk, const char* gbn, const QString& nam)
+    {
+        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES (?, ?, ?)"),
+                   {QString::fromUtf8(chk), QString::fromUtf8(gbn), nam});
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDb>();
+        QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+        m_db->login();
+        addPartner("A", "매입입고", QStringLiteral("Acme Co"));
+        addPartner("D", "관리그룹", QStringLiteral("Store-A"));
+        addPartner("D", "관리그룹", QStringLiteral("Store-B"));
+        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, 'g', 'AB-1', 'Bolt')"));
+        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat) VALUES ('2026-01-01')"));
+    }
+    void cleanup()
+    {
+        flushDeletes();
+        m_db.reset();
+    }
+
+    void typedTextIsStoredAsSpelledAndJoinsExactly_data()
+    {
+        QTest::addColumn<bool>("issue");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("storedPartner");
+        QTest::addColumn<int>("rows");
+
+        QTest::newRow("partner") << false << "acme CO" << "AB-1" << "Acme Co" << 1;
+        QTest::newRow("location of a transfer") << true << "STORE-b" << "AB-1" << "Store-B" << 2;
+        QTest::newRow("item") << false << "Acme Co" << "ab-1" << "Acme Co" << 1;
+    }
+    void typedTextIsStoredAsSpelledAndJoinsExactly()
+    {
+        QFETCH(bool, issue);
+        QFETCH(QString, partner);
+        QFETCH(QString, item);
+        QFETCH(QString, storedPartner);
+        QFETCH(int, rows);
+        Db& db = m_db->db();
+
+        const PartnerCheck p =
+            checkPartner(db, issue ? PartnerUse::Issue : PartnerUse::Receipt, partner, QStringLiteral("Store-A"));
+        QVERIFY(p.ok);
+        QCOMPARE(p.name, storedPartner);
+        QCOMPARE(p.transfer, issue);
+        QString cod;
+        QVERIFY(checkItem(db, item, 0, &cod).ok);
+        QCOMPARE(cod, QStringLiteral("AB-1"));
+
+        const MovementWrite w = saveBatch(db, issue ? EntryKind::Transfer : EntryKind::Receipt,
+                                          QStringLiteral("Store-A"), QStringLiteral("2026-02-01"), p.name,
+                                          {MovementLine{cod, 3, 10, 30, QString()}}, QStringLiteral("chief"));
+        QVERIFY2(w.ok(), qPrintable(w.error));
+        // Every row finds its location, partner and item with a plain equality join.
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TC1 t INNER JOIN TB1 g ON g.nam = t.grp"
+                                             " INNER JOIN TB1 c ON c.nam = t.cst INNER JOIN TB2 i ON i.cod = t.cod"))
+                     .toInt(),
+                 rows);
+        QCOMPARE(*stockAt(db, cod, QStringLiteral("Store-A")), issue ? -3.0 : 3.0);
+    }
+
+    void keysStayUniqueWithoutLetterCase_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("count");
+
+        QTest::newRow("partner name") << "INSERT INTO TB1 (nam) VALUES ('ABC')" << "INSERT INTO TB1 (nam) VALUES ('abc')"
+                                      << "SELECT COUNT(*) FROM TB1";
+        QTest::newRow("item code, across levels") << "INSERT INTO TB2 (lev, cod) VALUES (0, 'ABC')"
+                                                  << "INSERT INTO TB2 (lev, cod) VALUES (1, 'abc')"
+                                                  << "SELECT COUNT(*) FROM TB2";
+        QTest::newRow("account name") << "INSERT INTO TA2 (grp, nam) VALUES ('g', 'ABC')"
+                                      << "INSERT INTO TA2 (grp, nam) VALUES ('g', 'abc')"
+                                      << "SELECT COUNT(*) FROM TA2";
+        QTest::newRow("bill of materials line") << "INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P-1', 'ABC', 1)"
+                                                << "INSERT INTO LK1 (mcod, scod, cnt) VALUES ('p-1', 'abc', 2)"
+                                                << "SELECT COUNT(*) FROM LK1";
+    }
+    void keysStayUniqueWithoutLetterCase()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, count);
+        const int before = m_db->scalar(count).toInt();
+        m_db->exec(first);
+        QVERIFY(m_db->db().exec(second) < 0);
+        QCOMPARE(m_db->scalar(count).toInt(), before + 1);
+    }
+
+    // A search finds its text anywhere, in any letter case; % and _ are wildcards and a
+    // backslash is only a backslash.
+    void searchesAgreeOnBothEngines_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("names");
+
+        QTest::newRow("backslash") << "A\\B" << QStringList{"A\\B"};
+        QTest::newRow("backslash alone") << "\\" << QStringList{"A\\B"};
+        QTest::newRow("other case") << "ab" << QStringList{"AB", "xab"};
+        QTest::newRow("percent") << "%" << QStringList{"A\\B", "AB", "Acme Co", "Q_R", "Store-A", "Store-B", "xab"};
+        QTest::newRow("underscore") << "Q_R" << QStringList{"Q_R", "QxR"};
+    }
+    void searchesAgreeOnBothEngines()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, names);
+        for (const char* n : {"A\\B", "AB", "xab", "Q_R"})
+            addPartner("A", "매입입고", QString::fromLatin1(n));
+        if (search == QLatin1String("Q_R"))
+            addPartner("A", "매입입고", QStringLiteral("QxR"));
+        QComboBox home;
+        m_db->ctx().homeLocation = &home;
+        location_fill(m_db->ctx(), &home);
+
+        FB_10 f(m_db->ctx());
+        f.t_ser->setText(search);
+        QTest::keyClick(f.t_ser, Qt::Key_Return);
+        QStringList found = column(f.ms, 2);
+        found.removeAll(QString());
+        found.sort();
+        names.sort();
+        QCOMPARE(found, names);
+    }
+};
+
+QTEST_MAIN(TstLetterCase)
+#include "tst_letter_case.moc"
