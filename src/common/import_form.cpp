@@ -1,5 +1,7 @@
 #include "common/import_form.h"
 
+#include "common/progress_steps.h"
+
 #include "common/app_context.h"
 #include "common/grid.h"
 #include "common/messages.h"
@@ -113,14 +115,13 @@ void ImportForm::loadFrom(const QString& path)
     const int first = firstSheetRow();
     const int last = wb.lastRow;
     const int n = std::max(0, last - first + 1);
-    PB->setRange(0, std::max(1, n));
-    PB->setValue(0);
+    ProgressSteps progress(PB, std::max(1, n));
     workbookRead(wb);
     la_inf->setText(QStringLiteral("데이터로딩중..."));
     ms->setRedraw(false);
     int taken = 0;
     for (int r = first; r <= last; ++r) {
-        PB->setValue(std::min(PB->maximum(), PB->value() + 1));
+        progress.step();
         if (!rowTaken(wb, r))
             continue;
         ++taken;
@@ -235,8 +236,7 @@ bool ImportForm::data_save()
                         + error);
         return false;
     };
-    PB->setRange(0, std::max(1, rows - 1));
-    PB->setValue(0);
+    ProgressSteps progress(PB, std::max(1, rows - 1));
     Transaction tx(db, transactionMode());
     if (!tx.ok())
         return fail(0, tx.error());
@@ -260,7 +260,7 @@ bool ImportForm::data_save()
                 return fail(r, why);
             }
         }
-        PB->setValue(std::min(PB->maximum(), PB->value() + 1));
+        progress.step();
     }
     // A failed commit belongs to no row: it is reported as line 0, like a failed begin.
     if (!tx.commit())

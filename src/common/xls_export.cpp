@@ -1,5 +1,7 @@
 #include "common/xls_export.h"
 
+#include "common/progress_steps.h"
+
 #include "common/app_context.h"
 #include "common/grid.h"
 #include "common/messages.h"
@@ -264,26 +266,6 @@ private:
     QString m_error;
 };
 
-class Progress {
-public:
-    Progress(QWidget* form, int maximum)
-        : m_bar(form->findChild<QProgressBar*>(QStringLiteral("PB")))
-    {
-        if (m_bar) {
-            m_bar->setValue(0);
-            m_bar->setMaximum(std::max(maximum, 0));
-        }
-    }
-    void step()
-    {
-        if (m_bar && m_bar->value() < m_bar->maximum())
-            m_bar->setValue(m_bar->value() + 1);
-    }
-
-private:
-    QProgressBar* m_bar;
-};
-
 // The folder, created when missing; empty with a reason when that is not possible.
 QString exportFolder(QString* error)
 {
@@ -345,7 +327,7 @@ bool xls_list(AppContext& ctx, QWidget* form, const QString& name)
     SheetWriter out(path);
     const int rows = ms->rows();
     const int cols = ms->cols();
-    Progress progress(form, rows - 1);
+    ProgressSteps progress(form->findChild<QProgressBar*>(QStringLiteral("PB")), rows - 1);
 
     std::vector<Align> align(size_t(std::max(cols, 1)), Align::Left);
     for (int c = 1; c < cols; ++c) {
@@ -383,7 +365,7 @@ bool xls_count(AppContext& ctx, QWidget* form, const QString& /*name*/)
     SheetWriter out(path);
     const int rows = ms->rows();
     const int cols = std::min(ms->cols(), 6); // item group, code, name, specification, unit
-    Progress progress(form, rows - 1);
+    ProgressSteps progress(form->findChild<QProgressBar*>(QStringLiteral("PB")), rows - 1);
 
     Align align[6] = {Align::Left, Align::Left, Align::Left, Align::Left, Align::Left, Align::Left};
     for (int c = 1; c <= 5; ++c) {

@@ -87,6 +87,7 @@ void Db::db_close()
     if (m_engine == Engine::None && !QSqlDatabase::contains(m_connName + QString::number(m_generation)))
         return;
     const QString name = m_connName + QString::number(m_generation);
+    m_prepared.clear();
     {
         QSqlDatabase d = QSqlDatabase::database(name, false);
         if (d.isOpen())
@@ -276,13 +277,38 @@ int Db::exec(const QString& sql, const QVariantList& params)
         setError(QStringLiteral("database is not open"));
         return -1;
     }
-    QSqlQuery q(con());
-    if (!run(q, sql, params)) {
-        setError(q.lastError().text());
-        return -1;
+    if (params.isEmpty()) {
+        QSqlQuery q(con());
+        if (!q.exec(sql)) {
+            setError(q.lastError().text());
+            return -1;
+        }
+        const int n = q.numRowsAffected();
+        return n < 0 ? 0 : n;
     }
-    const int n = q.numRowsAffected();
-    return n < 0 ? 0 : n;
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        // A handful of statements repeat (the writers', the imports'); anything past that
+        // is one-off text, so the cache starts over rather than growing with it.
+        if (m_prepared.size() >= 64)
+            m_prepared.clear();
+        auto q = std::make_unique<QSqlQuery>(con());
+        if (!q->prepare(sql)) {
+            setError(q->lastError().text());
+            return -1;
+        }
+        it = m_prepared.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery& q = *it->second;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    const bool ok = q.exec();
+    const int n = ok ? q.numRowsAffected() : -1;
+    if (!ok)
+        setError(q.lastError().text());
+    // Done with its result: the statement keeps its preparation but holds no lock.
+    q.finish();
+    return n < 0 && ok ? 0 : n;
 }
 
 bool Db::beginWrite()

@@ -3,6 +3,9 @@
 #include "data/recordset.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
+#include <memory>
+#include <unordered_map>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -40,7 +43,9 @@ public:
 
     // Runs a query into a recordset of the caller's own, telling "no row" from "failed".
     Found query(const QString& sql, const QVariantList& params, Recordset* out = nullptr);
-    // Runs a statement; the number of rows it changed, or -1 when it failed.
+    // Runs a statement; the number of rows it changed, or -1 when it failed. A statement
+    // with values is prepared once per connection and then only bound and run again, so a
+    // save that writes many rows with one statement prepares it once.
     int exec(const QString& sql, const QVariantList& params = {});
 
     QString lastError() const { return m_lastError; }
@@ -73,6 +78,8 @@ private:
     QString m_connName;
     QString m_dbStr;
     QString m_openTarget; // what CONPATH.txt named when the open connection was made
+    // Statements with values prepared on the open connection, by their text.
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
     QDateTime m_openedFileBirth;
     QString m_lastError;
     QString m_serverDatabase = QStringLiteral("veltrane_b");

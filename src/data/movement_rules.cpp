@@ -94,10 +94,10 @@ struct Row {
     qint64 pdx = 0, rdx = 0;
 };
 
-// Every column is named and the unused trio written as 0, so a row never depends on the
-// table's defaults.
 bool insertRow(Db& db, const Row& r, const QString& usr, const QString& fle)
 {
+    // Every column is named and the unused trio written as 0, so a row never depends on
+    // the table's defaults. One text for every row: the connection prepares it once.
     static const QString sql = QStringLiteral(
         "INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot,"
         " cht_cnt, cht_mon, cht_tot, big, usr, fle, pdx, rdx)"

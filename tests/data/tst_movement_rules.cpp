@@ -412,6 +412,18 @@ private slots:
         w = saveBatch(t.db(), EntryKind::Receipt, kA, "2026-03-02", "공급사", {line("M1", 1)}, "kim");
         QVERIFY2(w.ok(), qPrintable(w.error));
         QCOMPARE(w.firstIdx, qint64(1));
+
+        // The insert is prepared once and reused; a long batch failing on its very last
+        // row still takes every earlier row back, and the statement stays usable.
+        QVector<MovementLine> lines(300, line("M1", 2));
+        lines.last() = line("BAD", 2);
+        w = saveBatch(t.db(), EntryKind::Receipt, kA, "2026-03-03", "공급사", lines, "kim");
+        QCOMPARE(w.status, MovementWrite::Failed);
+        QCOMPARE(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), 1);
+        lines.last() = line("M2", 2);
+        w = saveBatch(t.db(), EntryKind::Receipt, kA, "2026-03-03", "공급사", lines, "kim");
+        QVERIFY2(w.ok(), qPrintable(w.error));
+        QCOMPARE(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), 301);
     }
 
     void concurrentSavesNeverCollide()
