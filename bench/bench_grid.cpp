@@ -1,11 +1,13 @@
-// Filling the list grid from a query of 100,000 movements (19 columns), against the bare
-// query (run it and read every value) and against a table widget with an item per cell.
+// Filling the list grid from a query of 100,000 movements (19 columns), against the same
+// query read through the engine's C library, against Qt's own read of it, and against a
+// table widget with an item per cell.
 //   bench_grid [program folder]    (without a folder a database is generated first)
 //
 // Two cases: "open" fills a new widget (a list form opening; its teardown is not timed),
 // "refresh" fills the same widget again (the old rows are dropped inside the timing).
 // Times are process CPU time, so that other work on the machine does not skew the ratios;
 // wall-clock times are printed beside them.
+#include "bare_query.h"
 #include "bench_cases.h"
 #include "bench_db.h"
 
@@ -153,11 +155,22 @@ int main(int argc, char** argv)
         return sw.stop(ok);
     };
 
+    BareQuery bareDb(db);
+    if (!bareDb.ok()) {
+        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bareDb.error()));
+        return 1;
+    }
+    const auto cRun = [&] {
+        Stopwatch sw;
+        return sw.stop(bareDb.run(kSql, {kRows}) == kRows);
+    };
+
     // Runs alternate so that a busy machine slows each kind alike; the best run counts.
     constexpr int kRuns = 7;
-    Time bare, open, openPaint, refresh;
+    Time clib, bare, open, openPaint, refresh;
     auto kept = newGrid();
     for (int i = 0; i < kRuns; ++i) {
+        clib.keepBest(cRun());
         bare.keepBest(bareRun());
         auto g = newGrid();
         open.keepBest(gridRun(*g, false));
@@ -187,24 +200,29 @@ int main(int argc, char** argv)
         widgetRefresh.keepBest(sw.stop(ok));
     }
 
-    if (bare.failed || open.failed || openPaint.failed || refresh.failed || widgetOpen.failed
+    if (clib.failed || bare.failed || open.failed || openPaint.failed || refresh.failed || widgetOpen.failed
         || widgetRefresh.failed) {
         std::fprintf(stderr, "a run failed (%d rows read)\n", rowsRead);
         return 1;
     }
     std::printf("%d rows x 19 columns from %s (best of %d; table widget best of 3)\n", kRows,
                 qPrintable(db.db_str()), kRuns);
-    line("bare query (exec + read every value)", bare);
+    line("C library read of the same rows", clib);
+    line("Qt read (exec + read every value)", bare);
     line("Grid::fillFromQuery, new grid", open);
     line("Grid::fillFromQuery + first paint, new grid", openPaint);
     line("Grid::fillFromQuery, same grid again", refresh);
     line("QTableWidget, item per cell, new widget", widgetOpen);
     line("QTableWidget, item per cell, same widget", widgetRefresh);
 
+    // The goal: the filled grid within 1.5x of the C library's read of the same rows, wall
+    // clock (on a server most of the read is the server's, which no process CPU shows).
+    const bool clibMet = printGoal("grid, new, vs C library read", open.wall, clib.wall, Goal{1.5, 0})
+                         & printGoal("grid, again, vs C library read", refresh.wall, clib.wall, Goal{1.5, 0});
     const double openRatio = open.cpu / bare.cpu;
     const double refreshRatio = refresh.cpu / bare.cpu;
     const bool gridMet = openRatio <= 1.5 && refreshRatio <= 1.5;
-    std::printf("grid / bare query:           new %5.2fx, again %5.2fx (target <= 1.5x): %s\n", openRatio, refreshRatio,
+    std::printf("grid / Qt read:              new %5.2fx, again %5.2fx (target <= 1.5x): %s\n", openRatio, refreshRatio,
                 gridMet ? "met" : "NOT MET");
     // Both widgets run the same query, which alone is a good part of the table widget's
     // time; the second line compares what each adds on top of it.
@@ -216,5 +234,5 @@ int main(int argc, char** argv)
     const bool widgetMet = widgetOpenRatio >= 5 && widgetRefreshRatio >= 5;
     std::printf("same, beyond the query:      new %5.1fx, again %5.1fx (target >= 5x): %s\n", widgetOpenRatio,
                 widgetRefreshRatio, widgetMet ? "met" : "NOT MET");
-    return gridMet && widgetMet ? 0 : 3;
+    return clibMet && gridMet && widgetMet ? 0 : 3;
 }

@@ -1,6 +1,8 @@
 // The item picker's search and the all-locations stock of one item, on the large
-// generated database, against the bare sum that feeds the picker's stock column.
+// generated database, against the picker's own query run bare through the engine's C
+// library (the same rows); the other shapes of the stock column are printed for reference.
 //   bench_pickers [program folder]    (without a folder a database is generated first)
+#include "bare_query.h"
 #include "bench_cases.h"
 #include "bench_db.h"
 
@@ -26,14 +28,6 @@ constexpr int kRuns = 7;
 constexpr int kStockCodes = 500;
 
 const QString kBare = QStringLiteral("SELECT cod, SUM(ipt_cnt - cht_cnt) FROM TC1 WHERE grp = ? GROUP BY cod");
-
-// What the picker runs (kept in step with POP02_pdt::search).
-const QString kPicker = QStringLiteral(
-    "SELECT 0 AS k,"
-    " (SELECT COALESCE(SUM(z.ipt_cnt - z.cht_cnt), 0) FROM TC1 z WHERE z.grp = ? AND z.cod = p.cod)"
-    " AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big FROM TB2 p"
-    " WHERE p.lev = ? AND (p.cod LIKE ? OR p.nam LIKE ? OR p.kyu LIKE ?)"
-    " ORDER BY p.gbn, p.cod, p.nam");
 
 // The same result from one sum per item of the whole location, joined to the items.
 const QString kJoined = QStringLiteral(
@@ -103,17 +97,31 @@ int main(int argc, char** argv)
     const QString all = QStringLiteral("%%");
     const QString narrow = QStringLiteral("%") + benchMaterial(0).left(5) + QStringLiteral("%");
     NoTarget target;
+    const QString kPicker = POP02_pdt::searchSql(db);
+    BareQuery bareDb(db);
+    if (!bareDb.ok()) {
+        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bareDb.error()));
+        return 1;
+    }
+    const QString narrowText = benchMaterial(0).left(5);
 
     QList<Case> cases = {
-        {"bare sum per item at one location", [&] { return readAll(db, kBare, {grp}); }},
-        {"picker query, materials", [&] { return readAll(db, kPicker, {grp, 0, all, all, all}); }},
-        {"picker query, products", [&] { return readAll(db, kPicker, {grp, 1, all, all, all}); }},
-        {"picker query, narrow search", [&] { return readAll(db, kPicker, {grp, 0, narrow, narrow, narrow}); }},
+        {"bare picker query, materials (C library)", [&] { return bareDb.run(kPicker, {grp, 0, all, all, all}); }},
+        {"bare picker query, narrow (C library)",
+         [&] { return bareDb.run(kPicker, {grp, 0, narrow, narrow, narrow}); }},
         {"picker window search, materials", [&] {
              POP02_pdt w(ctx, target, ItemPrice::Receipt);
              w.resize(1400, 800);
              return w.search(QString(), 0, grp);
          }},
+        {"picker window search, narrow", [&] {
+             POP02_pdt w(ctx, target, ItemPrice::Receipt);
+             w.resize(1400, 800);
+             return w.search(narrowText, 0, grp);
+         }},
+        {"picker query through Qt, materials", [&] { return readAll(db, kPicker, {grp, 0, all, all, all}); }},
+        {"picker query through Qt, products", [&] { return readAll(db, kPicker, {grp, 1, all, all, all}); }},
+        {"bare sum per item at one location (reference)", [&] { return readAll(db, kBare, {grp}); }},
         {"joined sum, materials (reference)", [&] { return readAll(db, kJoined, {grp, 0, all, all, all}); }},
         {"joined sum, narrow search (reference)",
          [&] { return readAll(db, kJoined, {grp, 0, narrow, narrow, narrow}); }},
@@ -136,6 +144,10 @@ int main(int argc, char** argv)
     const double bare = cases.first().best;
     std::printf("%s, location %s, best of %d\n", qPrintable(db.db_str()), qPrintable(grp), kRuns);
     for (const Case& c : cases)
-        std::printf("%-44s %6d rows %9.3f ms %8.2fx bare\n", c.label, c.rows, c.best, c.best / bare);
-    return 0;
+        std::printf("%-48s %6d rows %9.3f ms %8.2fx bare\n", c.label, c.rows, c.best, c.best / bare);
+    // Small results: the filled grid within 15 ms of the bare query with the same rows.
+    bool met = cases[2].rows == cases[0].rows && cases[3].rows == cases[1].rows;
+    met = printGoal("picker window, materials", cases[2].best, cases[0].best, Goal{0, 15}) && met;
+    met = printGoal("picker window, narrow search", cases[3].best, cases[1].best, Goal{0, 15}) && met;
+    return met ? 0 : 3;
 }

@@ -1,8 +1,10 @@
 // The material requirement of 20 products at one location on the large generated
 // database: the requirement query, the whole calculation of the form (entries written,
-// query, result grid), and for reference the same result as a union derived table,
-// each against the bare stock sum per item of the location.
+// query, result grid), each against the requirement query run bare through the engine's
+// C library (the same rows); the union derived table and the plain stock sum of the
+// location are printed for reference.
 //   bench_requirement [program folder]    (without a folder a database is generated first)
+#include "bare_query.h"
 #include "bench_cases.h"
 #include "bench_db.h"
 
@@ -115,8 +117,14 @@ int main(int argc, char** argv)
     const QStringList reference = readAll(db, kUnion, {ses, grp, ses}, &ok, 1, 2, 5);
     const bool agree = ok && mine == reference;
 
+    BareQuery bareDb(db);
+    if (!bareDb.ok()) {
+        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bareDb.error()));
+        return 1;
+    }
     QList<Case> cases = {
-        {"bare sum per item at one location", [&] {
+        {"bare requirement query (C library)", [&] { return bareDb.run(req.sql, req.params); }},
+        {"bare sum per item at one location (reference)", [&] {
              bool good = false;
              const int n = int(readAll(db, kBare, {grp}, &good).size());
              return good ? n : -1;
@@ -144,8 +152,12 @@ int main(int argc, char** argv)
     std::printf("%s, location %s, %d products, best of %d\n", qPrintable(db.db_str()), qPrintable(grp), kProducts,
                 kRuns);
     for (const Case& c : cases)
-        std::printf("%-40s %6d rows %9.3f ms %8.3fx bare\n", c.label, c.rows, c.best, c.best / bare);
+        std::printf("%-48s %6d rows %9.3f ms %8.3fx bare\n", c.label, c.rows, c.best, c.best / bare);
+    // Small results: within 15 ms of the bare query with the same rows.
+    bool met = cases[2].rows == cases[0].rows && cases[3].rows == cases[0].rows;
+    met = printGoal("requirement query through Qt", cases[2].best, bare, Goal{0, 15}) && met;
+    met = printGoal("calculation (entries, query, grid)", cases[3].best, bare, Goal{0, 15}) && met;
     std::printf("requirement query and union reference agree: %s (%lld rows)\n", agree ? "yes" : "NO",
                 qlonglong(mine.size()));
-    return agree ? 0 : 1;
+    return agree ? (met ? 0 : 3) : 1;
 }

@@ -15,7 +15,8 @@ install_missing() {
 }
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-  libqt6sql6-sqlite libqt6sql6-psql libxlsxwriter-dev libzip-dev libfreexl-dev fonts-nanum)
+  libqt6sql6-sqlite libqt6sql6-psql libxlsxwriter-dev libzip-dev libfreexl-dev fonts-nanum
+  libsqlite3-dev libpq-dev)
 
 build_release() {
   local dir="$1"

@@ -16,14 +16,12 @@ POP02_pdt::POP02_pdt(AppContext& ctx, ItemTarget& caller, ItemPrice price, QWidg
 {
 }
 
-int POP02_pdt::search(const QString& text, int level, const QString& location)
+QString POP02_pdt::searchSql(const Db& db)
 {
     // SQLite: each listed item sums only its own movements at the location, straight from
     // the (grp, cod, ...) index that covers the quantities, so a narrow search reads little.
     // PostgreSQL does better with one grouped sum over the location's part of that index,
     // joined to the items; the rows and their order are the same.
-    Db& db = ctx().db();
-    const QString pattern = textmatch::contains(text);
     const QString where = QStringLiteral(" WHERE p.lev = ? AND (%1 OR %2 OR %3) ORDER BY p.gbn, p.cod, p.nam")
                               .arg(textmatch::like(db, QStringLiteral("p.cod")),
                                    textmatch::like(db, QStringLiteral("p.nam")),
@@ -35,7 +33,14 @@ int POP02_pdt::search(const QString& text, int level, const QString& location)
         : QStringLiteral("SELECT 0 AS k,"
                          " (SELECT COALESCE(SUM(z.ipt_cnt - z.cht_cnt), 0) FROM TC1 z WHERE z.grp = ? AND z.cod = p.cod)"
                          " AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big FROM TB2 p");
-    const int n = ms->fillFromQuery(db, sql + where, {location, level, pattern, pattern, pattern});
+    return sql + where;
+}
+
+int POP02_pdt::search(const QString& text, int level, const QString& location)
+{
+    Db& db = ctx().db();
+    const QString pattern = textmatch::contains(text);
+    const int n = ms->fillFromQuery(db, searchSql(db), {location, level, pattern, pattern, pattern});
     if (n <= 0)
         return n;
 

@@ -2,6 +2,8 @@
 
 #include "common/pickers.h"
 
+class Db;
+
 // The item picker's window: one row per item of the level with its stock at the
 // location, the item and its starting price handed back.
 class POP02_pdt : public PickerWindow {
@@ -12,6 +14,9 @@ public:
     // Fills the grid with the matching items of the level and formats the figures. The
     // number of rows, or -1 when the query failed or gave a figure that is no number.
     int search(const QString& text, int level, const QString& location);
+    // The query search() runs on that engine; values: location, level, then the search
+    // pattern three times.
+    static QString searchSql(const Db& db);
 
 protected:
     void takeRow(int row) override;

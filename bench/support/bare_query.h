@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+class Db;
+struct pg_conn;
+struct sqlite3;
+
+// The yardstick of every benchmark: a query run through the engine's own C library
+// (sqlite3 or libpq) on a connection of its own to the database the program has open,
+// every value of every row read as text, and nothing else. A screen is timed against
+// the same-result query run this way.
+class BareQuery {
+public:
+    explicit BareQuery(const Db& db);
+    ~BareQuery();
+    BareQuery(const BareQuery&) = delete;
+    BareQuery& operator=(const BareQuery&) = delete;
+
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+    // Runs the statement (`?` placeholders, as the program writes them) with the values
+    // bound as text; the number of rows read, -1 on failure.
+    int run(const QString& sql, const QVariantList& params = {});
+    // Runs a statement that returns no rows (BEGIN, COMMIT, ...); false on failure.
+    bool exec(const QString& sql);
+
+private:
+    bool m_ok = false;
+    QString m_error;
+    sqlite3* m_lite = nullptr;
+    pg_conn* m_pg = nullptr;
+    long long m_sink = 0;
+};
+
+// One ratio line: the screen's best time, the bare query's, the ratio and the goal, and
+// "met" or "not met". A goal is a ratio (screen <= limit x bare) or, with plusMs, a
+// margin (screen <= bare + plusMs). Returns whether the goal was met.
+struct Goal {
+    double ratio = 0;  // used when > 0
+    double plusMs = 0; // used when ratio is 0
+};
+bool printGoal(const char* label, double screenMs, double bareMs, Goal goal);
