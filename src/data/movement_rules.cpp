@@ -4,6 +4,7 @@
 #include "data/text_match.h"
 
 #include <QDate>
+#include <algorithm>
 #include <functional>
 #include <cmath>
 
@@ -94,23 +95,56 @@ struct Row {
     qint64 pdx = 0, rdx = 0;
 };
 
-bool insertRow(Db& db, const Row& r, const QString& usr, const QString& fle)
+// The values of one row in column order. Every column is named and the unused trio
+// written as 0, so a row never depends on the table's defaults.
+void appendValues(QVariantList* params, const Row& r, const QString& usr, const QString& fle)
 {
-    // Every column is named and the unused trio written as 0, so a row never depends on
-    // the table's defaults. One text for every row: the connection prepares it once.
-    static const QString sql = QStringLiteral(
-        "INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot,"
-        " cht_cnt, cht_mon, cht_tot, big, usr, fle, pdx, rdx)"
-        " VALUES (?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const MovementKindRule& rule = movementRule(r.kind);
     const bool in = rule.dir == Direction::In;
     const QString cst = rule.fixedCst.isEmpty() ? text(r.cst) : rule.fixedCst;
-    const QVariantList params = {
-        QVariant(qlonglong(r.idx)), text(r.grp), chkText(rule.dir), movementGbn(r.kind, r.cnt), text(r.dat), cst,
-        text(r.cod), in ? r.cnt : 0.0, in ? r.mon : 0.0, in ? r.tot : 0.0, in ? 0.0 : r.cnt, in ? 0.0 : r.mon,
-        in ? 0.0 : r.tot, text(r.big), text(usr), text(fle), QVariant(qlonglong(r.pdx)), QVariant(qlonglong(r.rdx)),
-    };
+    *params << QVariant(qlonglong(r.idx)) << text(r.grp) << chkText(rule.dir) << movementGbn(r.kind, r.cnt)
+            << text(r.dat) << cst << text(r.cod) << (in ? r.cnt : 0.0) << (in ? r.mon : 0.0) << (in ? r.tot : 0.0)
+            << (in ? 0.0 : r.cnt) << (in ? 0.0 : r.mon) << (in ? 0.0 : r.tot) << text(r.big) << text(usr)
+            << text(fle) << QVariant(qlonglong(r.pdx)) << QVariant(qlonglong(r.rdx));
+}
+
+// An INSERT of `rows` rows in one statement.
+QString insertSql(int rows)
+{
+    QString sql = QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot,"
+                                 " cht_cnt, cht_mon, cht_tot, big, usr, fle, pdx, rdx) VALUES ");
+    for (int i = 0; i < rows; ++i)
+        sql += (i ? QStringLiteral(",") : QString())
+            + QStringLiteral("(?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    return sql;
+}
+
+bool insertRow(Db& db, const Row& r, const QString& usr, const QString& fle)
+{
+    // One text for every row: the connection prepares it once.
+    static const QString sql = insertSql(1);
+    QVariantList params;
+    params.reserve(18);
+    appendValues(&params, r, usr, fle);
     return db.exec(sql, params) == 1;
+}
+
+// Writes the rows of a save, many to a statement: a round trip to a server per row is
+// what a large save would otherwise wait on. Full chunks share one prepared statement.
+bool insertRows(Db& db, const QVector<Row>& rows, const QString& usr, const QString& fle)
+{
+    constexpr int kChunk = 100;
+    static const QString full = insertSql(kChunk);
+    for (int at = 0; at < rows.size(); at += kChunk) {
+        const int n = std::min(kChunk, int(rows.size()) - at);
+        QVariantList params;
+        params.reserve(n * 18);
+        for (int i = 0; i < n; ++i)
+            appendValues(&params, rows[at + i], usr, fle);
+        if (db.exec(n == kChunk ? full : insertSql(n), params) != n)
+            return false;
+    }
+    return true;
 }
 
 Row rowOf(MovementKind kind, const MovementEntry& e)
@@ -507,9 +541,13 @@ MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const
         return failed(tx.error());
     const qint64 first = tx.nextIdx();
     qint64 n = first;
+    // The rows are numbered and checked here, and written together at the end.
+    QVector<Row> rows;
+    rows.reserve(entries.size());
     auto put = [&](Row r) {
         r.idx = n++;
-        return insertRow(db, r, usr, fle);
+        rows.push_back(std::move(r));
+        return true;
     };
     for (const MovementEntry& e : entries) {
         bool ok = true;
@@ -562,6 +600,11 @@ MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const
             tx.rollback();
             return failed(why);
         }
+    }
+    if (!insertRows(db, rows, usr, fle)) {
+        const QString why = db.lastError();
+        tx.rollback();
+        return failed(why);
     }
     if (!tx.commit())
         return failed(tx.error());
