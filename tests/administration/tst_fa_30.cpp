@@ -1,5 +1,6 @@
 #include "administration/fa_30.h"
 #include "common/grid.h"
+#include "data/text_match.h"
 #include "form_helpers.h"
 #include "test_db.h"
 
@@ -14,7 +15,9 @@ private:
 
     QString partner(const QString& name)
     {
-        return m_db->scalar("SELECT chk || gbn || '|' || dam || '|' || tel || '|' || big FROM TB1 WHERE nam = ?", {name})
+        return m_db->scalar("SELECT chk || gbn || '|' || dam || '|' || tel || '|' || big FROM TB1 WHERE "
+                                + textmatch::eq(m_db->db(), "nam"),
+                            {name})
             .toString();
     }
 
