@@ -109,7 +109,8 @@ void DialogFrame::focusNextInChain(QWidget* from)
 {
     for (qsizetype i = m_chain.indexOf(from) + 1; i < m_chain.size(); ++i) {
         QWidget* w = m_chain[i];
-        if (w->isEnabled() && !w->isHidden()) {
+        // Locked boxes (written by the dialog only) are passed over like disabled ones.
+        if (w->isEnabled() && !w->isHidden() && w->focusPolicy() != Qt::NoFocus) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

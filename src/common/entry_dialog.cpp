@@ -35,12 +35,14 @@ EntryDialog::EntryDialog(AppContext& ctx, const QString& formName, Direction dir
     : ColumnGridDialog(ctx, formName, 7800, 580, parent), m_dir(dir), m_level(itemLevel), m_kind(kind)
 {
     const bool in = dir == Direction::In;
-    m_dateFamily = in ? DateFamily::Receipt : DateFamily::Issue;
+    m_dateFamily = kind == Kind::Correction ? DateFamily::Correction : in ? DateFamily::Receipt : DateFamily::Issue;
     if (in)
         m_partnerUse = m_level == 1 && kind == Kind::Single ? PartnerUse::ProductReceipt : PartnerUse::Receipt;
     else
         m_partnerUse = kind == Kind::Edit ? PartnerUse::IssueEdit : PartnerUse::Issue;
     m_lineRule = in ? (kind == Kind::Single ? LineRule::ProductReceipt : LineRule::Receipt) : LineRule::Issue;
+    if (kind == Kind::Correction)
+        m_lineRule = LineRule::Correction;
     build();
 
     // Load: a fresh dialog dated today with an empty pending-line grid.
@@ -53,11 +55,21 @@ EntryDialog::EntryDialog(AppContext& ctx, const QString& formName, Direction dir
     la_cnt->setText(QStringLiteral("0"));
     t_cst->clear();
     clearLineBoxes();
+    if (m_kind == Kind::Correction)
+        t_cst->setText(kCorrectionPartner);
+}
+
+QString EntryDialog::figureWord() const
+{
+    if (m_kind == Kind::Correction)
+        return QStringLiteral("수정");
+    return m_dir == Direction::In ? QStringLiteral("입고") : QStringLiteral("출고");
 }
 
 void EntryDialog::build()
 {
-    const bool in = m_dir == Direction::In;
+    const bool correction = m_kind == Kind::Correction;
+    const QString word = figureWord();
     t_idx = new QLineEdit(fm_mnu);
     t_idx->setObjectName(QStringLiteral("t_idx"));
     t_idx->hide();
@@ -65,16 +77,19 @@ void EntryDialog::build()
     t_act->setObjectName(QStringLiteral("t_act"));
     t_act->hide();
 
-    t_dat = addStrip("t_dat", in ? QStringLiteral("입고일자") : QStringLiteral("출고일자"), 240, true, &la_dat);
+    t_dat = addStrip("t_dat", word + QStringLiteral("일자"), 240, true, &la_dat);
     la_dat->setObjectName(QStringLiteral("la_dat"));
     makeDateBox(t_dat);
-    t_cst = addStrip("t_cst", QStringLiteral("거래처명"), 720);
+    // A correction's partner is fixed and it searches no item: both stay locked.
+    t_cst = addStrip("t_cst", QStringLiteral("거래처명"), 720, !correction);
 
     auto* panel = new QFrame(fm_dat);
     panel->setObjectName(QStringLiteral("Picture2"));
     panel->setStyleSheet(QStringLiteral("#Picture2 { background: rgb(128,128,128); }"));
     placeTw(panel, 120, 1200, 5400, 1500);
-    Label9 = new QLabel(QStringLiteral("품목을 검색하세요! (코드/명칭/규격으로 검색)"), panel);
+    Label9 = new QLabel(correction ? QStringLiteral("품목을 검색하세요! (품목코드/품목명/규격으로 검색)")
+                                   : QStringLiteral("품목을 검색하세요! (코드/명칭/규격으로 검색)"),
+                        panel);
     Label9->setObjectName(QStringLiteral("Label9"));
     Label9->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     placeTw(Label9, 240, 180, 5000, 300);
@@ -85,6 +100,10 @@ void EntryDialog::build()
     big.setBold(true);
     t_ser->setFont(big);
     placeTw(t_ser, 360, 600, 4695, 600);
+    if (correction) {
+        t_ser->setEnabled(false);
+        t_ser->setFocusPolicy(Qt::NoFocus);
+    }
 
     t_now = addStrip("t_now", QStringLiteral("현재재고"), 2880, false, &la_now);
     la_now->setObjectName(QStringLiteral("la_now"));
@@ -93,9 +112,9 @@ void EntryDialog::build()
     t_nam = addStrip("t_nam", QStringLiteral("명    칭"), 4320, false);
     t_kyu = addStrip("t_kyu", QStringLiteral("규    격"), 4800, false);
     t_dan = addStrip("t_dan", QStringLiteral("단    위"), 5280, false);
-    t_cnt = addStrip("t_cnt", in ? QStringLiteral("입고수량") : QStringLiteral("출고수량"), 5760, true, &la_cnta);
+    t_cnt = addStrip("t_cnt", word + QStringLiteral("수량"), 5760, true, &la_cnta);
     la_cnta->setObjectName(QStringLiteral("la_cnta"));
-    t_mon = addStrip("t_mon", in ? QStringLiteral("입고단가") : QStringLiteral("출고단가"), 6240, true, &Label3);
+    t_mon = addStrip("t_mon", word + QStringLiteral("단가"), 6240, true, &Label3);
     Label3->setObjectName(QStringLiteral("Label3"));
     t_tot = addStrip("t_tot", QStringLiteral("합계금액"), 6720, false);
     t_big = addStrip("t_big", QStringLiteral("비    고"), 7200);
@@ -182,7 +201,7 @@ void EntryDialog::ms_clear()
 
 void EntryDialog::ms_init()
 {
-    const bool in = m_dir == Direction::In;
+    const QString word = figureWord();
     ms_clear();
     ms->setCols(11);
     ms->setRows(kMaxLines + 1);
@@ -195,8 +214,8 @@ void EntryDialog::ms_init()
         ms->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     const QStringList headers{QString(),
                               QStringLiteral("구분"),
-                              in ? QStringLiteral("입고수량") : QStringLiteral("출고수량"),
-                              in ? QStringLiteral("입고단가") : QStringLiteral("출고단가"),
+                              word + QStringLiteral("수량"),
+                              word + QStringLiteral("단가"),
                               QStringLiteral("합계금액"),
                               QStringLiteral("구    분"),
                               QStringLiteral("코    드"),
@@ -479,7 +498,18 @@ bool EntryDialog::saveChecks()
                && checkPriceBox() && extraChecks();
     case Kind::Single:
         return checkConnection() && checkDate() && checkPartnerBox() && checkItemBox(t_ser) && checkQuantityBox()
-               && checkPriceBox() && extraChecks();
+               && checkPriceBox() && extraChecks();    case Kind::Correction:
+        // The item came from the opener's list; a failed check leaves the focus, there is
+        // no box to mend it in. A correction must say why.
+        t_big->setText(txt_clean(t_big->text()));
+        if (!checkConnection() || !checkDate() || !checkItemBox(nullptr) || !checkQuantityBox() || !checkPriceBox())
+            return false;
+        if (t_big->text().isEmpty()) {
+            msg_info(ctx(), QStringLiteral("재고수정시에는 비고란에 코멘트를 달아주세요!"));
+            t_big->setFocus();
+            return false;
+        }
+        return extraChecks();
     }
     return false;
 }
@@ -508,6 +538,16 @@ MovementWrite EntryDialog::writeSave()
         e.big = t_big->text();
         e.usr = ctx().usr_nam;
         return updateMovement(db(), e);
+    }
+    if (m_kind == Kind::Correction) {
+        MovementLine line;
+        line.cod = t_cod->text();
+        line.cnt = figure(t_cnt);
+        line.mon = figure(t_mon);
+        line.tot = figure(t_tot);
+        line.big = t_big->text();
+        return saveBatch(db(), EntryKind::Correction, location(), t_dat->text(), kCorrectionPartner, {line},
+                         ctx().usr_nam);
     }
     if (m_kind == Kind::Batch) {
         EntryKind kind = EntryKind::Receipt;
@@ -545,7 +585,7 @@ void EntryDialog::save()
 
 void EntryDialog::afterSave()
 {
-    if (m_kind == Kind::Edit) {
+    if (m_kind == Kind::Edit || m_kind == Kind::Correction) {
         accept();
         return;
     }

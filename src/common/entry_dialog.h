@@ -24,6 +24,8 @@ public:
         Batch,  // pending lines, saved together
         Edit,   // one movement, t_idx
         Single, // one line with a grid of the dialog's own (the product receipt)
+        Correction, // one stock correction of the item the opener filled in; partner fixed,
+                    // no search, closes after the save
     };
     static constexpr int kMaxLines = 100;
 
@@ -120,6 +122,8 @@ protected:
     bool refuseAt(const RuleCheck& check, QWidget* focus);
     // "수정실패!" for an edit dialog, "등록실패!" for the others, whatever t_chk holds.
     QString failureText() const override;
+    // "입고", "출고" or "수정": the word of the date, quantity and price captions.
+    QString figureWord() const;
     bool checkPendingLines();
     bool checkDate();
     bool checkPartnerBox();

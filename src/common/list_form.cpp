@@ -758,9 +758,17 @@ bool ListForm::allowed(const QString& right, bool allLocations)
     return false;
 }
 
+void ListForm::setAddRule(const QString& right, bool onItemRow)
+{
+    m_addRight = right;
+    m_addOnItemRow = onItemRow;
+}
+
 void ListForm::addClicked()
 {
-    if (m_rightsChecked && !allowed(QStringLiteral("add"), m_allAdd))
+    if (m_rightsChecked && !allowed(m_addRight, m_allAdd))
+        return;
+    if (m_addOnItemRow && (ms->rows() < 2 || !actionRow(ms->row())))
         return;
     if (t_location && t_location->currentText() == kNoLocation) {
         msg_info(m_ctx, QStringLiteral("관리그룹이 존재하지 않습니다!"));
@@ -843,10 +851,10 @@ bool ListForm::confirmDelete(const QString& key, const QList<UseCheck>& uses)
     return msg_ask(m_ctx, QLatin1Char('[') + key + QStringLiteral("]항목을 삭제하시겠습니까?"));
 }
 
-void ListForm::openDialog(DialogFrame* dialog, const QString& mode)
+void ListForm::openDialog(DialogFrame* dialog, const QString& mode, const QString& caption)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(windowTitle());
+    dialog->setWindowTitle(caption.isEmpty() ? windowTitle() : caption);
     dialog->setOpener(this);
     if (QComboBox* loc = dialog->locationBox()) {
         loc->clear();

@@ -129,6 +129,11 @@ public:
     void frm_unload();
 
     AppContext& ctx() const { return m_ctx; }
+    // Shows a dialog modal over the list: the list's caption, its mode in t_chk, this list
+    // as the one to refresh, and in dialogs with a location box this list's location as
+    // the only entry (those open maximised). The dialog is deleted when it closes.
+    // A caption given replaces the list's.
+    void openDialog(DialogFrame* dialog, const QString& mode, const QString& caption = QString());
     const QString& mode() const { return m_mode; }
     // "yyyy-mm-dd" texts of the period; empty without one.
     QString date1() const;
@@ -223,6 +228,11 @@ protected:
     void requireAllLocations(bool add, bool edt, bool del);
     // Lists that test no rights on their buttons.
     void setRightsChecked(bool checked) { m_rightsChecked = checked; }
+    // The right the add button needs ("add" unless a list names another, as the stock
+    // lists' correction button does with "stc"); with `onItemRow` the button also does
+    // nothing, silently, on an empty list or a row that is no record, before the
+    // location test.
+    void setAddRule(const QString& right, bool onItemRow);
 
     // Runs the load: wheel scrolling, account name, period, option panel, filters,
     // location, search field, first refresh. The last call of the concrete constructor.
@@ -260,10 +270,6 @@ protected:
     // Count-sheet box ticked with the right "xls": writes the count sheet.
     virtual void countSheetRequested();
 
-    // Shows a dialog modal over the list: the list's caption, its mode in t_chk, this list
-    // as the one to refresh, and in dialogs with a location box this list's location as
-    // the only entry (those open maximised). The dialog is deleted when it closes.
-    void openDialog(DialogFrame* dialog, const QString& mode);
 
     // A look-up that finds a use of a row's key (the key its one parameter), and what the
     // user is told when it does.
@@ -313,6 +319,8 @@ private:
     int m_dataRows = 0;
     bool m_rightsChecked = true;
     bool m_locationByForm = false;
+    QString m_addRight = QStringLiteral("add");
+    bool m_addOnItemRow = false;
     bool m_allAdd = false;
     bool m_allEdt = false;
     bool m_allDel = false;
