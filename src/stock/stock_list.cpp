@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/grid.h"
 #include "common/item_filter.h"
+#include "stock/fe_10_add1.h"
 #include "stock/pop03_his.h"
 
 #include <QComboBox>
@@ -13,6 +14,8 @@ StockList::StockList(AppContext& ctx, int level, QWidget* parent)
     : ListForm(ctx, level == 0 ? QStringLiteral("FE_10") : QStringLiteral("FE_11"), QStringLiteral("add"), parent),
       m_level(level)
 {
+    // A correction needs the stock right and an item row, checked before the location.
+    setAddRule(QStringLiteral("stc"), true);
     addPeriod();
     addFilter();
     addSearchField({QStringLiteral("코    드"), QStringLiteral("명    칭"), QStringLiteral("기타항목")});
@@ -113,4 +116,13 @@ void StockList::openLedger(int row)
     pop->setAttribute(Qt::WA_DeleteOnClose);
     pop->openFor(location(), {ms->text(row, 1), ms->text(row, 2), ms->text(row, 3), ms->text(row, 4), ms->text(row, 5)},
               t_date1->date(), t_date2->date());
+}
+
+void StockList::openAdd()
+{
+    const int r = ms->row();
+    QStringList item;
+    for (int c = 1; c <= 5; ++c)
+        item << ms->text(r, c);
+    FE_10_add1::openFrom(*this, item, ms->text(r, 6), m_level == 0 ? QStringLiteral("add1") : QStringLiteral("add2"));
 }

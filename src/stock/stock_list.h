@@ -20,6 +20,8 @@ public:
 protected:
     Query listQuery() override;
     void fillFilters() override;
+    // The correction of the chosen item's stock at the list's location.
+    void openAdd() override;
 
 private:
     int m_level;

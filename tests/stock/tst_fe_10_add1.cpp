@@ -2,6 +2,7 @@
 #include "common/list_form.h"
 #include "form_helpers.h"
 #include "stock/fe_10_add1.h"
+#include "stock/stock_list.h"
 #include "test_db.h"
 
 #include <QComboBox>
@@ -16,9 +17,9 @@ namespace {
 
 // A stock list of the tests' own: one row per material with its receipt price, the total
 // row last; its add button posts a correction of the current row.
-class StockList : public ListForm {
+class TestStockList : public ListForm {
 public:
-    explicit StockList(AppContext& ctx) : ListForm(ctx, QStringLiteral("FE_10"), QStringLiteral("all"))
+    explicit TestStockList(AppContext& ctx) : ListForm(ctx, QStringLiteral("FE_10"), QStringLiteral("all"))
     {
         addLocationBar();
         setColumns({{},
@@ -109,7 +110,7 @@ private slots:
                                   "VALUES (5, 'Yard', '입고', 'N', '정상', '2024-01-01', 'Sup', 'M1', 2.5, 'x')"));
         m_db->login(QStringLiteral("통합관리"), rights, QStringLiteral("kim"));
         m_db->ctx().cfg_dot_cnt = 1;
-        StockList* list = openList();
+        TestStockList* list = openList();
         if (onItem)
             selectRow(list->ms, 2, QStringLiteral("M1"));
         list->cmd_add->click();
@@ -231,17 +232,43 @@ private slots:
         QCOMPARE(m_list->lists, lists);
     }
 
-private:
-    StockList* openList()
+    // The real stock lists open the correction on their chosen item, naming the list to refresh.
+    void realStockListsOpenTheCorrection_data()
     {
-        m_list = std::make_unique<StockList>(m_db->ctx());
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("materials") << 0 << "add1";
+        QTest::newRow("products") << 1 << "add2";
+    }
+    void realStockListsOpenTheCorrection()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, mode);
+        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt) "
+                                  "VALUES (1, '완제품', 'P1', '의자', '', 'EA', 9000)"));
+        m_db->login(QStringLiteral("통합관리"), QStringLiteral("00001"), QStringLiteral("kim"));
+        StockList list(m_db->ctx(), level);
+        const QString cod = level == 0 ? QStringLiteral("M1") : QStringLiteral("P1");
+        selectRow(list.ms, 2, cod);
+        list.cmd_add->click();
+        auto* d = m_db->ui().lastShown<FE_10_add1>();
+        QVERIFY(d);
+        QCOMPARE(d->t_cod->text(), cod);
+        QCOMPARE(d->t_chk->text(), mode);
+        d->cmd_can->click();
+    }
+
+private:
+    TestStockList* openList()
+    {
+        m_list = std::make_unique<TestStockList>(m_db->ctx());
         return m_list.get();
     }
     FE_10_add1* openDialog()
     {
         m_db->login(QStringLiteral("통합관리"), QStringLiteral("11111"), QStringLiteral("kim"));
         m_db->ctx().cfg_dot_mon = 0;
-        StockList* list = openList();
+        TestStockList* list = openList();
         selectRow(list->ms, 2, QStringLiteral("M1"));
         list->cmd_add->click();
         auto* d = m_db->ui().lastShown<FE_10_add1>();
@@ -251,7 +278,7 @@ private:
     }
 
     std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<StockList> m_list;
+    std::unique_ptr<TestStockList> m_list;
 };
 
 QTEST_MAIN(TstFe10Add1)
