@@ -13,6 +13,8 @@
 #include "issuing/fd_10_add1.h"
 #include "issuing/fd_10_edt.h"
 #include "issuing/fd_11.h"
+#include "issuing/fd_20.h"
+#include "issuing/fd_21.h"
 #include "issuing/fd_11_add1.h"
 #include "issuing/fd_11_edt.h"
 #include "master/fb_10.h"
@@ -29,6 +31,8 @@
 #include "receiving/fc_10_add1.h"
 #include "receiving/fc_10_edt.h"
 #include "receiving/fc_11.h"
+#include "receiving/fc_20.h"
+#include "receiving/fc_21.h"
 #include "receiving/fc_11_add1.h"
 #include "stock/fe_20.h"
 #include "stock/stock_cross_tab.h"
@@ -59,8 +63,12 @@ void registerForms(FormCatalog& catalog)
     catalog.addList(QStringLiteral("FB_50"), [](AppContext& ctx) -> QWidget* { return new FB_50(ctx); });
     catalog.addList(QStringLiteral("FC_10"), [](AppContext& ctx) -> QWidget* { return new FC_10(ctx); });
     catalog.addList(QStringLiteral("FC_11"), [](AppContext& ctx) -> QWidget* { return new FC_11(ctx); });
+    catalog.addList(QStringLiteral("FC_20"), [](AppContext& ctx) -> QWidget* { return new FC_20(ctx); });
+    catalog.addList(QStringLiteral("FC_21"), [](AppContext& ctx) -> QWidget* { return new FC_21(ctx); });
     catalog.addList(QStringLiteral("FD_10"), [](AppContext& ctx) -> QWidget* { return new FD_10(ctx); });
     catalog.addList(QStringLiteral("FD_11"), [](AppContext& ctx) -> QWidget* { return new FD_11(ctx); });
+    catalog.addList(QStringLiteral("FD_20"), [](AppContext& ctx) -> QWidget* { return new FD_20(ctx); });
+    catalog.addList(QStringLiteral("FD_21"), [](AppContext& ctx) -> QWidget* { return new FD_21(ctx); });
     catalog.addDialog(QStringLiteral("FC_10_add1"), [](AppContext& ctx) -> QDialog* { return new FC_10_add1(ctx); });
     catalog.addDialog(QStringLiteral("FC_10_edt"), [](AppContext& ctx) -> QDialog* { return new FC_10_edt(ctx); });
     catalog.addDialog(QStringLiteral("FQ_10_add_xls"), [](AppContext& ctx) -> QDialog* { return new FQ_10_add_xls(ctx); });
