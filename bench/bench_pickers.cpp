@@ -54,28 +54,6 @@ public:
     void takeItem(const PickedItem&) override {}
 };
 
-// Runs a query and reads every value; the number of rows, -1 on failure.
-int readAll(Db& db, const QString& sql, const QVariantList& params)
-{
-    QSqlQuery q(db.con());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return -1;
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
-    if (!q.exec())
-        return -1;
-    const int cols = q.record().count();
-    int rows = 0;
-    long long sink = 0;
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c)
-            sink += q.value(c).toString().size();
-        ++rows;
-    }
-    return sink >= 0 ? rows : -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -4,6 +4,9 @@
 #include "data/db.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +28,29 @@ bool runCases(QList<Case>& cases, int runs, Db& db)
         }
     }
     return true;
+}
+
+int readAll(Db& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(db.con());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return -1;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!q.exec()) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        return -1;
+    }
+    const int cols = q.record().count();
+    int rows = 0;
+    long long sink = 0;
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c)
+            sink += q.value(c).toString().size();
+        ++rows;
+    }
+    return sink >= 0 ? rows : -1;
 }
 
 bool openBenchDb(Db& db, const GenOptions& opt)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 class Db;
@@ -20,6 +21,10 @@ struct Case {
 // Runs the cases in turn, runs times over, so that a busy machine slows each case alike;
 // the best run counts. A failed run is printed with the database's error and gives false.
 bool runCases(QList<Case>& cases, int runs, Db& db);
+
+// Runs a query and reads every value of every row as text, as a list would: the number of
+// rows, or -1 on failure with the query's error printed.
+int readAll(Db& db, const QString& sql, const QVariantList& params);
 
 // openOrGenerate that prints why the database could not be opened.
 bool openBenchDb(Db& db, const GenOptions& opt);

@@ -1,0 +1,143 @@
+// The material receipt and issue lists (FC_10, FD_10) on the large generated database:
+// a refresh as the user sees it (query, grid fill, formats, day subtotals, total row) for
+// the busiest location over one month and over every year, against the bare query that
+// reads the same movement rows without subtotals.
+//   bench_movement_lists [program folder]    (without a folder a database is generated first)
+#include "bench_cases.h"
+#include "bench_db.h"
+
+#include "common/app_context.h"
+#include "common/grid.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/recordset.h"
+#include "issuing/fd_10.h"
+#include "receiving/fc_10.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int kRuns = 7;
+
+// The movement rows of the list without the day subtotals, in the list's order.
+QString bare(const QString& trio)
+{
+    return QStringLiteral("SELECT z.dat AS mdat, z.mgm, z.gbn, z.dat, z.cst, p.gbn, p.cod, p.nam, p.kyu, p.dan,"
+                          " z.%1_cnt, z.%1_mon, z.%1_tot, z.usr, z.big, z.fle, z.idx, z.pdx, z.rdx, 0 AS cc"
+                          " FROM TC1 z INNER JOIN TB2 p ON p.cod = z.cod"
+                          " WHERE z.grp = ? AND z.chk = ? AND z.dat >= ? AND z.dat <= ? AND p.lev = 0"
+                          " ORDER BY z.dat, z.cst, z.idx")
+        .arg(trio);
+}
+
+// The list query in the shape first written for it: the day sums in a second branch of a
+// UNION ALL with '' in the number columns, the search condition always present.
+QString unionShape(const QString& trio)
+{
+    const QString w = QStringLiteral(" FROM TB2 AS p, TC1 AS z WHERE grp = ? AND z.cst LIKE ? AND z.chk = ?"
+                                     " AND p.cod = z.cod AND lev = 0 AND z.dat >= ? AND z.dat <= ? ");
+    return QStringLiteral("SELECT mdat, mgm, zgbn, dat, cst, pgbn, cod, nam, kyu, dan, %1_cnt, %1_mon, %1_tot, usr,"
+                          " big, fle, idx, pdx, rdx, cc FROM ("
+                          "SELECT z.dat AS mdat, z.mgm, z.gbn AS zgbn, z.dat, z.cst, p.gbn AS pgbn, p.cod, p.nam,"
+                          " p.kyu, p.dan, z.%1_cnt, z.%1_mon, z.%1_tot, z.usr, z.big, z.fle, z.idx, z.pdx, z.rdx,"
+                          " 0 AS cc")
+               .arg(trio)
+        + w
+        + QStringLiteral("UNION ALL SELECT z.dat AS mdat, '', '', '', '', '', '', z.dat, '', '', SUM(z.%1_cnt), '',"
+                         " SUM(z.%1_tot), '', '', '', -1, '', '', 1 AS cc")
+              .arg(trio)
+        + w + QStringLiteral("GROUP BY z.dat) AS TM ORDER BY mdat, cc, cst, idx");
+}
+
+void setPeriod(MovementList& f, const QString& grp, const QDate& from, const QDate& to)
+{
+    f.t_location->setCurrentText(grp);
+    f.t_date1->setDate(from);
+    f.t_date2->setDate(to);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    preferOffscreen();
+    QApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString dir = benchFolder(app.arguments(), tmp);
+    DesktopUi ui;
+    AppContext ctx(dir, &ui);
+    ctx.cfg_dot_cnt = 2;
+    ctx.cfg_dot_mon = 2;
+    ctx.usr_grp = QStringLiteral("통합관리");
+    ctx.usr_right = QStringLiteral("11111");
+    ctx.usr_nam = QStringLiteral("chief");
+    Db& db = ctx.db();
+    GenOptions opt;
+    if (!openBenchDb(db, opt))
+        return 1;
+
+    Recordset r;
+    if (db.query(QStringLiteral("SELECT grp FROM TC1 GROUP BY grp ORDER BY COUNT(*) DESC LIMIT 1"), {}, &r)
+        != Found::Row) {
+        std::fprintf(stderr, "no movements: %s\n", qPrintable(db.lastError()));
+        return 1;
+    }
+    const QString grp = r.text(QStringLiteral("grp"));
+    const int lastYear = opt.firstYear + opt.years - 1;
+    const QDate monthFrom(lastYear, 6, 1);
+    const QDate monthTo(lastYear, 6, 30);
+    const QDate allFrom(opt.firstYear, 1, 1);
+    const QDate allTo(lastYear, 12, 31);
+    auto text = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); };
+
+    FC_10 receipts(ctx);
+    FD_10 issues(ctx);
+    receipts.resize(1400, 800);
+    issues.resize(1400, 800);
+    auto list = [](MovementList& f, const QString& grp, const QDate& from, const QDate& to) {
+        setPeriod(f, grp, from, to);
+        f.ms_list();
+        return f.ms->rows() > 0 || f.la_inf->text() != QStringLiteral("프로그램 검색오류!") ? f.ms->rows() : -1;
+    };
+    const QString in = QStringLiteral("입고");
+    const QString out = QStringLiteral("출고");
+    const QString any = QStringLiteral("%%");
+
+    QList<Case> cases = {
+        {"FC_10 bare query, one month", [&] { return readAll(db, bare("ipt"), {grp, in, text(monthFrom), text(monthTo)}); }},
+        {"FC_10 ms_list, one month", [&] { return list(receipts, grp, monthFrom, monthTo); }},
+        {"FC_10 union shape, one month (reference)",
+         [&] { return readAll(db, unionShape("ipt"), {grp, any, in, text(monthFrom), text(monthTo), grp, any, in,
+                                                      text(monthFrom), text(monthTo)}); }},
+        {"FC_10 bare query, all years", [&] { return readAll(db, bare("ipt"), {grp, in, text(allFrom), text(allTo)}); }},
+        {"FC_10 ms_list, all years", [&] { return list(receipts, grp, allFrom, allTo); }},
+        {"FC_10 union shape, all years (reference)",
+         [&] { return readAll(db, unionShape("ipt"), {grp, any, in, text(allFrom), text(allTo), grp, any, in,
+                                                      text(allFrom), text(allTo)}); }},
+        {"FD_10 bare query, one month", [&] { return readAll(db, bare("cht"), {grp, out, text(monthFrom), text(monthTo)}); }},
+        {"FD_10 ms_list, one month", [&] { return list(issues, grp, monthFrom, monthTo); }},
+        {"FD_10 bare query, all years", [&] { return readAll(db, bare("cht"), {grp, out, text(allFrom), text(allTo)}); }},
+        {"FD_10 ms_list, all years", [&] { return list(issues, grp, allFrom, allTo); }},
+        {"FD_10 union shape, all years (reference)",
+         [&] { return readAll(db, unionShape("cht"), {grp, any, out, text(allFrom), text(allTo), grp, any, out,
+                                                      text(allFrom), text(allTo)}); }},
+    };
+    if (!runCases(cases, kRuns, db))
+        return 1;
+
+    std::printf("%s, location %s, best of %d\n", qPrintable(db.db_str()), qPrintable(grp), kRuns);
+    // Each case against the bare query of its own list and period (the case before it).
+    const Case* base = nullptr;
+    for (const Case& c : cases) {
+        if (QString::fromLatin1(c.label).contains(QLatin1String("bare")))
+            base = &c;
+        std::printf("%-44s %7d rows %9.2f ms %7.2fx bare\n", c.label, c.rows, c.best, c.best / base->best);
+    }
+    return 0;
+}
