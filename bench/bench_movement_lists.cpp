@@ -37,8 +37,9 @@ QString bare(const QString& trio)
 }
 
 // The list query in the shape first written for it: the day sums in a second branch of a
-// UNION ALL with '' in the number columns, the search condition always present.
-QString unionShape(const QString& trio)
+// UNION ALL, the search condition always present. `empty` stands in the number columns of
+// the sum rows: '' as first written, NULL on a server, which refuses '' as a number.
+QString unionShape(const QString& trio, const QString& empty)
 {
     const QString w = QStringLiteral(" FROM TB2 AS p, TC1 AS z WHERE grp = ? AND z.cst LIKE ? AND z.chk = ?"
                                      " AND p.cod = z.cod AND lev = 0 AND z.dat >= ? AND z.dat <= ? ");
@@ -49,9 +50,9 @@ QString unionShape(const QString& trio)
                           " 0 AS cc")
                .arg(trio)
         + w
-        + QStringLiteral("UNION ALL SELECT z.dat AS mdat, '', '', '', '', '', '', z.dat, '', '', SUM(z.%1_cnt), '',"
-                         " SUM(z.%1_tot), '', '', '', -1, '', '', 1 AS cc")
-              .arg(trio)
+        + QStringLiteral("UNION ALL SELECT z.dat AS mdat, '', '', '', '', '', '', z.dat, '', '', SUM(z.%1_cnt), %2,"
+                         " SUM(z.%1_tot), '', '', '', -1, %2, %2, 1 AS cc")
+              .arg(trio, empty)
         + w + QStringLiteral("GROUP BY z.dat) AS TM ORDER BY mdat, cc, cst, idx");
 }
 
@@ -108,24 +109,25 @@ int main(int argc, char** argv)
     const QString in = QStringLiteral("입고");
     const QString out = QStringLiteral("출고");
     const QString any = QStringLiteral("%%");
+    const QString empty = db.engine() == Engine::Postgres ? QStringLiteral("NULL") : QStringLiteral("''");
 
     QList<Case> cases = {
         {"FC_10 bare query, one month", [&] { return readAll(db, bare("ipt"), {grp, in, text(monthFrom), text(monthTo)}); }},
         {"FC_10 ms_list, one month", [&] { return list(receipts, grp, monthFrom, monthTo); }},
         {"FC_10 union shape, one month (reference)",
-         [&] { return readAll(db, unionShape("ipt"), {grp, any, in, text(monthFrom), text(monthTo), grp, any, in,
+         [&] { return readAll(db, unionShape("ipt", empty), {grp, any, in, text(monthFrom), text(monthTo), grp, any, in,
                                                       text(monthFrom), text(monthTo)}); }},
         {"FC_10 bare query, all years", [&] { return readAll(db, bare("ipt"), {grp, in, text(allFrom), text(allTo)}); }},
         {"FC_10 ms_list, all years", [&] { return list(receipts, grp, allFrom, allTo); }},
         {"FC_10 union shape, all years (reference)",
-         [&] { return readAll(db, unionShape("ipt"), {grp, any, in, text(allFrom), text(allTo), grp, any, in,
+         [&] { return readAll(db, unionShape("ipt", empty), {grp, any, in, text(allFrom), text(allTo), grp, any, in,
                                                       text(allFrom), text(allTo)}); }},
         {"FD_10 bare query, one month", [&] { return readAll(db, bare("cht"), {grp, out, text(monthFrom), text(monthTo)}); }},
         {"FD_10 ms_list, one month", [&] { return list(issues, grp, monthFrom, monthTo); }},
         {"FD_10 bare query, all years", [&] { return readAll(db, bare("cht"), {grp, out, text(allFrom), text(allTo)}); }},
         {"FD_10 ms_list, all years", [&] { return list(issues, grp, allFrom, allTo); }},
         {"FD_10 union shape, all years (reference)",
-         [&] { return readAll(db, unionShape("cht"), {grp, any, out, text(allFrom), text(allTo), grp, any, out,
+         [&] { return readAll(db, unionShape("cht", empty), {grp, any, out, text(allFrom), text(allTo), grp, any, out,
                                                       text(allFrom), text(allTo)}); }},
     };
     if (!runCases(cases, kRuns, db))

@@ -416,7 +416,7 @@ void GridModel::clearAll()
     finishReset();
 }
 
-int GridModel::fill(QSqlQuery& q)
+int GridModel::fill(QSqlQuery& q, const GridGroups* groups)
 {
     startReset();
     const QSqlRecord rec = q.record();
@@ -455,7 +455,29 @@ int GridModel::fill(QSqlQuery& q)
         return store(reinterpret_cast<const QChar*>(p), digitsEnd - p);
     };
     int rows = 1;
+    const bool grouped = groups && groups->keyCol >= 0 && groups->keyCol < cols && groups->row;
+    QString groupKey;
+    bool inGroup = false;
+    QList<double> sums(grouped ? groups->sumCols.size() : 0, 0.0);
+    const auto closeGroup = [&] {
+        const QStringList texts = groups->row(groupKey, sums);
+        for (int c = 0; c < cols; ++c)
+            m_cells.push_back(c < texts.size() && !texts[c].isEmpty() ? store(texts[c]) : 0);
+        ++rows;
+    };
     while (q.next()) {
+        if (grouped) {
+            const QString key = q.value(groups->keyCol).toString();
+            if (!inGroup || key != groupKey) {
+                if (inGroup)
+                    closeGroup();
+                groupKey = key;
+                sums.fill(0.0);
+                inGroup = true;
+            }
+            for (int i = 0; i < sums.size(); ++i)
+                sums[i] += q.value(groups->sumCols[i]).toDouble();
+        }
         Slot* colMemory = memory.data();
         for (int c = 0; c < cols; ++c, colMemory += kSlots) {
             const QVariant v = q.value(c);
@@ -511,6 +533,8 @@ int GridModel::fill(QSqlQuery& q)
         clearAll();
         return -1;
     }
+    if (inGroup)
+        closeGroup();
     m_rows = rows;
     m_rowTwips = {};
     m_styles = {};
@@ -837,7 +861,7 @@ void Grid::clearAll()
     m_model->clearAll();
 }
 
-int Grid::fillFromQuery(Db& db, const QString& sql, const QVariantList& params)
+int Grid::fillFromQuery(Db& db, const QString& sql, const QVariantList& params, const GridGroups* groups)
 {
     m_lastError.clear();
     int n = -1;
@@ -854,7 +878,7 @@ int Grid::fillFromQuery(Db& db, const QString& sql, const QVariantList& params)
             ok = q.exec();
         }
         if (ok && q.isSelect())
-            n = m_model->fill(q);
+            n = m_model->fill(q, groups);
         if (n < 0)
             m_lastError = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no result set");
     }

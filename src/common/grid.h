@@ -9,11 +9,23 @@
 #include <QStringList>
 #include <QTableView>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 class Db;
 class GridModel;
 class QSqlQuery;
+
+// Rows a fill adds after each run of query rows that share the text of one column (the
+// query orders by it): the added row's texts come from the run's key and the sums of
+// some number columns over the run, so a list gets its subtotals in the pass that reads
+// it instead of from a second scan of the data.
+struct GridGroups {
+    int keyCol = -1;
+    QList<int> sumCols;
+    // The added row's texts by column (missing or empty texts leave the cell empty).
+    std::function<QStringList(const QString& key, const QList<double>& sums)> row;
+};
 
 // The one grid of every list and dialog. It keeps the flex-grid conventions the forms
 // are written in: row 0 is the header row (shown as the column header), column 0 holds
@@ -43,7 +55,9 @@ public:
     // Fills the grid from a query in one pass: header row from the column names, then one
     // row per result row, every value as text. Returns the number of data rows, or -1 when
     // the query failed (the grid is then left empty, with no rows and no columns).
-    int fillFromQuery(Db& db, const QString& sql, const QVariantList& params = {});
+    // With `groups`, a row of the groups' making follows each run of rows of one key.
+    int fillFromQuery(Db& db, const QString& sql, const QVariantList& params = {},
+                      const GridGroups* groups = nullptr);
 
     void setColWidth(int col, int twips);
     int colWidth(int col) const;
@@ -160,7 +174,7 @@ public:
     void removeRowAt(int row);
     void clearAll();
     // Replaces everything with a query's result (see Grid::fillFromQuery).
-    int fill(QSqlQuery& query);
+    int fill(QSqlQuery& query, const GridGroups* groups = nullptr);
 
     int colWidth(int col) const;
     void setColWidth(int col, int twips);

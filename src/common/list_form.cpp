@@ -616,7 +616,8 @@ int ListForm::fillList()
 {
     const Query q = listQuery();
     showQuery(q.sql);
-    return q.sql.isEmpty() ? -1 : ms->fillFromQuery(m_ctx.db(), q.sql, q.params);
+    return q.sql.isEmpty() ? -1 : ms->fillFromQuery(m_ctx.db(), q.sql, q.params,
+                                                    q.groups.keyCol >= 0 ? &q.groups : nullptr);
 }
 
 void ListForm::showQuery(const QString& sql)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/grid.h"
 #include "common/refreshable.h"
 
 #include <QList>
@@ -190,8 +191,12 @@ public:
 
 protected:
     struct Query {
+        Query() = default;
+        Query(QString s, QVariantList p = {}) : sql(std::move(s)), params(std::move(p)) {}
         QString sql;
         QVariantList params;
+        // Subtotal rows the fill adds (none without a key column).
+        GridGroups groups;
     };
 
     // --- Parts a concrete form adds in its constructor, before frm_load() ---

@@ -5,6 +5,7 @@
 #include "common/form_catalog.h"
 #include "common/grid.h"
 #include "common/messages.h"
+#include "common/text.h"
 #include "data/text_match.h"
 
 #include <QComboBox>
@@ -122,22 +123,27 @@ ListForm::Query MovementList::listQuery()
         params << m_spec.options[opt].gbn;
     }
 
-    const QString detail = QStringLiteral("SELECT z.dat AS mdat, z.mgm, z.gbn AS zgbn, z.dat, z.cst, p.gbn AS pgbn,"
-                                          " p.cod, p.nam, p.kyu, p.dan, z.%1, z.%2, z.%3, z.usr, z.big, z.fle,"
-                                          " z.idx, z.pdx, z.rdx, 0 AS cc")
-                               .arg(cnt, mon, tot);
-    // A day's subtotal: its date in the name column, the day's sums, -1 as its number.
-    // The price and the links stay NULL, not '': a server refuses '' in a number column.
-    const QString subtotal = QStringLiteral("SELECT z.dat AS mdat, '', '', '', '', '', '', z.dat, '', '',"
-                                            " SUM(z.%1), NULL, SUM(z.%2), '', '', '', -1, NULL, NULL, 1")
-                                 .arg(cnt, tot);
     Query q;
-    q.sql = QStringLiteral("SELECT mdat, mgm, zgbn, dat, cst, pgbn, cod, nam, kyu, dan, %1, %2, %3, usr, big, fle,"
-                           " idx, pdx, rdx, cc FROM (")
+    q.sql = QStringLiteral("SELECT z.dat AS mdat, z.mgm, z.gbn AS zgbn, z.dat, z.cst, p.gbn AS pgbn, p.cod, p.nam,"
+                           " p.kyu, p.dan, z.%1, z.%2, z.%3, z.usr, z.big, z.fle, z.idx, z.pdx, z.rdx, 0 AS cc")
                 .arg(cnt, mon, tot)
-            + detail + where + QStringLiteral(" UNION ALL ") + subtotal + where
-            + QStringLiteral(" GROUP BY z.dat) TM ORDER BY mdat, cc, cst, idx");
-    q.params = params + params;
+            + where + QStringLiteral(" ORDER BY z.dat, z.cst, z.idx");
+    q.params = params;
+    // A day's subtotal follows its rows, made in the pass that reads them rather than by
+    // a second scan: the date in the name column, the day's quantity and amount, -1 as
+    // its number and the price and links empty.
+    q.groups.keyCol = 0;
+    q.groups.sumCols = {ColCnt, ColTot};
+    q.groups.row = [](const QString& day, const QList<double>& sums) {
+        QStringList t(20);
+        t[0] = day;
+        t[ColNam] = day;
+        t[ColCnt] = plainNum(sums[0]);
+        t[ColTot] = plainNum(sums[1]);
+        t[ColIdx] = QStringLiteral("-1");
+        t[19] = QStringLiteral("1");
+        return t;
+    };
     return q;
 }
 

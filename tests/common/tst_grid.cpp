@@ -1,5 +1,6 @@
 #include "common/grid.h"
 #include "common/look.h"
+#include "common/text.h"
 #include "form_helpers.h"
 #include "test_db.h"
 
@@ -336,6 +337,24 @@ private slots:
             QCOMPARE(g.text(r, 1), r % 2 ? QStringLiteral("edit 29") : QStringLiteral("same"));
             QCOMPARE(g.text(r, 2), QString::number(r % 3));
         }
+
+        // A row after each run of one key, with the run's sums; none for an empty result.
+        GridGroups groups;
+        groups.keyCol = 0;
+        groups.sumCols = {2};
+        groups.row = [](const QString& key, const QList<double>& sums) {
+            return QStringList{key, QStringLiteral("sum"), plainNum(sums[0])};
+        };
+        const QString runs = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+                                            " SELECT i / 3 AS k, i AS v, CAST(i AS DOUBLE PRECISION) / 2 AS h FROM n ORDER BY k, v");
+        QCOMPARE(g.fillFromQuery(t.db(), runs, {7}, &groups), 7 + 3);
+        QStringList shown;
+        for (int r = 1; r < g.rows(); ++r)
+            shown << g.text(r, 0) + QLatin1Char('|') + g.text(r, 1) + QLatin1Char('|') + g.text(r, 2);
+        QCOMPARE(shown, (QStringList{"0|1|0.5", "0|2|1", "0|sum|1.5", "1|3|1.5", "1|4|2", "1|5|2.5", "1|sum|6",
+                                     "2|6|3", "2|7|3.5", "2|sum|6.5"}));
+        QCOMPARE(g.fillFromQuery(t.db(), runs, {0}, &groups), 1 + 1);
+        QCOMPARE(g.fillFromQuery(t.db(), QStringLiteral("SELECT cod FROM TB2 WHERE lev = 7"), {}, &groups), 0);
 
         QCOMPARE(g.fillFromQuery(t.db(), QStringLiteral("SELECT nope FROM TB2 WHERE lev = ?"), {1}), -1);
         QCOMPARE(g.rows(), 0);
