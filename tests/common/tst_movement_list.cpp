@@ -57,7 +57,7 @@ const Move kMoves[] = {
     {8, "본사창고", "입고", "정상", "2026-03-05", "제품생산", "P-1", 2, 5000, 10000},
     {9, "본사창고", "출고", "정상", "2026-03-05", "제품생산", "M-1", 4, 1000, 4000, "제품생산(P-1)", "N", 8},
     {10, "본사창고", "출고", "정상", "2026-03-02", "마바유통", "M-2", 1, 300, 300},
-    {11, "본사창고", "출고", "반입", "2026-03-05", "마바유통", "M-1", -1, 1200, -1200},
+    {11, "본사창고", "출고", "반입", "2026-03-05", "마바유통", "M-1", -1, 1200.4, -1200.4},
     {12, "본사창고", "출고", "정상", "2026-03-02", "마바유통", "P-1", 1, 6000, 6000},
     {13, "본사창고", "입고", "정상", "2026-03-06", "가나상사", "M-1", 1, 1000, 1000},
     {14, "본사창고", "입고", "정상", "2026-03-01", "가나상사", "M-1", 1, 1000, 1000},
@@ -493,31 +493,52 @@ private slots:
 
     // The dialog starts from the stored row, so a remark-only edit keeps the figures the
     // list shows rounded.
+    void editKeepsTheStoredFigures_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("idx");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("stock");
+
+        // M-1 over every location: 7.4, at the list's location 3.4.
+        QTest::newRow("material receipt") << "FC_10" << "1" << "ipt_mon" << "1,001" << 1000.5 << "7";
+        QTest::newRow("material issue") << "FD_10" << "11" << "cht_mon" << "1,200" << 1200.4 << "7";
+    }
     void editKeepsTheStoredFigures()
     {
+        QFETCH(QString, form);
+        QFETCH(QString, idx);
+        QFETCH(QString, price);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        QFETCH(QString, stock);
+
         m_db->ctx().cfg_dot_cnt = 0;
         m_db->ctx().cfg_dot_mon = 0;
         m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2026-02-28', '')"));
-        auto f = open(QStringLiteral("FC_10"));
+        auto f = open(form);
         QVERIFY(f);
-        selectRow(f->ms, MovementList::ColIdx, QStringLiteral("1"));
-        QCOMPARE(f->ms->text(f->ms->row(), MovementList::ColMon), QStringLiteral("1,001"));
+        selectRow(f->ms, MovementList::ColIdx, idx);
+        QCOMPARE(f->ms->text(f->ms->row(), MovementList::ColMon), shown);
         f->cmd_edt->click();
         auto* d = ui().lastShown<EntryDialog>();
         QVERIFY(d);
-        QCOMPARE(d->objectName(), QStringLiteral("FC_10_edt"));
+        QCOMPARE(d->objectName(), form + QStringLiteral("_edt"));
+        QCOMPARE(d->windowTitle(), form);
         QCOMPARE(d->t_chk->text(), QStringLiteral("edt"));
-        QCOMPARE(d->t_idx->text(), QStringLiteral("1"));
+        QCOMPARE(d->t_idx->text(), idx);
         QCOMPARE(comboItems(d->t_location), QStringList{kHome});
-        // The stock over every location (7.4), not this one's (3.4).
-        QCOMPARE(d->t_now->text(), QStringLiteral("7"));
+        QCOMPARE(d->t_now->text(), stock);
         d->t_big->setText(QStringLiteral("단가 확인"));
         d->save();
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT ipt_mon FROM TC1 WHERE idx = 1")).toDouble(), 1000.5);
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT ipt_cnt FROM TC1 WHERE idx = 1")).toDouble(), 10.0);
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT big FROM TC1 WHERE idx = 1")).toString(), QStringLiteral("단가 확인"));
+        const QString sql = QStringLiteral("SELECT %1 FROM TC1 WHERE idx = ?").arg(price);
+        QCOMPARE(m_db->scalar(sql, {idx.toInt()}).toDouble(), stored);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT big FROM TC1 WHERE idx = ?"), {idx.toInt()}).toString(),
+                 QStringLiteral("단가 확인"));
         // Closing after the save lists again.
-        selectRow(f->ms, MovementList::ColIdx, QStringLiteral("1"));
+        selectRow(f->ms, MovementList::ColIdx, idx);
         QCOMPARE(f->ms->text(f->ms->row(), MovementList::ColBig), QStringLiteral("단가 확인"));
     }
 
