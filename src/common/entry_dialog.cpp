@@ -26,8 +26,6 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-const QColor kOrange(255, 128, 0);
-
 } // namespace
 
 EntryDialog::EntryDialog(AppContext& ctx, const QString& formName, Direction dir, int itemLevel, Kind kind,
@@ -120,11 +118,10 @@ void EntryDialog::build()
     t_big = addStrip("t_big", QStringLiteral("비    고"), 7200);
     for (QLineEdit* e : {t_now, t_cnt, t_mon, t_tot})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLineEdit* e : {t_cnt, t_mon}) {
-        QPalette p = e->palette();
-        p.setColor(QPalette::Text, kOrange);
-        e->setPalette(p);
-    }
+    // The strip's style sheet sets the text colour, and a style sheet wins over the
+    // palette: the figures the user types get their orange the same way.
+    for (QLineEdit* e : {t_cnt, t_mon})
+        e->setStyleSheet(QStringLiteral("background: white; color: rgb(255,128,0);"));
 
     fm_inf = new QFrame(fm_grd);
     fm_inf->setObjectName(QStringLiteral("fm_inf"));
@@ -498,7 +495,8 @@ bool EntryDialog::saveChecks()
                && checkPriceBox() && extraChecks();
     case Kind::Single:
         return checkConnection() && checkDate() && checkPartnerBox() && checkItemBox(t_ser) && checkQuantityBox()
-               && checkPriceBox() && extraChecks();    case Kind::Correction:
+               && checkPriceBox() && extraChecks();
+    case Kind::Correction:
         // The item came from the opener's list; a failed check leaves the focus, there is
         // no box to mend it in. A correction must say why.
         t_big->setText(txt_clean(t_big->text()));

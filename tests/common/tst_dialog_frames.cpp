@@ -396,6 +396,24 @@ private slots:
         QCOMPARE(m_opener.refreshed, 0);
     }
 
+    // The figures the user types stand out in orange, as drawn: a colour the box's style
+    // sheet overrides would not show.
+    void typedFiguresAreDrawnInOrange()
+    {
+        EntryDialog* d = openEntry(EntryDialog::Kind::Batch);
+        for (QLineEdit* box : {d->t_cnt, d->t_mon}) {
+            box->setText(QStringLiteral("8888"));
+            const QImage shot = box->grab().toImage();
+            bool orange = false;
+            for (int y = 0; y < shot.height() && !orange; ++y)
+                for (int x = 0; x < shot.width() && !orange; ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    orange = c.red() > 200 && c.green() > 90 && c.green() < 170 && c.blue() < 80;
+                }
+            QVERIFY2(orange, qPrintable(box->objectName()));
+        }
+    }
+
     void addLineChecks_data()
     {
         QTest::addColumn<QString>("cod");
