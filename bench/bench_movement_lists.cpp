@@ -3,6 +3,7 @@
 // the busiest location over one month and over every year, against the bare query that
 // reads the same movement rows without subtotals.
 //   bench_movement_lists [program folder]    (without a folder a database is generated first)
+#include "bare_query.h"
 #include "bench_cases.h"
 #include "bench_db.h"
 
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -110,21 +112,30 @@ int main(int argc, char** argv)
     const QString out = QStringLiteral("출고");
     const QString any = QStringLiteral("%%");
     const QString empty = db.engine() == Engine::Postgres ? QStringLiteral("NULL") : QStringLiteral("''");
+    BareQuery bareDb(db);
+    if (!bareDb.ok()) {
+        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bareDb.error()));
+        return 1;
+    }
 
     QList<Case> cases = {
-        {"FC_10 bare query, one month", [&] { return readAll(db, bare("ipt"), {grp, in, text(monthFrom), text(monthTo)}); }},
+        {"FC_10 bare query, one month (C library)", [&] { return bareDb.run(bare("ipt"), {grp, in, text(monthFrom), text(monthTo)}); }},
         {"FC_10 ms_list, one month", [&] { return list(receipts, grp, monthFrom, monthTo); }},
         {"FC_10 union shape, one month (reference)",
          [&] { return readAll(db, unionShape("ipt", empty), {grp, any, in, text(monthFrom), text(monthTo), grp, any, in,
                                                       text(monthFrom), text(monthTo)}); }},
-        {"FC_10 bare query, all years", [&] { return readAll(db, bare("ipt"), {grp, in, text(allFrom), text(allTo)}); }},
+        {"FC_10 bare query, all years (C library)", [&] { return bareDb.run(bare("ipt"), {grp, in, text(allFrom), text(allTo)}); }},
         {"FC_10 ms_list, all years", [&] { return list(receipts, grp, allFrom, allTo); }},
+        {"FC_10 list query, all years (C library, reference)",
+         [&] { return bareDb.run(receipts.Text1->toPlainText(), {grp, in, text(allFrom), text(allTo), 0}); }},
+        {"FC_10 list query, all years (Qt, reference)",
+         [&] { return readAll(db, receipts.Text1->toPlainText(), {grp, in, text(allFrom), text(allTo), 0}); }},
         {"FC_10 union shape, all years (reference)",
          [&] { return readAll(db, unionShape("ipt", empty), {grp, any, in, text(allFrom), text(allTo), grp, any, in,
                                                       text(allFrom), text(allTo)}); }},
-        {"FD_10 bare query, one month", [&] { return readAll(db, bare("cht"), {grp, out, text(monthFrom), text(monthTo)}); }},
+        {"FD_10 bare query, one month (C library)", [&] { return bareDb.run(bare("cht"), {grp, out, text(monthFrom), text(monthTo)}); }},
         {"FD_10 ms_list, one month", [&] { return list(issues, grp, monthFrom, monthTo); }},
-        {"FD_10 bare query, all years", [&] { return readAll(db, bare("cht"), {grp, out, text(allFrom), text(allTo)}); }},
+        {"FD_10 bare query, all years (C library)", [&] { return bareDb.run(bare("cht"), {grp, out, text(allFrom), text(allTo)}); }},
         {"FD_10 ms_list, all years", [&] { return list(issues, grp, allFrom, allTo); }},
         {"FD_10 union shape, all years (reference)",
          [&] { return readAll(db, unionShape("cht", empty), {grp, any, out, text(allFrom), text(allTo), grp, any, out,
@@ -141,5 +152,14 @@ int main(int argc, char** argv)
             base = &c;
         std::printf("%-44s %7d rows %9.2f ms %7.2fx bare\n", c.label, c.rows, c.best, c.best / base->best);
     }
-    return 0;
+    // A refresh as the user sees it within a ratio of the bare query with the same rows.
+    const Goal goal{db.engine() == Engine::Postgres ? 1.5 : 1.3, 0};
+    bool met = true;
+    for (int i = 0; i + 1 < cases.size(); ++i) {
+        if (!QString::fromLatin1(cases[i].label).contains(QLatin1String("bare")))
+            continue;
+        const Case& list = cases[i + 1];
+        met = printGoal(list.label, list.best, cases[i].best, goal) && met;
+    }
+    return met ? 0 : 3;
 }
