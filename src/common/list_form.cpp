@@ -5,6 +5,7 @@
 #include "common/app_context.h"
 #include "common/dialog_frame.h"
 #include "common/form_registry.h"
+#include "common/date_box.h"
 #include "common/grid.h"
 #include "common/keys.h"
 #include "common/location.h"
@@ -14,6 +15,7 @@
 #include "common/xls_export.h"
 #include "common/twips.h"
 #include "common/look.h"
+#include "common/option_panel.h"
 #include "data/text_match.h"
 
 #include <QApplication>
@@ -214,61 +216,30 @@ void ListForm::buildFrame()
     ms->setObjectName(QStringLiteral("ms"));
     placeTw(ms, 120, 840, 11415, 5655);
 
-    pic_sub = new QFrame(this);
-    pic_sub->setObjectName(QStringLiteral("pic_sub"));
-    pic_sub->setFrameShape(QFrame::Box);
-    pic_sub->setAutoFillBackground(true);
-    pic_sub->hide();
-    fm1 = new QGroupBox(QStringLiteral("출력사항"), pic_sub);
-    fm1->setObjectName(QStringLiteral("fm1"));
-    c_xls = new QCheckBox(QStringLiteral("(변환)엑셀파일생성하기"), fm1);
-    c_xls->setObjectName(QStringLiteral("c_xls"));
-    c_prt1 = new QCheckBox(fm1);
-    c_prt1->setObjectName(QStringLiteral("c_prt1"));
-    fm2 = new QGroupBox(QStringLiteral("검색옵션"), pic_sub);
-    fm2->setObjectName(QStringLiteral("fm2"));
-    pic_btm = new QFrame(this);
-    pic_btm->setObjectName(QStringLiteral("pic_btm"));
-    pic_btm->setFrameShape(QFrame::HLine);
-    pic_btm->hide();
+    m_panel = new OptionPanel(this, cmd_sub, "fm1", "fm2");
+    m_panel->closeOnGridPress(ms);
+    pic_sub = m_panel->pic_sub;
+    pic_btm = m_panel->pic_btm;
+    fm1 = m_panel->output;
+    c_xls = m_panel->c_xls;
+    c_prt1 = m_panel->c_prt1;
+    fm2 = m_panel->options;
 
     connect(cmd_ext, &QToolButton::clicked, this, &ListForm::frm_unload);
     connect(cmd_fnd, &QToolButton::clicked, this, [this] { findClicked(); });
     connect(cmd_add, &QToolButton::clicked, this, &ListForm::addClicked);
     connect(cmd_edt, &QToolButton::clicked, this, &ListForm::editClicked);
     connect(cmd_del, &QToolButton::clicked, this, &ListForm::deleteClicked);
-    connect(cmd_sub, &QToolButton::clicked, this, [this] {
-        const bool show = !pic_sub->isVisible();
-        pic_sub->setVisible(show);
-        pic_btm->setVisible(show);
-        if (show) {
-            pic_sub->raise();
-            pic_btm->raise();
-        }
-    });
-    // Any click on the grid puts the option panel away: on a row, on the empty area below
-    // the rows or on the header alike.
-    ms->viewport()->installEventFilter(this);
-    ms->horizontalHeader()->viewport()->installEventFilter(this);
     connect(c_xls, &QCheckBox::toggled, this, &ListForm::exportToggled);
     layoutSearchBar();
 }
 
-QDateEdit* ListForm::makeDatePicker(const char* name)
-{
-    auto* d = new QDateEdit(fm_sub);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 void ListForm::addPeriod()
 {
-    t_date1 = makeDatePicker("t_date1");
+    t_date1 = makeDatePicker(fm_sub, "t_date1");
     m_tilde = new QLabel(QStringLiteral("~"), fm_sub);
     m_tilde->setAlignment(Qt::AlignCenter);
-    t_date2 = makeDatePicker("t_date2");
+    t_date2 = makeDatePicker(fm_sub, "t_date2");
     layoutSearchBar();
 }
 
@@ -279,7 +250,7 @@ QDateEdit* ListForm::addDate(const QString& caption, const char* name)
         m_dateCaption->setObjectName(QStringLiteral("Label2"));
         m_dateCaption->setAlignment(Qt::AlignCenter);
     }
-    t_date = makeDatePicker(name);
+    t_date = makeDatePicker(fm_sub, name);
     // A reference date named t_date2 is the list's date2(), which the export's info line reads.
     if (qstrcmp(name, "t_date2") == 0)
         t_date2 = t_date;
@@ -323,6 +294,8 @@ void ListForm::layoutSearchBar()
     auto put = [&left](QWidget* w, int width) {
         if (!w)
             return;
+        // A box wider than its share (a date in a larger font) pushes the rest along.
+        width = std::max(width, pxToTw(w->minimumWidth()));
         placeTw(w, left, 150, width, 300);
         left += width + 60;
     };
@@ -430,20 +403,7 @@ void ListForm::layoutOptionPanel()
     // A list without a print box hides it before its load.
     if (!c_prt1->isHidden())
         boxes << c_prt1;
-    // The first row starts below the frame's caption; each row is one text line high.
-    const int top = 330;
-    const int fm1Height = top + 300 * int(boxes.size()) + 60;
-    const int fm2Height = top + 330 * int(std::max<qsizetype>(1, op.size())) + 30;
-    const int width = 3600;
-    placeTw(fm1, 120, 60, width - 240, fm1Height);
-    for (int i = 0; i < boxes.size(); ++i)
-        placeTw(boxes[i], 120, top + 300 * i, width - 480, 300);
-    placeTw(fm2, 120, 60 + fm1Height + 120, width - 240, fm2Height);
-    for (int i = 0; i < op.size(); ++i)
-        placeTw(op[i], 120, top + 330 * i, width - 480, 300);
-    const int height = fm2Height + fm1Height + 500;
-    placeTw(pic_sub, 240, 740, width, height);
-    placeTw(pic_btm, 240, 740 + height - 80, width, 160);
+    m_panel->layout(boxes, op);
 }
 
 void ListForm::frm_load()
@@ -870,12 +830,6 @@ void ListForm::openDialog(DialogFrame* dialog, const QString& mode, const QStrin
 
 bool ListForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress
-        && (watched == ms->viewport() || watched == ms->horizontalHeader()->viewport())) {
-        pic_sub->hide();
-        pic_btm->hide();
-        return false;
-    }
     if (watched == t_ser) {
         switch (searchBoxEvent(event)) {
         case SearchBoxEvent::Search:

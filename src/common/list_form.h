@@ -25,6 +25,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QRadioButton;
+class OptionPanel;
 class QToolButton;
 
 // How a number column is shown: with the quantity or with the money decimal places.
@@ -302,7 +303,6 @@ protected:
 
 private:
     void buildFrame();
-    QDateEdit* makeDatePicker(const char* name);
     void layoutSearchBar();
     void layoutOptionPanel();
     void addClicked();
@@ -319,6 +319,7 @@ private:
     ListTotals m_totals;
     QList<QPair<QWidget*, int>> m_searchWidgets;
     QLabel* m_tilde = nullptr;
+    OptionPanel* m_panel = nullptr;
     QLabel* m_dateCaption = nullptr;
     QString m_searchText;
     int m_dataRows = 0;

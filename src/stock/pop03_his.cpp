@@ -1,9 +1,11 @@
 #include "stock/pop03_his.h"
 
 #include "common/app_context.h"
+#include "common/date_box.h"
 #include "common/grid.h"
 #include "common/list_form.h"
 #include "common/look.h"
+#include "common/option_panel.h"
 #include "common/pickers.h"
 #include "common/text.h"
 #include "common/twips.h"
@@ -22,6 +24,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,24 +73,26 @@ POP03_his::POP03_his(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(
     t_location = new QComboBox(fm_sub);
     t_location->setObjectName(QStringLiteral("t_location"));
     placeTw(t_location, 120, 150, 2000, 300);
-    auto makeDate = [this](const char* name, int left) {
-        auto* d = new QDateEdit(fm_sub);
-        d->setObjectName(QLatin1String(name));
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-        placeTw(d, left, 150, 1335, 300);
-        return d;
+    // Left to right; a date wider than its share pushes the rest along.
+    int left = 2180;
+    auto put = [&left](QWidget* w, int width) {
+        width = std::max(width, pxToTw(w->minimumWidth()));
+        placeTw(w, left, 150, width, 300);
+        left += width;
     };
-    t_date1 = makeDate("t_date1", 2180);
+    t_date1 = makeDatePicker(fm_sub, "t_date1");
+    put(t_date1, 1335);
     auto* tilde = new QLabel(QStringLiteral("~"), fm_sub);
     tilde->setAlignment(Qt::AlignCenter);
-    placeTw(tilde, 3515, 150, 200, 300);
-    t_date2 = makeDate("t_date2", 3715);
+    put(tilde, 200);
+    t_date2 = makeDatePicker(fm_sub, "t_date2");
+    put(t_date2, 1335);
+    left += 60;
     t_ser = new QLineEdit(fm_sub);
     t_ser->setObjectName(QStringLiteral("t_ser"));
     t_ser->setReadOnly(true);
     t_ser->setFocusPolicy(Qt::NoFocus);
-    placeTw(t_ser, 5110, 150, 3200, 300);
+    placeTw(t_ser, left, 150, std::max(600, 8340 - left), 300);
     cmd_fnd = pictureButton(fm_sub, "cmd_fnd", QStyle::SP_FileDialogContentsView, QStringLiteral("검색"));
     placeTw(cmd_fnd, 8400, 140, 615, 300);
 
@@ -114,52 +119,24 @@ POP03_his::POP03_his(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(
     ms->setObjectName(QStringLiteral("ms"));
     placeTw(ms, 120, 120, 11175, 4760);
 
-    pic_sub = new QFrame(this);
-    pic_sub->setObjectName(QStringLiteral("pic_sub"));
-    pic_sub->setFrameShape(QFrame::Box);
-    pic_sub->setAutoFillBackground(true);
-    pic_sub->hide();
-    Frame1 = new QGroupBox(QStringLiteral("출력사항"), pic_sub);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    c_xls = new QCheckBox(QStringLiteral("(변환)엑셀파일생성하기"), Frame1);
-    c_xls->setObjectName(QStringLiteral("c_xls"));
-    c_prt1 = new QCheckBox(QStringLiteral("(인쇄)주거래처리스트"), Frame1);
-    c_prt1->setObjectName(QStringLiteral("c_prt1"));
-    Frame2 = new QGroupBox(QStringLiteral("검색옵션"), pic_sub);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* optionPanel = new OptionPanel(this, cmd_sub, "Frame1", "Frame2");
+    optionPanel->closeOnGridPress(ms);
+    pic_sub = optionPanel->pic_sub;
+    pic_btm = optionPanel->pic_btm;
+    Frame1 = optionPanel->output;
+    c_xls = optionPanel->c_xls;
+    c_prt1 = optionPanel->c_prt1;
+    c_prt1->setText(QStringLiteral("(인쇄)주거래처리스트"));
+    Frame2 = optionPanel->options;
     op0 = new QRadioButton(QStringLiteral("전체데이터내역보기"), Frame2);
     op0->setObjectName(QStringLiteral("op_0"));
     op0->setChecked(true);
-    placeTw(Frame1, 120, 60, 3360, 990);
-    placeTw(c_xls, 120, 330, 3120, 300);
-    placeTw(c_prt1, 120, 630, 3120, 300);
-    placeTw(Frame2, 120, 1170, 3360, 690);
-    placeTw(op0, 120, 330, 3120, 300);
-    const int panelHeight = 690 + 990 + 500;
-    placeTw(pic_sub, 240, 740, 3600, panelHeight);
-    pic_btm = new QFrame(this);
-    pic_btm->setObjectName(QStringLiteral("pic_btm"));
-    pic_btm->setFrameShape(QFrame::HLine);
-    pic_btm->hide();
-    placeTw(pic_btm, 240, 740 + panelHeight - 80, 3600, 160);
+    optionPanel->layout({c_xls, c_prt1}, {op0});
 
     la_usr->setText(ctx.usr_nam);
     connect(cmd_fnd, &QToolButton::clicked, this, [this] {
         ms_list(la_cod->text(), t_date1->date().toString(QStringLiteral("yyyy-MM-dd")),
                 t_date2->date().toString(QStringLiteral("yyyy-MM-dd")));
-    });
-    connect(cmd_sub, &QToolButton::clicked, this, [this] {
-        const bool show = !pic_sub->isVisible();
-        pic_sub->setVisible(show);
-        pic_btm->setVisible(show);
-        if (show) {
-            pic_sub->raise();
-            pic_btm->raise();
-        }
-    });
-    connect(ms, &QAbstractItemView::clicked, this, [this] {
-        pic_sub->hide();
-        pic_btm->hide();
     });
     connect(c_xls, &QCheckBox::toggled, this, [this](bool on) {
         runTickedExport(m_ctx, c_xls, on, [this] { xls_list(m_ctx, this, QStringLiteral("POP03_his")); });

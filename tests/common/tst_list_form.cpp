@@ -1,6 +1,7 @@
 #include "common/form_registry.h"
 #include "common/grid.h"
 #include "common/list_form.h"
+#include "common/look.h"
 #include "common/text.h"
 #include "test_db.h"
 
@@ -116,6 +117,19 @@ protected:
         ++lists;
         return {QStringLiteral("SELECT 0, nam FROM TB1"), {}};
     }
+};
+
+// A list over a period with a filter: the search bar the movement lists start with.
+class PeriodList : public ListForm {
+public:
+    explicit PeriodList(AppContext& ctx) : ListForm(ctx, QStringLiteral("TL_50"), QStringLiteral("ext"))
+    {
+        addPeriod();
+        addFilter({QStringLiteral("전체보기")});
+    }
+
+protected:
+    Query listQuery() override { return {QStringLiteral("SELECT 0, nam FROM TB1"), {}}; }
 };
 
 // A list that builds its own rows (no query), with a reference date, a location bar it
@@ -473,6 +487,19 @@ private slots:
         f.t_location->addItem(QStringLiteral("Annex"));
         f.t_location->setCurrentIndex(1);
         QCOMPARE(f.lists, lists);
+    }
+
+    // In the program's font a date is wider than the pickers' nominal width: each picker
+    // shows the whole date and the boxes after it move along instead of covering it.
+    void periodPickersShowWholeDates()
+    {
+        useProgramFont(*qApp);
+        PeriodList f(m_db->ctx());
+        for (QDateEdit* d : {f.t_date1, f.t_date2})
+            QVERIFY2(d->width() >= d->sizeHint().width(), qPrintable(d->objectName()));
+        QVERIFY(f.t_date1->geometry().right() < f.t_date2->x());
+        QVERIFY(f.t_date2->geometry().right() < f.t_gbn->x());
+        QVERIFY(f.t_gbn->geometry().right() < f.t_ser->x());
     }
 
     void closeAllClosesEveryList()
