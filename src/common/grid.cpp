@@ -15,6 +15,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
+#include <QStringDecoder>
+#include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -42,10 +45,10 @@ char16_t* formatInt(qint64 value, char16_t* end)
 }
 
 // FNV-1a over the UTF-16 units: short texts, so this beats the general string hash.
-quint64 hashText(const QString& s)
+quint64 hashText(QStringView s)
 {
     quint64 h = 1469598103934665603ULL;
-    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    const char16_t* p = s.utf16();
     for (qsizetype i = 0, n = s.size(); i < n; ++i) {
         h ^= p[i];
         h *= 1099511628211ULL;
@@ -416,11 +419,167 @@ void GridModel::clearAll()
     finishReset();
 }
 
+namespace {
+
+// One value of a result row as the fill needs it. A text view stays valid until the
+// next row is read.
+struct CellValue {
+    enum Kind { Null, Text, Whole, Real };
+    Kind kind = Null;
+    QStringView text;
+    qint64 whole = 0;
+    double real = 0;
+
+    QString keyText() const
+    {
+        switch (kind) {
+        case Text:
+            return text.toString();
+        case Whole:
+            return QString::number(whole);
+        case Real:
+            return QString::number(real, 'g', 17);
+        case Null:
+            break;
+        }
+        return QString();
+    }
+    double number() const
+    {
+        switch (kind) {
+        case Whole:
+            return double(whole);
+        case Real:
+            return real;
+        case Text:
+            return text.toString().toDouble();
+        case Null:
+            break;
+        }
+        return 0;
+    }
+};
+
+// The rows of a query run through Qt's driver.
+class QtRows {
+public:
+    explicit QtRows(QSqlQuery& q) : m_q(q), m_rec(q.record()), m_values(m_rec.count()), m_texts(m_rec.count()) {}
+    int cols() const { return m_rec.count(); }
+    QString name(int c) const { return m_rec.fieldName(c); }
+    bool next()
+    {
+        if (!m_q.next())
+            return false;
+        for (int c = 0; c < m_values.size(); ++c)
+            m_values[c] = m_q.value(c);
+        return true;
+    }
+    bool failed() const { return m_q.lastError().isValid(); }
+    CellValue value(int c)
+    {
+        const QVariant& v = m_values[c];
+        CellValue out;
+        if (v.isNull())
+            return out;
+        const int type = v.metaType().id();
+        if (type == QMetaType::QString) {
+            out.kind = CellValue::Text;
+            out.text = *static_cast<const QString*>(v.constData());
+        } else if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::UInt) {
+            out.kind = CellValue::Whole;
+            out.whole = v.toLongLong();
+        } else if (type == QMetaType::Double || type == QMetaType::Float) {
+            out.kind = CellValue::Real;
+            out.real = v.toDouble();
+        } else {
+            m_texts[c] = v.toString();
+            out.kind = CellValue::Text;
+            out.text = m_texts[c];
+        }
+        return out;
+    }
+
+private:
+    QSqlQuery& m_q;
+    QSqlRecord m_rec;
+    QList<QVariant> m_values;
+    QList<QString> m_texts;
+};
+
+// The rows of a statement stepped through SQLite's own library on the connection Qt
+// opened: the same values the driver would give, without a variant for each of them.
+class SqliteRows {
+public:
+    explicit SqliteRows(sqlite3_stmt* st) : m_st(st), m_cols(sqlite3_column_count(st)), m_texts(m_cols) {}
+    int cols() const { return m_cols; }
+    QString name(int c) const { return QString::fromUtf8(sqlite3_column_name(m_st, c)); }
+    bool next()
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        m_failed = rc != SQLITE_DONE;
+        return false;
+    }
+    bool failed() const { return m_failed; }
+    CellValue value(int c)
+    {
+        CellValue out;
+        switch (sqlite3_column_type(m_st, c)) {
+        case SQLITE_NULL:
+            return out;
+        case SQLITE_INTEGER:
+            out.kind = CellValue::Whole;
+            out.whole = sqlite3_column_int64(m_st, c);
+            return out;
+        case SQLITE_FLOAT:
+            out.kind = CellValue::Real;
+            out.real = sqlite3_column_double(m_st, c);
+            return out;
+        default:
+            break;
+        }
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_st, c));
+        const int size = sqlite3_column_bytes(m_st, c);
+        // UTF-8 never takes fewer bytes than UTF-16 takes units.
+        QString& buf = m_texts[c];
+        if (buf.size() < size)
+            buf.resize(size);
+        m_decoder.resetState();
+        QChar* const first = buf.data();
+        const QChar* const last = m_decoder.appendToBuffer(first, QByteArrayView(bytes, size));
+        out.kind = CellValue::Text;
+        out.text = QStringView(first, last - first);
+        return out;
+    }
+
+private:
+    sqlite3_stmt* m_st;
+    int m_cols;
+    bool m_failed = false;
+    QList<QString> m_texts;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+};
+
+} // namespace
+
 int GridModel::fill(QSqlQuery& q, const GridGroups* groups)
 {
+    QtRows rows(q);
+    return fillRows(rows, groups);
+}
+
+int GridModel::fill(sqlite3_stmt* statement, const GridGroups* groups)
+{
+    SqliteRows rows(statement);
+    return fillRows(rows, groups);
+}
+
+template <class Rows>
+int GridModel::fillRows(Rows& source, const GridGroups* groups)
+{
     startReset();
-    const QSqlRecord rec = q.record();
-    const int cols = rec.count();
+    const int cols = source.cols();
     const int oldCols = m_cols;
     m_cols = cols;
     m_colTwips.resize(size_t(cols), kDefaultColTwips);
@@ -432,7 +591,7 @@ int GridModel::fill(QSqlQuery& q, const GridGroups* groups)
     m_cells.clear();
     resetText();
     for (int c = 0; c < cols; ++c)
-        m_cells.push_back(store(rec.fieldName(c)));
+        m_cells.push_back(store(source.name(c)));
 
     // A small direct-mapped memory per column of the values lately stored: a repeated
     // value takes the earlier copy's offset, and a repeated figure is not formatted again.
@@ -465,9 +624,9 @@ int GridModel::fill(QSqlQuery& q, const GridGroups* groups)
             m_cells.push_back(c < texts.size() && !texts[c].isEmpty() ? store(texts[c]) : 0);
         ++rows;
     };
-    while (q.next()) {
+    while (source.next()) {
         if (grouped) {
-            const QString key = q.value(groups->keyCol).toString();
+            const QString key = source.value(groups->keyCol).keyText();
             if (!inGroup || key != groupKey) {
                 if (inGroup)
                     closeGroup();
@@ -476,60 +635,62 @@ int GridModel::fill(QSqlQuery& q, const GridGroups* groups)
                 inGroup = true;
             }
             for (int i = 0; i < sums.size(); ++i)
-                sums[i] += q.value(groups->sumCols[i]).toDouble();
+                sums[i] += source.value(groups->sumCols[i]).number();
         }
         Slot* colMemory = memory.data();
         for (int c = 0; c < cols; ++c, colMemory += kSlots) {
-            const QVariant v = q.value(c);
+            const CellValue v = source.value(c);
             quint32 cell = 0;
-            if (!v.isNull()) {
-                const int type = v.metaType().id();
-                if (type == QMetaType::QString) {
-                    const QString& s = *static_cast<const QString*>(v.constData());
-                    if (!s.isEmpty()) {
-                        const quint64 h = hashText(s);
-                        Slot& slot = colMemory[slotOf(h)];
-                        if (slot.kind == Text && slot.key == h && textAt(slot.offset) == s) {
-                            cell = slot.offset;
-                        } else {
-                            cell = store(s.constData(), s.size());
-                            slot = {h, cell, Text};
-                        }
-                    }
-                } else if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::UInt) {
-                    const qint64 n = v.toLongLong();
-                    Slot& slot = colMemory[slotOf(quint64(n))];
-                    if (slot.kind == Whole && slot.key == quint64(n)) {
+            switch (v.kind) {
+            case CellValue::Null:
+                break;
+            case CellValue::Text:
+                if (!v.text.isEmpty()) {
+                    const quint64 h = hashText(v.text);
+                    Slot& slot = colMemory[slotOf(h)];
+                    if (slot.kind == Text && slot.key == h && textAt(slot.offset) == v.text) {
                         cell = slot.offset;
                     } else {
-                        cell = storeWhole(n);
-                        slot = {quint64(n), cell, Whole};
+                        cell = store(v.text.data(), v.text.size());
+                        slot = {h, cell, Text};
                     }
-                } else if (type == QMetaType::Double || type == QMetaType::Float) {
-                    const double d = v.toDouble();
-                    quint64 bits;
-                    std::memcpy(&bits, &d, sizeof bits);
-                    Slot& slot = colMemory[slotOf(bits)];
-                    if (slot.kind == Real && slot.key == bits) {
-                        cell = slot.offset;
-                    } else {
-                        // Figures keep their plain decimal form; the default conversion
-                        // would write 1e+06. Whole numbers skip the general path.
-                        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-                            cell = storeWhole(qint64(d));
-                        else
-                            cell = store(plainNum(d));
-                        slot = {bits, cell, Real};
-                    }
-                } else {
-                    cell = store(v.toString());
                 }
+                break;
+            case CellValue::Whole: {
+                const qint64 n = v.whole;
+                Slot& slot = colMemory[slotOf(quint64(n))];
+                if (slot.kind == Whole && slot.key == quint64(n)) {
+                    cell = slot.offset;
+                } else {
+                    cell = storeWhole(n);
+                    slot = {quint64(n), cell, Whole};
+                }
+                break;
+            }
+            case CellValue::Real: {
+                const double d = v.real;
+                quint64 bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                Slot& slot = colMemory[slotOf(bits)];
+                if (slot.kind == Real && slot.key == bits) {
+                    cell = slot.offset;
+                } else {
+                    // Figures keep their plain decimal form; the default conversion
+                    // would write 1e+06. Whole numbers skip the general path.
+                    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+                        cell = storeWhole(qint64(d));
+                    else
+                        cell = store(plainNum(d));
+                    slot = {bits, cell, Real};
+                }
+                break;
+            }
             }
             m_cells.push_back(cell);
         }
         ++rows;
     }
-    if (q.lastError().isValid()) {
+    if (source.failed()) {
         clearAll();
         return -1;
     }
@@ -861,11 +1022,79 @@ void Grid::clearAll()
     m_model->clearAll();
 }
 
+namespace {
+
+// The embedded database's own handle under the Qt connection; null when there is none.
+sqlite3* sqliteHandle(const Db& db)
+{
+    const QVariant h = db.con().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// Binds as Qt's driver does: a null text is NULL, numbers keep their type, the rest is text.
+bool bindValue(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    const int type = v.metaType().id();
+    if (!v.isValid() || v.isNull() || (type == QMetaType::QString && v.toString().isNull()))
+        return sqlite3_bind_null(st, i) == SQLITE_OK;
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(st, i, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, i, v.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    }
+}
+
+} // namespace
+
+int Grid::fillFromSqlite(sqlite3* handle, const QString& sql, const QVariantList& params, const GridGroups* groups)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(st);
+        return -1;
+    }
+    int n = -1;
+    bool bound = true;
+    for (int i = 0; bound && i < params.size(); ++i)
+        bound = bindValue(st, i + 1, params[i]);
+    if (!bound)
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(handle));
+    else if (sqlite3_column_count(st) == 0)
+        m_lastError = QStringLiteral("no result set");
+    else if ((n = m_model->fill(st, groups)) < 0)
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(st);
+    return n;
+}
+
 int Grid::fillFromQuery(Db& db, const QString& sql, const QVariantList& params, const GridGroups* groups)
 {
     m_lastError.clear();
     int n = -1;
-    {
+    if (sqlite3* handle = db.engine() == Engine::Sqlite ? sqliteHandle(db) : nullptr) {
+        n = fillFromSqlite(handle, sql, params, groups);
+    } else {
         QSqlQuery q(db.con());
         q.setForwardOnly(true);
         // A statement without values runs as it stands (the server cannot prepare DDL).

@@ -15,6 +15,8 @@
 class Db;
 class GridModel;
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // Rows a fill adds after each run of query rows that share the text of one column (the
 // query orders by it): the added row's texts come from the run's key and the sums of
@@ -111,6 +113,7 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    int fillFromSqlite(sqlite3* handle, const QString& sql, const QVariantList& params, const GridGroups* groups);
     // Puts the stored widths, heights and hidden rows/columns on the headers again
     // (a model reset gives every section its default size back).
     void applyColumns();
@@ -175,6 +178,8 @@ public:
     void clearAll();
     // Replaces everything with a query's result (see Grid::fillFromQuery).
     int fill(QSqlQuery& query, const GridGroups* groups = nullptr);
+    // The same from a prepared statement of the embedded database, stepped to its end.
+    int fill(sqlite3_stmt* statement, const GridGroups* groups = nullptr);
 
     int colWidth(int col) const;
     void setColWidth(int col, int twips);
@@ -204,6 +209,8 @@ public:
     bool resetting() const { return m_inReset; }
 
 private:
+    template <class Rows>
+    int fillRows(Rows& source, const GridGroups* groups);
     struct CellStyle {
         QColor fore;
         QColor back;

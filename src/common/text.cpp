@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -64,7 +65,38 @@ QString fmtNum(double value, int decimals)
     double r = roundHalfAway(value, decimals);
     if (r == 0)
         r = 0; // no "-0"
-    return korean.toString(r, 'f', decimals);
+    // Lists format every figure of every row, so the common case is written directly: the
+    // exact decimal digits, grouped by three with ',' and '.' before the decimals, as the
+    // Korean locale writes them. Below 2^52 units of the last decimal the value has
+    // more precision than is shown, so no halfway case can arise where the two ways of
+    // rounding could differ; anything larger or unusual keeps the locale's own form.
+    if (!std::isfinite(r) || decimals > 15 || std::fabs(r) * std::pow(10.0, decimals) >= 4e15)
+        return korean.toString(r, 'f', decimals);
+    char digits[48];
+    const auto res = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, decimals);
+    if (res.ec != std::errc())
+        return korean.toString(r, 'f', decimals);
+    const char* p = digits;
+    const char* const end = res.ptr;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    const char* point = p;
+    while (point < end && *point != '.')
+        ++point;
+    const qsizetype whole = point - p;
+    QString out(qsizetype(negative) + whole + (whole - 1) / 3 + (end - point), Qt::Uninitialized);
+    QChar* o = out.data();
+    if (negative)
+        *o++ = QLatin1Char('-');
+    for (qsizetype i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0)
+            *o++ = QLatin1Char(',');
+        *o++ = QLatin1Char(p[i]);
+    }
+    for (const char* q = point; q < end; ++q)
+        *o++ = QLatin1Char(*q);
+    return out;
 }
 
 QString plainNum(double value)
@@ -111,8 +143,44 @@ bool dropGrouping(QString* t)
 }
 } // namespace
 
+namespace {
+// A plain figure as a list's query gives it ("-1234.5"): sign, digits, one point with
+// digits after it. Read without copies; anything else goes the general way.
+bool parsePlain(const QString& text, double* value)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 40)
+        return false;
+    char buf[41];
+    qsizetype digitsBefore = 0;
+    qsizetype digitsAfter = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            (point ? digitsAfter : digitsBefore)++;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else if (!(c == u'-' && i == 0)) {
+            return false;
+        }
+        buf[i] = char(c);
+    }
+    if (digitsBefore == 0 || (point && digitsAfter == 0))
+        return false;
+    const auto res = std::from_chars(buf, buf + n, *value, std::chars_format::fixed);
+    return res.ec == std::errc() && res.ptr == buf + n && std::isfinite(*value);
+}
+} // namespace
+
 double parseNum(const QString& text, bool* ok)
 {
+    double fast = 0;
+    if (parsePlain(text, &fast)) {
+        if (ok)
+            *ok = true;
+        return fast;
+    }
     QString t = text.trimmed();
     bool good = false;
     double v = 0;

@@ -4,6 +4,8 @@
 #include "form_helpers.h"
 #include "test_db.h"
 
+#include <QSqlQuery>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -361,6 +363,37 @@ private slots:
         QCOMPARE(g.cols(), 0);
         QCOMPARE(g.model()->rowCount(), 0);
         QVERIFY(!g.lastError().isEmpty());
+    }
+
+    // The embedded database is read through its own library rather than Qt's driver; every
+    // kind of value and bound value must come out as the driver gives it.
+    void embeddedReadMatchesTheDriver()
+    {
+        TestDb t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        if (TestDb::postgres())
+            QSKIP("the server is read through the driver");
+        const QString sql = QStringLiteral("SELECT ? AS a, ? IS NULL AS b, ? AS c, ? AS d, ? AS e, 1e20 AS f, -0.5 AS g,"
+                                           " 0.1 + 0.2 AS h, 'x가' AS i, '' AS j, NULL AS k, 9007199254740993 AS l,"
+                                           " CAST('bl' AS BLOB) AS m, 3.0 AS n");
+        const QVariantList params{QStringLiteral("가'b"), QString(), 2.5, qint64(-7), QVariant()};
+        Grid g;
+        QCOMPARE(g.fillFromQuery(t.db(), sql, params), 1);
+        QSqlQuery q(t.db().con());
+        QVERIFY(q.prepare(sql));
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        QVERIFY(q.exec());
+        GridModel driver;
+        QCOMPARE(driver.fill(q), 1);
+        QCOMPARE(g.cols(), driver.cols());
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < driver.cols(); ++c)
+                QCOMPARE(g.text(r, c), driver.text(r, c));
+        QCOMPARE(g.text(1, 1), QStringLiteral("1"));
+
+        QCOMPARE(g.fillFromQuery(t.db(), QStringLiteral("SELECT 1 FROM nowhere"), {}), -1);
+        QVERIFY(g.lastError().contains(QStringLiteral("nowhere")));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "common/text.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <cmath>
 
 class TstText : public QObject {
     Q_OBJECT
@@ -103,6 +105,35 @@ private slots:
         bool good = !ok;
         QCOMPARE(parseNum(text, &good), value);
         QCOMPARE(good, ok);
+    }
+
+    // Lists write and read every figure directly rather than through the locale; over
+    // many values of every size they must agree with the locale to the last digit.
+    void figuresAgreeWithTheLocale()
+    {
+        const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+        QRandomGenerator rng(20261214);
+        for (int i = 0; i < 200000; ++i) {
+            const int decimals = int(rng.bounded(7));
+            const double magnitude = std::pow(10.0, rng.bounded(17)) / std::pow(10.0, rng.bounded(7));
+            const double value = (rng.bounded(2) ? -1 : 1) * rng.generateDouble() * magnitude;
+            double r = roundHalfAway(value, decimals);
+            if (r == 0)
+                r = 0;
+            const QString shown = fmtNum(value, decimals);
+            QCOMPARE(shown, korean.toString(r, 'f', decimals));
+            const QString plain = plainNum(value);
+            bool ok = false;
+            QCOMPARE(parseNum(plain, &ok), QLocale::c().toDouble(plain));
+            QVERIFY(ok);
+        }
+        for (const char* odd : {"-", ".5", "5.", "+5", " 5", "1e5", "--1", "1.2.3", "0x10"}) {
+            bool fast = false;
+            bool slow = false;
+            const double v = parseNum(QLatin1String(odd), &fast);
+            QCOMPARE(v, QLocale::c().toDouble(QString::fromLatin1(odd).trimmed(), &slow));
+            QCOMPARE(fast, slow && std::isfinite(v));
+        }
     }
 
     void plainAndParse()
