@@ -374,17 +374,7 @@ ColumnGridDialog::ColumnGridDialog(AppContext& ctx, const QString& formName, int
     Frame1 = new QFrame(fm_mnu);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTw(Frame1, 0, 100, 3300, 600);
-    auto* label2 = new QLabel(QStringLiteral("처리대기건수:"), Frame1);
-    label2->setObjectName(QStringLiteral("Label2"));
-    placeTw(label2, 120, 180, 1400, 300);
-    la_cnt = new QLabel(QStringLiteral("0"), Frame1);
-    la_cnt->setObjectName(QStringLiteral("la_cnt"));
-    la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    la_cnt->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
-    placeTw(la_cnt, 1560, 180, 1100, 300);
-    auto* label4 = new QLabel(QStringLiteral("건"), Frame1);
-    label4->setObjectName(QStringLiteral("Label4"));
-    placeTw(label4, 2700, 180, 400, 300);
+    la_cnt = addPendingCount(Frame1, {180, 1400, 1560, 1100, 2700, 400, QColor(255, 128, 0)});
 
     addBarButtons(fm_mnu, QStyle::SP_DialogSaveButton, QStringLiteral("저장"));
 
@@ -448,4 +438,20 @@ void ColumnGridDialog::resizeEvent(QResizeEvent* event)
         return;
     setWidthTw(ms, pxToTw(fm_grd->width()) - 240);
     setHeightTw(ms, pxToTw(fm_grd->height()) - pxToTw(ms->y()) - 120);
+}
+
+QLabel* addPendingCount(QWidget* frame, const PendingCountPlace& at)
+{
+    auto* caption = new QLabel(QStringLiteral("처리대기건수:"), frame);
+    caption->setObjectName(QStringLiteral("Label2"));
+    placeTw(caption, 120, at.top, at.captionWidth, 300);
+    auto* count = new QLabel(QStringLiteral("0"), frame);
+    count->setObjectName(QStringLiteral("la_cnt"));
+    count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    count->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(at.color.name()));
+    placeTw(count, at.countLeft, at.top, at.countWidth, 300);
+    auto* unit = new QLabel(QStringLiteral("건"), frame);
+    unit->setObjectName(QStringLiteral("Label4"));
+    placeTw(unit, at.unitLeft, at.top, at.unitWidth, 300);
+    return count;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -16,6 +17,22 @@ class QLineEdit;
 class QToolButton;
 class Refreshable;
 struct RuleCheck;
+
+// Where the pending-line counter "처리대기건수: N 건" of an entry dialog sits in its frame,
+// in twips, and the colour of its figure.
+struct PendingCountPlace {
+    int top;
+    int captionWidth;
+    int countLeft;
+    int countWidth;
+    int unitLeft;
+    int unitWidth;
+    QColor color;
+};
+// Puts the caption, the count (bold, right-aligned, starting at "0") and the unit on one
+// line of frame; returns the count label, named la_cnt.
+QLabel* addPendingCount(QWidget* frame, const PendingCountPlace& at);
+
 
 // What every add and edit dialog shares: the hidden mode box t_chk ("add" or "edt",
 // written by the opener before the show; dialogs that have no mode go without it), the flag `saved`, Esc and the close button

@@ -52,15 +52,7 @@ FB_30_add_edt::FB_30_add_edt(AppContext& ctx, QWidget* parent)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
     placeTw(Frame1, 120, 100, 3180, 520);
-    auto* waiting = new QLabel(QStringLiteral("처리대기건수:"), Frame1);
-    placeTw(waiting, 120, 110, 1300, 300);
-    la_cnt = new QLabel(QStringLiteral("0"), Frame1);
-    la_cnt->setObjectName(QStringLiteral("la_cnt"));
-    la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    la_cnt->setStyleSheet(QStringLiteral("color: rgb(192,0,0); font-weight: bold;"));
-    placeTw(la_cnt, 1440, 110, 1200, 300);
-    auto* unit = new QLabel(QStringLiteral("건"), Frame1);
-    placeTw(unit, 2700, 110, 360, 300);
+    la_cnt = addPendingCount(Frame1, {110, 1300, 1440, 1200, 2700, 360, QColor(192, 0, 0)});
 
     fm_set = new QFrame(fm_dat);
     fm_set->setObjectName(QStringLiteral("fm_set"));

@@ -65,19 +65,9 @@ ScanEntry::ScanEntry(AppContext& ctx, const QString& formName, Direction dir, in
     auto* frame1 = new QFrame(fm_mnu);
     frame1->setObjectName(QStringLiteral("Frame1"));
     placeTw(frame1, 2100, 100, 3255, 520);
-    auto* label2 = new QLabel(QStringLiteral("처리대기건수:"), frame1);
-    label2->setObjectName(QStringLiteral("Label2"));
-    placeTw(label2, 120, 150, 1400, 300);
-    la_cnt = new QLabel(QStringLiteral("0"), frame1);
-    la_cnt->setObjectName(QStringLiteral("la_cnt"));
-    la_cnt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    la_cnt->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
-    placeTw(la_cnt, 1520, 150, 1335, 300);
-    auto* label4 = new QLabel(QStringLiteral("건"), frame1);
-    label4->setObjectName(QStringLiteral("Label4"));
-    placeTw(label4, 2920, 150, 300, 300);
-    for (QLabel* l : {label2, la_cnt, label4})
-        l->setFont(box);
+    // The strip's texts take the dialog's box font.
+    frame1->setFont(box);
+    la_cnt = addPendingCount(frame1, {150, 1400, 1520, 1335, 2920, 300, QColor(255, 128, 0)});
 
     Frame2 = new QFrame(fm_mnu);
     Frame2->setObjectName(QStringLiteral("Frame2"));
