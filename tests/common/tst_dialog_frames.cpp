@@ -22,11 +22,6 @@
 
 namespace {
 
-struct Opener : Refreshable {
-    int refreshed = 0;
-    void ms_list() override { ++refreshed; }
-};
-
 // A dialog without a mode whose own check box carries the name t_chk.
 class NoModeDialog : public DialogFrame {
 public:
@@ -182,11 +177,9 @@ private slots:
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
         m_opener.refreshed = 0;
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2020-01-01', '')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', '매입입고', 'Sup')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('B', '매출출고', 'Cus')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', 'Store')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, '볼트', 'M1', '볼트 M8')"));
+        m_db->setClosingDate(QStringLiteral("2020-01-01"));
+        m_db->addPartners({{"A", "매입입고", "Sup"}, {"B", "매출출고", "Cus"}, {"D", "관리그룹", "Store"}});
+        m_db->addItems({{.gbn = "볼트", .cod = "M1", .nam = "볼트 M8"}});
     }
     void cleanup()
     {
@@ -557,8 +550,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, word);
         if (edit)
-            m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot, usr) "
-                                      "VALUES (7, 'Store', '입고', 'N', '정상', '2024-03-01', 'Sup', 'M1', 1, 10, 10, 'x')"));
+            storeReceipt();
         EntryDialog* d = openEntry(edit ? EntryDialog::Kind::Edit : EntryDialog::Kind::Batch);
         d->t_dat->setText(QStringLiteral("2024-03-02"));
         d->t_cst->setText(QStringLiteral("Sup"));
@@ -619,8 +611,7 @@ private slots:
 
     void editSaveUpdatesAndCloses()
     {
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot, usr) "
-                                  "VALUES (7, 'Store', '입고', 'N', '정상', '2024-03-01', 'Sup', 'M1', 1, 10, 10, 'x')"));
+        storeReceipt();
         EntryDialog* d = openEntry(EntryDialog::Kind::Edit);
         QPointer<EntryDialog> alive(d);
         d->t_idx->setText(QStringLiteral("7"));
@@ -818,13 +809,15 @@ private slots:
     }
 
 private:
+    // Receipt 7 of one M1 at 10 from Sup, for the edit dialog to load.
+    void storeReceipt()
+    {
+        m_db->addMovement({.idx = 7, .grp = "Store", .chk = "입고", .gbn = "정상", .dat = "2024-03-01", .cst = "Sup",
+                           .cod = "M1", .cnt = 1, .mon = 10, .tot = 10, .usr = "x"});
+    }
     ItemDialog* openMaster(const QString& mode)
     {
-        auto* d = new ItemDialog(m_db->ctx());
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->t_chk->setText(mode);
-        d->setOpener(&m_opener);
-        m_db->ctx().ui().execModal(d);
+        auto* d = showDialog(new ItemDialog(m_db->ctx()), QString(), mode, &m_opener);
         m_dialog = d;
         return d;
     }
@@ -833,11 +826,7 @@ private:
         const bool edit = kind == EntryDialog::Kind::Edit;
         auto* d = new EntryDialog(m_db->ctx(), edit ? QStringLiteral("FC_10_edt") : QStringLiteral("FC_10_add1"),
                                   Direction::In, 0, kind);
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->t_location->addItem(QStringLiteral("Store"));
-        d->t_chk->setText(kind == EntryDialog::Kind::Edit ? QStringLiteral("edt") : QStringLiteral("add"));
-        d->setOpener(&m_opener);
-        m_db->ctx().ui().execModal(d);
+        showDialog(d, QStringLiteral("Store"), edit ? QStringLiteral("edt") : QStringLiteral("add"), &m_opener);
         m_dialog = d;
         return d;
     }
@@ -849,7 +838,7 @@ private:
     }
 
     std::unique_ptr<TestDb> m_db;
-    Opener m_opener;
+    RefreshCounter m_opener;
     QPointer<QDialog> m_dialog;
     QPointer<QWidget> m_form;
 };

@@ -29,18 +29,8 @@ bool addLine(EntryDialog& d, const QString& cod, const QString& cnt, const QStri
 
 QStringList ledger(TestDb& t)
 {
-    Recordset r;
-    t.db().query(QStringLiteral("SELECT idx, grp, chk, gbn, cst, cod, ipt_cnt, cht_cnt, cht_tot, rdx FROM TC1 "
-                                "WHERE idx > 41 ORDER BY idx"),
-                 {}, &r);
-    QStringList rows;
-    for (; !r.eof(); r.next()) {
-        QStringList fields;
-        for (int c = 0; c < r.columnCount(); ++c)
-            fields << r.value(c).toString();
-        rows << fields.join(QLatin1Char('|'));
-    }
-    return rows;
+    return t.rows(QStringLiteral("SELECT idx, grp, chk, gbn, cst, cod, ipt_cnt, cht_cnt, cht_tot, rdx FROM TC1 "
+                                 "WHERE idx > 41 ORDER BY idx"));
 }
 
 } // namespace
@@ -55,16 +45,16 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login(QStringLiteral("통합관리"), QStringLiteral("11111"), QStringLiteral("kim"));
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2020-01-01', '')"));
-        const char* partners[][2] = {{"매입입고", "Sup"},   {"매입매출", "Both"}, {"매출출고", "Cus"},
-                                     {"관리그룹", "Store"}, {"관리그룹", "Yard"}};
-        for (const auto& p : partners)
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', ?, ?)"),
-                       {QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, '볼트', 'M1', 'M1')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (1, '제품', 'P1', 'P1')"));
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, usr) "
-                                  "VALUES (41, 'Store', '입고', 'Y', '정상', '2020-01-01', 'Sup', 'M1', 100, 'x')"));
+        m_db->setClosingDate(QStringLiteral("2020-01-01"));
+        m_db->addPartners({{"A", "매입입고", "Sup"},
+                           {"A", "매입매출", "Both"},
+                           {"A", "매출출고", "Cus"},
+                           {"A", "관리그룹", "Store"},
+                           {"A", "관리그룹", "Yard"}});
+        m_db->addItems({{.lev = 0, .gbn = "볼트", .cod = "M1", .nam = "M1"},
+                        {.lev = 1, .gbn = "제품", .cod = "P1", .nam = "P1"}});
+        m_db->addMovement({.idx = 41, .grp = "Store", .chk = "입고", .mgm = "Y", .gbn = "정상", .dat = "2020-01-01",
+                           .cst = "Sup", .cod = "M1", .cnt = 100, .usr = "x"});
     }
     void cleanup()
     {
@@ -175,9 +165,7 @@ private slots:
 private:
     EntryDialog* open(EntryDialog* d)
     {
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->t_location->addItem(QStringLiteral("Store"));
-        m_db->ctx().ui().execModal(d);
+        showDialog(d, QStringLiteral("Store"));
         m_dialog = d;
         return d;
     }

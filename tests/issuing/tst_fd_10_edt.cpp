@@ -21,18 +21,14 @@ private slots:
         m_db->login(QStringLiteral("통합관리"), QStringLiteral("11111"), QStringLiteral("kim"));
         m_db->ctx().cfg_dot_cnt = 1;
         m_db->ctx().cfg_dot_mon = 0;
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2020-01-01', '')"));
-        const char* partners[][2] = {{"매입입고", "Sup"}, {"매출출고", "Cus"}, {"관리그룹", "Store"}, {"관리그룹", "Yard"}};
-        for (const auto& p : partners)
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', ?, ?)"),
-                       {QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, '볼트', 'M1', 'M1')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (1, '제품', 'P1', 'P1')"));
-        for (const char* row : {"7, 'M1'", "8, 'P1'"})
-            m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, cod, grp, chk, mgm, gbn, dat, cst, cht_cnt, cht_mon, "
-                                      "cht_tot, big, usr) VALUES (%1, 'Store', '출고', 'N', '정상', '2024-03-01', 'Cus', "
-                                      "2.25, 10.4, 23.4, 'old', 'x')")
-                           .arg(QLatin1String(row)));
+        m_db->setClosingDate(QStringLiteral("2020-01-01"));
+        m_db->addPartners(
+            {{"A", "매입입고", "Sup"}, {"A", "매출출고", "Cus"}, {"A", "관리그룹", "Store"}, {"A", "관리그룹", "Yard"}});
+        m_db->addItems({{.lev = 0, .gbn = "볼트", .cod = "M1", .nam = "M1"},
+                        {.lev = 1, .gbn = "제품", .cod = "P1", .nam = "P1"}});
+        for (const auto& [idx, cod] : {std::pair{7, "M1"}, std::pair{8, "P1"}})
+            m_db->addMovement({.idx = idx, .grp = "Store", .chk = "출고", .gbn = "정상", .dat = "2024-03-01", .cst = "Cus",
+                               .cod = cod, .cnt = 2.25, .mon = 10.4, .tot = 23.4, .big = "old", .usr = "x"});
     }
     void cleanup()
     {
@@ -62,9 +58,7 @@ private slots:
         QFETCH(QString, result);
         EntryDialog* d = products ? static_cast<EntryDialog*>(new FD_11_edt(m_db->ctx()))
                                   : static_cast<EntryDialog*>(new FD_10_edt(m_db->ctx()));
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->t_location->addItem(QStringLiteral("Store"));
-        m_db->ctx().ui().execModal(d);
+        showDialog(d, QStringLiteral("Store"));
         m_dialog = d;
         const int idx = products ? 8 : 7;
         QCOMPARE(d->loadMovement(idx), Found::Row);
@@ -75,12 +69,9 @@ private slots:
             d->t_cnt->setText(cnt);
         d->t_big->setText(QStringLiteral("new"));
         d->cmd_chk->click();
-        Recordset r;
-        m_db->db().query(QStringLiteral("SELECT gbn, cst, cht_cnt, cht_mon, cht_tot, big, usr FROM TC1 WHERE idx = ?"),
-                         {idx}, &r);
-        const QString stored = QStringList{r.text("gbn"), r.text("cst"), r.text("cht_cnt"), r.text("cht_mon"),
-                                           r.text("cht_tot"), r.text("big"), r.text("usr")}
-                                   .join(QLatin1Char('|'));
+        const QString stored =
+            m_db->rows(QStringLiteral("SELECT gbn, cst, cht_cnt, cht_mon, cht_tot, big, usr FROM TC1 WHERE idx = ?"), {idx})
+                .value(0);
         if (result.contains(QLatin1Char('|'))) {
             QCOMPARE(stored, result);
         } else {

@@ -107,18 +107,8 @@ private:
 
     QStringList movements()
     {
-        Recordset r;
-        m_db->db().query(QStringLiteral("SELECT idx, grp, chk, gbn, cst, cod, ipt_cnt, cht_cnt, ipt_tot, cht_tot, rdx "
-                                        "FROM TC1 ORDER BY idx"),
-                         {}, &r);
-        QStringList rows;
-        for (; !r.eof(); r.next()) {
-            QStringList fields;
-            for (int c = 0; c < r.columnCount(); ++c)
-                fields << r.value(c).toString();
-            rows << fields.join(QLatin1Char('|'));
-        }
-        return rows;
+        return m_db->rows(QStringLiteral("SELECT idx, grp, chk, gbn, cst, cod, ipt_cnt, cht_cnt, ipt_tot, cht_tot, rdx "
+                                         "FROM TC1 ORDER BY idx"));
     }
 
 private slots:
@@ -130,11 +120,10 @@ private slots:
         m_db->ctx().cfg_dot_cnt = 0;
         m_db->ctx().cfg_dot_mon = 0;
         registerForms(m_db->ctx().catalog());
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2020-01-01', '')"));
+        m_db->setClosingDate(QStringLiteral("2020-01-01"));
         seedQuickEntry(*m_db);
         // A second product, so the transfer moves two items.
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht) "
-                                  "VALUES (1, '완제품', 'P2', '받침대', 'L', 'EA', 2000, 2500)"));
+        m_db->addItems({{1, "완제품", "P2", "받침대", "L", "EA", 2000, 2500}});
     }
     void cleanup()
     {

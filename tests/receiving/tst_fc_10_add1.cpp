@@ -1,6 +1,5 @@
 #include "common/form_catalog.h"
 #include "common/grid.h"
-#include "common/refreshable.h"
 #include "form_helpers.h"
 #include "receiving/fc_10_add1.h"
 #include "shell/a_menu.h"
@@ -17,11 +16,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-struct Opener : Refreshable {
-    int refreshed = 0;
-    void ms_list() override { ++refreshed; }
-};
 
 // What the item picker writes for the material M1, then the typed figures and remark.
 void typeLine(EntryDialog& d, const QString& cnt, const QString& mon, const QString& big = QString())
@@ -64,14 +58,13 @@ private slots:
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login(QStringLiteral("통합관리"), QStringLiteral("11111"), QStringLiteral("kim"));
         m_opener.refreshed = 0;
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2020-01-01', '')"));
-        const char* partners[][2] = {{"매입입고", "Sup"},   {"매입매출", "Both"}, {"매출출고", "Cus"},
-                                     {"관리그룹", "Store"}, {"관리그룹", "Yard"}};
-        for (const auto& p : partners)
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', ?, ?)"),
-                       {QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan) "
-                                  "VALUES (0, '볼트', 'M1', '볼트 M8', '8mm', 'EA')"));
+        m_db->setClosingDate(QStringLiteral("2020-01-01"));
+        m_db->addPartners({{"A", "매입입고", "Sup"},
+                           {"A", "매입매출", "Both"},
+                           {"A", "매출출고", "Cus"},
+                           {"A", "관리그룹", "Store"},
+                           {"A", "관리그룹", "Yard"}});
+        m_db->addItems({{0, "볼트", "M1", "볼트 M8", "8mm", "EA"}});
     }
     void cleanup()
     {
@@ -128,8 +121,8 @@ private slots:
     // the batch's location, date and partner; the dialog then waits for the next batch.
     void batchIsNumberedInGridOrderAndResets()
     {
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, usr) "
-                                  "VALUES (41, 'Yard', '입고', 'Y', '정상', '2020-01-01', 'Sup', 'M1', 1, 'x')"));
+        m_db->addMovement({.idx = 41, .grp = "Yard", .chk = "입고", .mgm = "Y", .gbn = "정상", .dat = "2020-01-01",
+                           .cst = "Sup", .cod = "M1", .cnt = 1, .usr = "x"});
         FC_10_add1* d = open();
         d->t_dat->setText(QStringLiteral("2024-03-05"));
         d->t_cst->setText(QStringLiteral("Sup"));
@@ -140,21 +133,11 @@ private slots:
         d->cmd_chk->click();
         QCOMPARE(m_db->ui().texts(), QStringList{QStringLiteral("작성된 [3]건의 품목을 등록하시겠습니까?")});
 
-        Recordset r;
-        QCOMPARE(m_db->db().query(QStringLiteral("SELECT idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, big, usr, "
-                                                 "fle, pdx, rdx FROM TC1 WHERE idx > 41 ORDER BY idx"),
-                                  {}, &r),
-                 Found::Row);
-        QStringList rows;
-        for (; !r.eof(); r.next()) {
-            QStringList fields;
-            for (int c = 0; c < r.columnCount(); ++c)
-                fields << r.value(c).toString();
-            rows << fields.join(QLatin1Char('|'));
-        }
-        QCOMPARE(rows, (QStringList{"42|Store|입고|N|정상|2024-03-05|Sup|M1|3|first|kim||0|0",
-                                    "43|Store|입고|N|반출|2024-03-05|Sup|M1|-1|second|kim||0|0",
-                                    "44|Store|입고|N|정상|2024-03-05|Sup|M1|7|third|kim||0|0"}));
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, big, usr, fle, pdx, "
+                                           "rdx FROM TC1 WHERE idx > 41 ORDER BY idx")),
+                 (QStringList{"42|Store|입고|N|정상|2024-03-05|Sup|M1|3|first|kim||0|0",
+                              "43|Store|입고|N|반출|2024-03-05|Sup|M1|-1|second|kim||0|0",
+                              "44|Store|입고|N|정상|2024-03-05|Sup|M1|7|third|kim||0|0"}));
 
         // Ready for the next batch at the same location.
         QCOMPARE(d->saved, 1);
@@ -257,18 +240,13 @@ private slots:
 private:
     FC_10_add1* open()
     {
-        auto* d = new FC_10_add1(m_db->ctx());
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->t_location->addItem(QStringLiteral("Store"));
-        d->t_chk->setText(QStringLiteral("add"));
-        d->setOpener(&m_opener);
-        m_db->ctx().ui().execModal(d);
+        auto* d = showDialog(new FC_10_add1(m_db->ctx()), QStringLiteral("Store"), QStringLiteral("add"), &m_opener);
         m_dialog = d;
         return d;
     }
 
     std::unique_ptr<TestDb> m_db;
-    Opener m_opener;
+    RefreshCounter m_opener;
     QPointer<QDialog> m_dialog;
 };
 

@@ -1,4 +1,3 @@
-#include "common/refreshable.h"
 #include "form_helpers.h"
 #include "receiving/fc_10_edt.h"
 #include "test_db.h"
@@ -9,15 +8,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-
-struct Opener : Refreshable {
-    int refreshed = 0;
-    void ms_list() override { ++refreshed; }
-};
-
-} // namespace
 
 // The material receipt edit: loading one stored receipt, and updating it without losing
 // the stored precision of the figures nobody touched.
@@ -32,14 +22,12 @@ private slots:
         m_db->ctx().cfg_dot_cnt = 2;
         m_db->ctx().cfg_dot_mon = 1;
         m_opener.refreshed = 0;
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2020-01-01', '')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', '매입입고', 'Sup')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', 'Store')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan) "
-                                  "VALUES (0, '볼트', 'M1', '볼트 M8', '8mm', 'EA')"));
+        m_db->setClosingDate(QStringLiteral("2020-01-01"));
+        m_db->addPartners({{"A", "매입입고", "Sup"}, {"D", "관리그룹", "Store"}});
+        m_db->addItems({{0, "볼트", "M1", "볼트 M8", "8mm", "EA"}});
         // An issue of the same item elsewhere: the stock shown is over every location.
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, cht_cnt, usr) "
-                                  "VALUES (8, 'Other', '출고', 'N', '정상', '2024-03-01', 'Cus', 'M1', 0.2, 'x')"));
+        m_db->addMovement({.idx = 8, .grp = "Other", .chk = "출고", .gbn = "정상", .dat = "2024-03-01", .cst = "Cus",
+                           .cod = "M1", .cnt = 0.2, .usr = "x"});
     }
     void cleanup()
     {
@@ -147,25 +135,18 @@ private slots:
 private:
     void storeReceipt(double cnt)
     {
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot, "
-                                  "big, usr, fle) VALUES (7, 'Store', '입고', 'N', '정상', '2024-03-01', 'Sup', 'M1', ?, "
-                                  "10.25, 12.66, 'old', 'x', 'f.xlsx')"),
-                   {cnt});
+        m_db->addMovement({.idx = 7, .grp = "Store", .chk = "입고", .gbn = "정상", .dat = "2024-03-01", .cst = "Sup",
+                           .cod = "M1", .cnt = cnt, .mon = 10.25, .tot = 12.66, .big = "old", .usr = "x", .fle = "f.xlsx"});
     }
     FC_10_edt* open()
     {
-        auto* d = new FC_10_edt(m_db->ctx());
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->t_location->addItem(QStringLiteral("Store"));
-        d->t_chk->setText(QStringLiteral("edt"));
-        d->setOpener(&m_opener);
-        m_db->ctx().ui().execModal(d);
+        auto* d = showDialog(new FC_10_edt(m_db->ctx()), QStringLiteral("Store"), QStringLiteral("edt"), &m_opener);
         m_dialog = d;
         return d;
     }
 
     std::unique_ptr<TestDb> m_db;
-    Opener m_opener;
+    RefreshCounter m_opener;
     QPointer<QDialog> m_dialog;
 };
 

@@ -16,18 +16,8 @@ namespace {
 
 QStringList ledger(TestDb& t)
 {
-    Recordset r;
-    t.db().query(QStringLiteral("SELECT idx, chk, cst, cod, ipt_cnt, ipt_mon, ipt_tot, cht_cnt, cht_mon, cht_tot, big, "
-                                "pdx FROM TC1 WHERE idx > 101 ORDER BY idx"),
-                 {}, &r);
-    QStringList rows;
-    for (; !r.eof(); r.next()) {
-        QStringList fields;
-        for (int c = 0; c < r.columnCount(); ++c)
-            fields << r.value(c).toString();
-        rows << fields.join(QLatin1Char('|'));
-    }
-    return rows;
+    return t.rows(QStringLiteral("SELECT idx, chk, cst, cod, ipt_cnt, ipt_mon, ipt_tot, cht_cnt, cht_mon, cht_tot, big, "
+                                 "pdx FROM TC1 WHERE idx > 101 ORDER BY idx"));
 }
 
 } // namespace
@@ -43,13 +33,11 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login(QStringLiteral("통합관리"), QStringLiteral("11111"), QStringLiteral("kim"));
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2020-01-01', '')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', '매입입고', 'Sup')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', 'Store')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (1, '제품', 'P1', '모터')"));
+        m_db->setClosingDate(QStringLiteral("2020-01-01"));
+        m_db->addPartners({{"A", "매입입고", "Sup"}, {"D", "관리그룹", "Store"}});
+        m_db->addItems({{.lev = 1, .gbn = "제품", .cod = "P1", .nam = "모터"}});
         for (const char* c : {"A1", "A2", "A3"})
-            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, cht) VALUES (0, '부품', ?, ?, 1500)"),
-                       {QLatin1String(c), QLatin1String(c)});
+            m_db->addItems({{.gbn = "부품", .cod = c, .nam = c, .cht = 1500}});
     }
     void cleanup()
     {
@@ -173,13 +161,12 @@ private:
             const double perUnit = l.section(QLatin1Char('/'), 1).toDouble();
             m_db->exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P1', ?, ?)"), {cod, perUnit});
             if (!stock.isEmpty())
-                m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, usr) "
-                                          "VALUES (?, 'Store', '입고', 'N', '정상', '2024-01-01', 'Sup', ?, ?, 'x')"),
-                           {idx++, cod, stock.toDouble()});
+                m_db->addMovement({.idx = idx++, .grp = "Store", .chk = "입고", .gbn = "정상", .dat = "2024-01-01",
+                                   .cst = "Sup", .cod = cod, .cnt = stock.toDouble(), .usr = "x"});
         }
         // Another location's stock counts for nothing here.
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, usr) "
-                                  "VALUES (101, 'Yard', '입고', 'N', '정상', '2024-01-01', 'Sup', 'A1', 1000, 'x')"));
+        m_db->addMovement({.idx = 101, .grp = "Yard", .chk = "입고", .gbn = "정상", .dat = "2024-01-01", .cst = "Sup",
+                           .cod = "A1", .cnt = 1000, .usr = "x"});
     }
     // The item picker's hand-back for the product P1.
     void pick(FC_11_add1& d)
@@ -194,10 +181,7 @@ private:
     }
     FC_11_add1* open()
     {
-        auto* d = new FC_11_add1(m_db->ctx());
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->t_location->addItem(QStringLiteral("Store"));
-        m_db->ctx().ui().execModal(d);
+        auto* d = showDialog(new FC_11_add1(m_db->ctx()), QStringLiteral("Store"));
         m_dialog = d;
         return d;
     }

@@ -69,10 +69,9 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->ctx().cfg_dot_mon = 0;
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2020-01-01', '')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', 'Store')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt) "
-                                  "VALUES (0, '볼트', 'M1', '볼트 M8', '8mm', 'EA', 1200)"));
+        m_db->setClosingDate(QStringLiteral("2020-01-01"));
+        m_db->addLocations({QStringLiteral("Store")});
+        m_db->addItems({{0, "볼트", "M1", "볼트 M8", "8mm", "EA", 1200}});
     }
     void cleanup()
     {

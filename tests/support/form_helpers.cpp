@@ -1,8 +1,11 @@
 #include "form_helpers.h"
 
+#include "common/app_context.h"
 #include "common/grid.h"
+#include "common/ui.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
@@ -51,4 +54,16 @@ QString fixture(const QString& name)
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void showDialogFrame(DialogFrame* d, const QString& location, const QString& mode, Refreshable* opener)
+{
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    if (!location.isEmpty())
+        d->locationBox()->addItem(location);
+    if (!mode.isEmpty())
+        d->t_chk->setText(mode);
+    if (opener)
+        d->setOpener(opener);
+    d->ctx().ui().execModal(d);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/dialog_frame.h"
+#include "common/refreshable.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -28,6 +31,25 @@ QString fixture(const QString& name);
 
 // Runs the deleteLater calls of closed forms and dialogs.
 void flushDeletes();
+
+// Stands in for the list that opened a dialog and counts the refreshes the dialog asks.
+struct RefreshCounter : Refreshable {
+    int refreshed = 0;
+    void ms_list() override { ++refreshed; }
+};
+
+// Shows d the way a list opens it, without blocking (through the context's Ui): deleted
+// when it closes, with the list's location as its only location, its mode ("add" or
+// "edt") in t_chk and the list to refresh; each of these only when given.
+void showDialogFrame(DialogFrame* d, const QString& location = QString(), const QString& mode = QString(),
+                     Refreshable* opener = nullptr);
+template <class D>
+D* showDialog(D* d, const QString& location = QString(), const QString& mode = QString(),
+              Refreshable* opener = nullptr)
+{
+    showDialogFrame(d, location, mode, opener);
+    return d;
+}
 
 // The named control of w, or nullptr with a warning naming it.
 template <class T>

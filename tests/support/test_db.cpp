@@ -116,3 +116,80 @@ void TestDb::writeConpath(const QByteArray& content)
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(content);
 }
+
+QStringList TestDb::rows(const QString& sql, const QVariantList& params, const QList<int>& asNumbers)
+{
+    Recordset r;
+    if (db().query(sql, params, &r) == Found::Failed)
+        QTest::qFail(qPrintable(QStringLiteral("%1: %2").arg(sql, db().lastError())), __FILE__, __LINE__);
+    QStringList out;
+    for (; !r.eof(); r.next()) {
+        QStringList fields;
+        for (int c = 0; c < r.columnCount(); ++c)
+            fields << (asNumbers.contains(c) ? QString::number(r.value(c).toDouble()) : r.value(c).toString());
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+namespace {
+// Text for a NOT NULL column: a string left out is bound as empty, not as NULL.
+QVariant text(const QString& s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+} // namespace
+
+void TestDb::addPartners(const QList<Partner>& partners)
+{
+    for (const Partner& p : partners)
+        exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam, dam, tel, fax, big) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {text(p.chk), text(p.gbn), text(p.nam), text(p.dam), text(p.tel), text(p.fax), text(p.big)});
+}
+
+void TestDb::addLocations(const QStringList& names)
+{
+    for (const QString& n : names)
+        addPartners({{QStringLiteral("D"), QStringLiteral("관리그룹"), n}});
+}
+
+void TestDb::addItems(const QList<Item>& items)
+{
+    for (const Item& i : items)
+        exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big)"
+                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {i.lev, text(i.gbn), text(i.cod), text(i.nam), text(i.kyu), text(i.dan), i.ipt, i.cht, i.stc, text(i.big)});
+}
+
+void TestDb::addMovement(const Movement& m)
+{
+    const bool in = m.chk == QStringLiteral("입고");
+    const QString figures = in ? QStringLiteral("ipt_cnt, ipt_mon, ipt_tot") : QStringLiteral("cht_cnt, cht_mon, cht_tot");
+    exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, %1, big, usr, fle, pdx, rdx)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+             .arg(figures),
+         {m.idx, text(m.grp), text(m.chk), text(m.mgm), text(m.gbn), text(m.dat), text(m.cst), text(m.cod), m.cnt,
+          m.mon, m.tot, text(m.big), text(m.usr), text(m.fle), m.pdx, m.rdx});
+}
+
+void TestDb::setClosingDate(const QString& dat)
+{
+    exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES (?, '')"), {dat});
+}
+
+void TestDb::refuseWrites(const QString& event, const QString& table, const QString& when, const QString& message)
+{
+    static int serial = 0;
+    const QString name = QStringLiteral("%1_refuse%2").arg(table.toLower()).arg(++serial);
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    if (postgres()) {
+        exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%2'; END $$")
+                 .arg(name, quoted));
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4 EXECUTE FUNCTION %1()")
+                 .arg(name, event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(when)));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+                 .arg(name, event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN %1").arg(when), quoted));
+    }
+}

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "scripted_ui.h"
 
+#include <QList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -35,8 +36,45 @@ public:
     // First value of the first row of a query (invalid when none).
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
+    // Every row of a query, each as its values' texts joined by '|'; the columns named in
+    // asNumbers are written as numbers (5 rather than 5.0, whatever the engine returns).
+    // A query that fails fails the running test.
+    QStringList rows(const QString& sql, const QVariantList& params = {}, const QList<int>& asNumbers = {});
+
     // Writes CONPATH.txt with the given text.
     void writeConpath(const QByteArray& content);
+
+    // Seeding. Every column a row leaves out keeps the table's default (the initialisers
+    // let a row name only the columns it needs).
+    struct Partner {
+        QString chk{}, gbn{}, nam{}, dam{}, tel{}, fax{}, big{};
+    };
+    struct Item {
+        int lev = 0;
+        QString gbn{}, cod{}, nam{}, kyu{}, dan{};
+        double ipt = 0, cht = 0, stc = 0;
+        QString big{};
+    };
+    // One movement; cnt, mon and tot go into the receipt figures when chk is "입고" and
+    // into the issue figures otherwise.
+    struct Movement {
+        qint64 idx = 0;
+        QString grp{}, chk{}, mgm = QStringLiteral("N"), gbn{}, dat{}, cst{}, cod{};
+        double cnt = 0, mon = 0, tot = 0;
+        QString big{}, usr{}, fle{};
+        qint64 pdx = 0, rdx = 0;
+    };
+    void addPartners(const QList<Partner>& partners);
+    // Storage locations: partners of the kind 관리그룹 (chk "D").
+    void addLocations(const QStringList& names);
+    void addItems(const QList<Item>& items);
+    void addMovement(const Movement& m);
+    void setClosingDate(const QString& dat);
+
+    // Makes the database refuse, with message, every `event` ("INSERT", "UPDATE") on
+    // table whose new row meets `when` (empty: every row), the way a constraint or
+    // another workstation's write would; on either engine.
+    void refuseWrites(const QString& event, const QString& table, const QString& when, const QString& message);
 
 private:
     QTemporaryDir m_dir;
