@@ -19,17 +19,6 @@ QString day(int offset)
     return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// Makes every change of a movement fail, on either engine.
-void lockMovements(TestDb& t)
-{
-    if (TestDb::postgres()) {
-        t.exec("CREATE FUNCTION tc1_lock() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'locked'; END $$ LANGUAGE plpgsql");
-        t.exec("CREATE TRIGGER tc1_lock BEFORE UPDATE ON TC1 FOR EACH ROW EXECUTE FUNCTION tc1_lock()");
-    } else {
-        t.exec("CREATE TRIGGER tc1_lock BEFORE UPDATE ON TC1 BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    }
-}
-
 } // namespace
 
 class TstFA_20 : public QObject {
@@ -155,7 +144,8 @@ private slots:
 
     void failedWriteLeavesNothing()
     {
-        lockMovements(*m_db);
+        // Every change of a movement fails.
+        m_db->refuseWrites(QStringLiteral("UPDATE"), QStringLiteral("TC1"), QString(), QStringLiteral("locked"));
         FA_20_add_edt* d = openClosing();
         d->t_big->setText(QStringLiteral("memo"));
         d->cmd_chk->click();

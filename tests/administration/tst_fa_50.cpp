@@ -65,16 +65,15 @@ private slots:
         m_db->login();
         m_db->ctx().cfg_dot_cnt = 1;
         m_db->ctx().cfg_dot_mon = 2;
-        for (const char* loc : {"WH-A", "제2창고"})
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', '관리그룹', ?)"), {QString::fromUtf8(loc)});
+        m_db->addPartners({{"A", "관리그룹", "WH-A"}, {"A", "관리그룹", "제2창고"}});
         const struct {
             int lev;
             const char* cod;
             double ipt;
         } items[] = {{0, "M1", 100}, {0, "M2", 250.5}, {0, "M3", 10}, {0, "M4", 1}, {0, "M5", 2}, {1, "P1", 3000}};
         for (const auto& it : items)
-            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, dan, ipt) VALUES (?, '원자재', ?, ?, 'EA', ?)"),
-                       {it.lev, QString::fromUtf8(it.cod), QStringLiteral("품목 ") + QString::fromUtf8(it.cod), it.ipt});
+            m_db->addItems({{.lev = it.lev, .gbn = "원자재", .cod = it.cod, .nam = QStringLiteral("품목 ") + it.cod,
+                             .dan = "EA", .ipt = it.ipt}});
         const struct {
             const char* grp;
             const char* dat;
@@ -89,11 +88,9 @@ private slots:
         };
         int idx = 0;
         for (const auto& m : moves)
-            m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, cht_cnt)"
-                                      " VALUES (?, ?, ?, 'N', '정상', ?, '공급사', ?, ?, ?)"),
-                       {++idx, QString::fromUtf8(m.grp), m.in ? QStringLiteral("입고") : QStringLiteral("출고"),
-                        QString::fromUtf8(m.dat), QString::fromUtf8(m.cod), m.in, m.out});
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2026-01-31', '')"));
+            m_db->addMovement({.idx = ++idx, .grp = m.grp, .chk = m.in ? "입고" : "출고", .gbn = "정상", .dat = m.dat,
+                               .cst = "공급사", .cod = m.cod, .cnt = m.in ? m.in : m.out});
+        m_db->setClosingDate(QStringLiteral("2026-01-31"));
     }
     void cleanup()
     {
@@ -224,10 +221,10 @@ private slots:
         QFETCH(QString, closing);
         QFETCH(QString, date);
         QFETCH(QString, message);
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', '매입입고', '공급사')"));
+        m_db->addPartners({{"A", "매입입고", "공급사"}});
         m_db->exec(QStringLiteral("DELETE FROM TA3"));
         if (!closing.isEmpty())
-            m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES (?, '')"), {closing});
+            m_db->setClosingDate(closing);
         FA_50* f = open(0);
         const QByteArray loc = location.toUtf8();
         load(f, writeCount(m_dir.filePath(QStringLiteral("checks.xlsx")), loc.constData(), {{"M1", "7"}}));
@@ -265,15 +262,8 @@ private slots:
     // A correction the database refuses rolls the whole save back and names its grid row.
     void failureNamesTheRow()
     {
-        if (TestDb::postgres()) {
-            m_db->exec(QStringLiteral("CREATE FUNCTION tc1_no() RETURNS trigger LANGUAGE plpgsql AS"
-                                      " $$ BEGIN RAISE EXCEPTION 'no'; END $$"));
-            m_db->exec(QStringLiteral("CREATE TRIGGER tc1_no BEFORE INSERT ON TC1 FOR EACH ROW"
-                                      " WHEN (NEW.cod = 'M3') EXECUTE FUNCTION tc1_no()"));
-        } else {
-            m_db->exec(QStringLiteral("CREATE TRIGGER tc1_no BEFORE INSERT ON TC1 WHEN NEW.cod = 'M3'"
-                                      " BEGIN SELECT RAISE(ABORT, 'no'); END"));
-        }
+        m_db->refuseWrites(QStringLiteral("INSERT"), QStringLiteral("TC1"), QStringLiteral("NEW.cod = 'M3'"),
+                           QStringLiteral("no"));
         FA_50* f = open(0);
         load(f, writeCount(m_dir.filePath(QStringLiteral("fail.xlsx")), "WH-A", {{"M3", "1"}, {"M1", "1"}, {"M2", "1"}}));
         f->cmd_add->click();

@@ -13,13 +13,11 @@ const QString kB = QStringLiteral("제2공장");
 // Partners of every kind and two storage locations.
 void addPartners(TestDb& t)
 {
-    const char* const rows[][3] = {
-        {"A", "매입입고", "공급사"},  {"B", "매출출고", "고객사"}, {"C", "매입매출", "거래처"},
-        {"D", "관리그룹", "본사창고"}, {"D", "관리그룹", "제2공장"},
-    };
-    for (const auto& r : rows)
-        t.exec("INSERT INTO TB1 (chk, gbn, nam) VALUES (?, ?, ?)",
-               {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2])});
+    t.addPartners({{"A", "매입입고", "공급사"},
+                   {"B", "매출출고", "고객사"},
+                   {"C", "매입매출", "거래처"},
+                   {"D", "관리그룹", "본사창고"},
+                   {"D", "관리그룹", "제2공장"}});
 }
 
 void addItem(TestDb& t, int lev, const QString& cod, double ipt = 0, double cht = 0, const QString& gbn = "g")
@@ -53,19 +51,6 @@ QString ledger(TestDb& t)
                    .arg(r.number("cht_cnt"))
                    .arg(r.text("pdx"), r.text("rdx"));
     return out.join(QLatin1Char('\n'));
-}
-
-// Makes every insert of the item code BAD fail, on either engine.
-void refuseBadCode(TestDb& t)
-{
-    if (TestDb::postgres()) {
-        t.exec("CREATE FUNCTION tc1_refuse() RETURNS trigger AS $$ BEGIN"
-               " IF NEW.cod = 'BAD' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-        t.exec("CREATE TRIGGER tc1_refuse BEFORE INSERT ON TC1 FOR EACH ROW EXECUTE FUNCTION tc1_refuse()");
-    } else {
-        t.exec("CREATE TRIGGER tc1_refuse BEFORE INSERT ON TC1 WHEN NEW.cod = 'BAD'"
-               " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    }
 }
 
 // What one workstation saves per round in the two-process test: a transfer batch of two
@@ -397,7 +382,8 @@ private slots:
     {
         TestDb t;
         QVERIFY(t.ok());
-        refuseBadCode(t);
+        // Every insert of the item code BAD fails.
+        t.refuseWrites("INSERT", "TC1", "NEW.cod = 'BAD'", "refused");
         MovementWrite w = saveBatch(t.db(), EntryKind::Transfer, kA, "2026-03-02", kB,
                                     {line("M1", 1), line("M2", 1), line("BAD", 1), line("M3", 1)}, "kim");
         QCOMPARE(w.status, MovementWrite::Failed);

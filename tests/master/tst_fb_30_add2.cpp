@@ -1,7 +1,7 @@
 #include "common/grid.h"
-#include "common/refreshable.h"
 #include "master/fb_30_add2.h"
 #include "form_helpers.h"
+#include "quick_entry_seed.h"
 #include "test_db.h"
 
 #include <QApplication>
@@ -13,11 +13,6 @@
 #include <memory>
 
 namespace {
-
-struct Opener : Refreshable {
-    int refreshed = 0;
-    void ms_list() override { ++refreshed; }
-};
 
 // Every data row as "ERR|quantity|code|name".
 QStringList lines(const Grid* ms)
@@ -45,17 +40,9 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
-        const char* const materials[][2] = {{"M1", "볼트 M8"}, {"M2", "너트 M8"}, {"M3", "와셔"}};
-        for (const auto& m : materials)
-            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (0, '부품', ?, ?, 'EA')"),
-                       {QString::fromUtf8(m[0]), QString::fromUtf8(m[1])});
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (1, '완제품', 'P-OLD', '기존', 'EA')"));
-        m_opener = Opener();
-        m_dialog = new FB_30_add2(m_db->ctx());
-        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-        m_dialog->t_chk->setText(QStringLiteral("add"));
-        m_dialog->setOpener(&m_opener);
-        m_db->ctx().ui().execModal(m_dialog);
+        seedProductWorkbooks(*m_db);
+        m_opener = RefreshCounter();
+        m_dialog = showDialog(new FB_30_add2(m_db->ctx()), QString(), QStringLiteral("add"), &m_opener);
         QVERIFY(QTest::qWaitForWindowActive(m_dialog));
     }
     void cleanup()
@@ -234,7 +221,7 @@ private slots:
 private:
     std::unique_ptr<TestDb> m_db;
     QPointer<FB_30_add2> m_dialog;
-    Opener m_opener;
+    RefreshCounter m_opener;
 };
 
 QTEST_MAIN(TstFb30Add2)

@@ -1,6 +1,7 @@
 #include "common/grid.h"
 #include "master/fb_50.h"
 #include "form_helpers.h"
+#include "quick_entry_seed.h"
 #include "test_db.h"
 
 #include <QComboBox>
@@ -60,11 +61,7 @@ private slots:
         m_db->login(QStringLiteral("본사"), QStringLiteral("00000"), QStringLiteral("kim"));
         m_db->ctx().cfg_dot_mon = 2;
         m_db->ctx().cfg_dot_cnt = 1;
-        const char* const materials[][2] = {{"M1", "볼트 M8"}, {"M2", "너트 M8"}, {"M3", "와셔"}};
-        for (const auto& m : materials)
-            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (0, '부품', ?, ?, 'EA')"),
-                       {QString::fromUtf8(m[0]), QString::fromUtf8(m[1])});
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (1, '완제품', 'P-OLD', '기존', 'EA')"));
+        seedProductWorkbooks(*m_db);
         m_form = new FB_50(m_db->ctx());
         m_form->resize(1400, 800);
         m_form->show();
@@ -219,15 +216,8 @@ private slots:
         FB_50* f = m_form;
         f->loadFrom(fixture("product/product.xlsx"));
         // The code goes past the check, then meets a product another workstation stored.
-        if (TestDb::postgres()) {
-            m_db->exec(QStringLiteral("CREATE FUNCTION tb2_taken() RETURNS trigger LANGUAGE plpgsql AS"
-                                      " $$ BEGIN RAISE EXCEPTION 'taken'; END $$"));
-            m_db->exec(QStringLiteral("CREATE TRIGGER tb2_taken BEFORE INSERT ON TB2 FOR EACH ROW"
-                                      " WHEN (NEW.cod = 'P-100') EXECUTE FUNCTION tb2_taken()"));
-        } else {
-            m_db->exec(QStringLiteral("CREATE TRIGGER tb2_taken BEFORE INSERT ON TB2 WHEN NEW.cod = 'P-100'"
-                                      " BEGIN SELECT RAISE(ABORT, 'taken'); END"));
-        }
+        m_db->refuseWrites(QStringLiteral("INSERT"), QStringLiteral("TB2"), QStringLiteral("NEW.cod = 'P-100'"),
+                           QStringLiteral("taken"));
         f->cmd_add->click();
         QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"));
         QVERIFY2(f->la_inf->text().startsWith(QStringLiteral("(0)라인에서 오류가 발생하였습니다!")),

@@ -23,20 +23,9 @@ QString quick(const QString& name)
 // Every stored movement as "idx|grp|chk|mgm|gbn|dat|cst|cod|cnt|mon|tot|big|usr|fle".
 QStringList movements(TestDb& t)
 {
-    Recordset r;
-    t.db().query(QStringLiteral("SELECT idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot, big, usr, fle"
-                                " FROM TC1 ORDER BY idx"),
-                 {}, &r);
-    QStringList out;
-    for (; !r.eof(); r.next()) {
-        QStringList f;
-        for (int c = 0; c < r.columnCount(); ++c) {
-            const QVariant v = r.value(c);
-            f << (c == 0 || (c >= 8 && c <= 10) ? QString::number(v.toDouble()) : v.toString());
-        }
-        out << f.join(QLatin1Char('|'));
-    }
-    return out;
+    return t.rows(QStringLiteral("SELECT idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot, big, usr, fle"
+                                 " FROM TC1 ORDER BY idx"),
+                  {}, {0, 8, 9, 10});
 }
 
 } // namespace
@@ -51,8 +40,7 @@ private slots:
         m_db->login();
         seedQuickEntry(*m_db);
         m_form = new FQ_10_add_xls(m_db->ctx());
-        m_form->t_location->addItem(QStringLiteral("본사창고"));
-        m_db->ctx().ui().execModal(m_form);
+        showAtHome(m_form);
         QVERIFY(QTest::qWaitForWindowActive(m_form));
     }
     void cleanup()
@@ -92,7 +80,7 @@ private slots:
         QCOMPARE(f->ms->colWidth(C::kKyu), 0);
 
         // Closing dates are no concern of this form.
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2024-12-31', '')"));
+        m_db->setClosingDate(QStringLiteral("2024-12-31"));
         f->cmd_chk->click();
         QCOMPARE(m_db->ui().texts(),
                  (QStringList{"작성된 [4]건의 품목을 등록하시겠습니까?", "등록완료!"}));
@@ -220,15 +208,8 @@ private slots:
     {
         FQ_10_add_xls* f = m_form;
         f->loadFrom(quick("recv'd.xlsx"));
-        if (TestDb::postgres()) {
-            m_db->exec(QStringLiteral("CREATE FUNCTION tc1_no() RETURNS trigger LANGUAGE plpgsql AS"
-                                      " $$ BEGIN RAISE EXCEPTION 'no'; END $$"));
-            m_db->exec(QStringLiteral("CREATE TRIGGER tc1_no BEFORE INSERT ON TC1 FOR EACH ROW"
-                                      " WHEN (NEW.cod = 'M2') EXECUTE FUNCTION tc1_no()"));
-        } else {
-            m_db->exec(QStringLiteral("CREATE TRIGGER tc1_no BEFORE INSERT ON TC1 WHEN NEW.cod = 'M2'"
-                                      " BEGIN SELECT RAISE(ABORT, 'no'); END"));
-        }
+        m_db->refuseWrites(QStringLiteral("INSERT"), QStringLiteral("TC1"), QStringLiteral("NEW.cod = 'M2'"),
+                           QStringLiteral("no"));
         f->cmd_chk->click();
         QVERIFY2(m_db->ui().last().startsWith(QStringLiteral("등록실패!")), qPrintable(m_db->ui().last()));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt(), 0);

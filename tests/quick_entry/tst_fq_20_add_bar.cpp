@@ -19,13 +19,6 @@ namespace {
 
 using C = ScanEntry;
 
-// As a keyboard-wedge scanner sends it: the code's keys, then Enter.
-void scanCode(ScanEntry* f, const QString& code, Qt::Key enter = Qt::Key_Return)
-{
-    QTest::keyClicks(f->t_ser, code);
-    QTest::keyClick(f->t_ser, enter);
-}
-
 QStringList lines(const ScanEntry* f)
 {
     return f->ms->rows() == 0 ? QStringList() : rowTexts(f->ms, C::kNo, C::kTot);
@@ -189,7 +182,7 @@ private slots:
         QCOMPARE(f->Text1->text(), QString());
         QCOMPARE(f->Text2->text(), QString());
         QCOMPARE(f->t_inf->text(), QStringLiteral("수량합계: 2    금액합계: 3,000"));
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2000-01-01', '')"));
+        m_db->setClosingDate(QStringLiteral("2000-01-01"));
         f->t_cst->setText(QStringLiteral("공급사"));
         f->cmd_chk->click();
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT ipt_cnt * 10000 + ipt_tot FROM TC1")).toDouble(), 23000.0);
@@ -255,7 +248,7 @@ private slots:
         for (int i = 0; i < scans; ++i)
             scanCode(f, "M1");
         if (!closing.isEmpty())
-            m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES (?, '')"), {closing});
+            m_db->setClosingDate(closing);
         f->t_dat->setText(dat);
         f->t_cst->setText(cst);
         f->t_ser->setFocus();
@@ -279,10 +272,9 @@ private slots:
         QFETCH(int, highest);
         FQ_20_add_bar* f = open();
         if (highest)
-            m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod) VALUES"
-                                      " (?, '제2창고', '입고', 'N', '정상', '2024-01-01', '공급사', 'M1')"),
-                       {highest});
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2024-03-05', '')"));
+            m_db->addMovement({.idx = highest, .grp = "제2창고", .chk = "입고", .gbn = "정상", .dat = "2024-01-01",
+                               .cst = "공급사", .cod = "M1"});
+        m_db->setClosingDate(QStringLiteral("2024-03-05"));
         for (const char* code : {"M1", "M2", "P1", "M1"})
             scanCode(f, QString::fromLatin1(code));
         f->t_dat->setText(QStringLiteral("2024-03-05"));
@@ -290,17 +282,10 @@ private slots:
         f->t_big->setText(QStringLiteral("it's 입고"));
         f->cmd_chk->click();
         QCOMPARE(m_db->ui().texts(), QStringList{"작성된 [3]건의 품목을 등록하시겠습니까?"});
-        Recordset r;
-        m_db->db().query(QStringLiteral("SELECT idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot,"
-                                        " cht_cnt, big, usr, fle FROM TC1 WHERE idx > ? ORDER BY idx"),
-                         {highest}, &r);
-        QStringList rows;
-        for (; !r.eof(); r.next()) {
-            QStringList v;
-            for (int c = 0; c < r.columnCount(); ++c)
-                v << (c == 0 || (c >= 8 && c <= 11) ? QString::number(r.value(c).toDouble()) : r.value(c).toString());
-            rows << v.join(QLatin1Char('|'));
-        }
+        const QStringList rows =
+            m_db->rows(QStringLiteral("SELECT idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot, cht_cnt,"
+                                      " big, usr, fle FROM TC1 WHERE idx > ? ORDER BY idx"),
+                       {highest}, {0, 8, 9, 10, 11});
         const QString tail = QStringLiteral("|0|it's 입고|chief|");
         QCOMPARE(rows, (QStringList{
                            QString::number(highest + 1) + "|본사창고|입고|N|정상|2024-03-05|공급사|M1|2|1500|3000" + tail,
@@ -320,16 +305,9 @@ private slots:
     void failingInsertKeepsTheLines()
     {
         FQ_20_add_bar* f = open();
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2000-01-01', '')"));
-        if (TestDb::postgres()) {
-            m_db->exec(QStringLiteral("CREATE FUNCTION tc1_no() RETURNS trigger LANGUAGE plpgsql AS"
-                                      " $$ BEGIN RAISE EXCEPTION 'no'; END $$"));
-            m_db->exec(QStringLiteral("CREATE TRIGGER tc1_no BEFORE INSERT ON TC1 FOR EACH ROW"
-                                      " WHEN (NEW.cod = 'M2') EXECUTE FUNCTION tc1_no()"));
-        } else {
-            m_db->exec(QStringLiteral("CREATE TRIGGER tc1_no BEFORE INSERT ON TC1 WHEN NEW.cod = 'M2'"
-                                      " BEGIN SELECT RAISE(ABORT, 'no'); END"));
-        }
+        m_db->setClosingDate(QStringLiteral("2000-01-01"));
+        m_db->refuseWrites(QStringLiteral("INSERT"), QStringLiteral("TC1"), QStringLiteral("NEW.cod = 'M2'"),
+                           QStringLiteral("no"));
         scanCode(f, "M1");
         scanCode(f, "M2");
         f->t_cst->setText(QStringLiteral("공급사"));
@@ -378,11 +356,7 @@ private:
     FQ_20_add_bar* open()
     {
         m_form = new FQ_20_add_bar(m_db->ctx());
-        m_form->t_location->addItem(QStringLiteral("본사창고"));
-        m_db->ctx().ui().execModal(m_form);
-        if (!QTest::qWaitForWindowActive(m_form))
-            qWarning("form not active");
-        m_form->t_ser->setFocus();
+        showForScanning(m_form);
         return m_form;
     }
 

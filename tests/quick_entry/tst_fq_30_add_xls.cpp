@@ -23,20 +23,9 @@ QString quick(const QString& name)
 // Every stored movement as "idx|grp|chk|gbn|dat|cst|cod|issued|received|tot|rdx|fle".
 QStringList movements(TestDb& t, int after = 41)
 {
-    Recordset r;
-    t.db().query(QStringLiteral("SELECT idx, grp, chk, gbn, dat, cst, cod, cht_cnt, ipt_cnt, cht_tot + ipt_tot, rdx, fle"
-                                " FROM TC1 WHERE idx > ? ORDER BY idx"),
-                 {after}, &r);
-    QStringList out;
-    for (; !r.eof(); r.next()) {
-        QStringList f;
-        for (int c = 0; c < r.columnCount(); ++c) {
-            const QVariant v = r.value(c);
-            f << (c == 0 || (c >= 7 && c <= 10) ? QString::number(v.toDouble()) : v.toString());
-        }
-        out << f.join(QLatin1Char('|'));
-    }
-    return out;
+    return t.rows(QStringLiteral("SELECT idx, grp, chk, gbn, dat, cst, cod, cht_cnt, ipt_cnt, cht_tot + ipt_tot, rdx, fle"
+                                 " FROM TC1 WHERE idx > ? ORDER BY idx"),
+                  {after}, {0, 7, 8, 9, 10});
 }
 
 double stock(TestDb& t, const QString& grp, const QString& cod)
@@ -80,8 +69,8 @@ private slots:
     {
         FQ_30_add_xls* f = open(0);
         QCOMPARE(f->objectName(), QStringLiteral("FQ_30_add_xls"));
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt)"
-                                  " VALUES (41, '본사창고', '입고', 'N', '정상', '2024-01-01', '공급사', 'M1', 10)"));
+        m_db->addMovement({.idx = 41, .grp = "본사창고", .chk = "입고", .gbn = "정상", .dat = "2024-01-01", .cst = "공급사",
+                           .cod = "M1", .cnt = 10});
         f->loadFrom(quick("issues.xlsx"));
         QCOMPARE(rowTexts(f->ms, C::kKind, C::kCst),
                  (QStringList{"매출출고||정상|2024-03-05|고객사", "관리그룹||정상|2024-03-05|제2창고",
@@ -150,9 +139,8 @@ private slots:
     {
         QFETCH(bool, goOn);
         FQ_30_add_xls* f = open(1);
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, usr, fle)"
-                                  " VALUES (1, '제2창고', '입고', 'N', '정상', '2024-01-01', '공급사', 'P1', 1,"
-                                  " 'other', 'products.xlsx')"));
+        m_db->addMovement({.idx = 1, .grp = "제2창고", .chk = "입고", .gbn = "정상", .dat = "2024-01-01", .cst = "공급사",
+                           .cod = "P1", .cnt = 1, .usr = "other", .fle = "products.xlsx"});
         f->loadFrom(quick("products.xlsx"));
         m_db->ui().answers << goOn;
         f->cmd_chk->click();
@@ -176,8 +164,7 @@ private:
     FQ_30_add_xls* open(int level)
     {
         m_form = new FQ_30_add_xls(m_db->ctx(), level);
-        m_form->t_location->addItem(QStringLiteral("본사창고"));
-        m_db->ctx().ui().execModal(m_form);
+        showAtHome(m_form);
         return m_form;
     }
 

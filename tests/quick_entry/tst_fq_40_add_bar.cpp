@@ -16,12 +16,6 @@ namespace {
 
 using C = ScanEntry;
 
-void scanCode(ScanEntry* f, const QString& code)
-{
-    QTest::keyClicks(f->t_ser, code);
-    QTest::keyClick(f->t_ser, Qt::Key_Return);
-}
-
 } // namespace
 
 class TstFq40AddBar : public QObject {
@@ -107,11 +101,10 @@ private slots:
         QFETCH(QStringList, rows);
         FQ_40_add_bar* f = open(-1);
         if (highest)
-            m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt) VALUES"
-                                      " (?, '본사창고', '입고', 'N', '정상', '2024-01-01', '공급사', 'M1', 10)"),
-                       {highest});
+            m_db->addMovement({.idx = highest, .grp = "본사창고", .chk = "입고", .gbn = "정상", .dat = "2024-01-01",
+                               .cst = "공급사", .cod = "M1", .cnt = 10});
         if (!closing.isEmpty())
-            m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES (?, '')"), {closing});
+            m_db->setClosingDate(closing);
         for (const char* code : {"M1", "P1", "M1"})
             scanCode(f, QString::fromLatin1(code));
         f->t_dat->setText(dat);
@@ -145,16 +138,9 @@ private slots:
     void failingInsertKeepsTheLines()
     {
         FQ_40_add_bar* f = open(1);
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2000-01-01', '')"));
-        if (TestDb::postgres()) {
-            m_db->exec(QStringLiteral("CREATE FUNCTION tc1_no() RETURNS trigger LANGUAGE plpgsql AS"
-                                      " $$ BEGIN RAISE EXCEPTION 'no'; END $$"));
-            m_db->exec(QStringLiteral("CREATE TRIGGER tc1_no BEFORE INSERT ON TC1 FOR EACH ROW"
-                                      " WHEN (NEW.chk = '입고') EXECUTE FUNCTION tc1_no()"));
-        } else {
-            m_db->exec(QStringLiteral("CREATE TRIGGER tc1_no BEFORE INSERT ON TC1 WHEN NEW.chk = '입고'"
-                                      " BEGIN SELECT RAISE(ABORT, 'no'); END"));
-        }
+        m_db->setClosingDate(QStringLiteral("2000-01-01"));
+        m_db->refuseWrites(QStringLiteral("INSERT"), QStringLiteral("TC1"), QStringLiteral("NEW.chk = '입고'"),
+                           QStringLiteral("no"));
         scanCode(f, "P1");
         // The receipt half fails after the issue half went in: neither stays.
         f->t_cst->setText(QStringLiteral("제2창고"));
@@ -168,11 +154,7 @@ private:
     FQ_40_add_bar* open(int level)
     {
         m_form = new FQ_40_add_bar(m_db->ctx(), level);
-        m_form->t_location->addItem(QStringLiteral("본사창고"));
-        m_db->ctx().ui().execModal(m_form);
-        if (!QTest::qWaitForWindowActive(m_form))
-            qWarning("form not active");
-        m_form->t_ser->setFocus();
+        showForScanning(m_form);
         return m_form;
     }
 

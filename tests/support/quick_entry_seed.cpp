@@ -1,6 +1,13 @@
 #include "quick_entry_seed.h"
 
+#include "common/app_context.h"
+#include "common/ui.h"
+#include "quick_entry/scan_entry.h"
 #include "test_db.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 
 void seedQuickEntry(TestDb& t)
 {
@@ -12,4 +19,32 @@ void seedQuickEntry(TestDb& t)
     t.addItems({{0, "부품", "M1", "볼트", "S", "EA", 1500},
                 {0, "부품", "M2", "너트", "S", "EA", 2000},
                 {1, "완제품", "P1", "조립품", "S", "EA", 3000}});
+}
+
+void seedProductWorkbooks(TestDb& t)
+{
+    t.addItems({{.gbn = "부품", .cod = "M1", .nam = "볼트 M8", .dan = "EA"},
+                {.gbn = "부품", .cod = "M2", .nam = "너트 M8", .dan = "EA"},
+                {.gbn = "부품", .cod = "M3", .nam = "와셔", .dan = "EA"},
+                {.lev = 1, .gbn = "완제품", .cod = "P-OLD", .nam = "기존", .dan = "EA"}});
+}
+
+void showAtHome(DialogFrame* f)
+{
+    f->locationBox()->addItem(QStringLiteral("본사창고"));
+    f->ctx().ui().execModal(f);
+}
+
+void showForScanning(ScanEntry* f)
+{
+    showAtHome(f);
+    if (!QTest::qWaitForWindowActive(f))
+        qWarning("form not active");
+    f->t_ser->setFocus();
+}
+
+void scanCode(ScanEntry* f, const QString& code, Qt::Key enter)
+{
+    QTest::keyClicks(f->t_ser, code);
+    QTest::keyClick(f->t_ser, enter);
 }
