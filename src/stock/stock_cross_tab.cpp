@@ -52,11 +52,14 @@ int StockCrossTab::fillList()
 {
     Db& db = ctx().db();
     const ItemCondition c = itemCondition(db, QStringLiteral("p."), chosenCategory(t_gbn), t_chk->currentIndex(), searchText());
-    const QString sums = QStringLiteral("SELECT z.cod, z.grp, SUM(z.ipt_cnt - z.cht_cnt) FROM TC1 z JOIN TB2 p ON p.cod = z.cod"
-                                        " WHERE p.lev = ? AND z.dat <= ? AND ")
-        + c.sql + QStringLiteral(" GROUP BY z.cod, z.grp");
+    // The items are chosen once and their movements read by code from the covering index
+    // TC1(cod, grp, dat, ...): joining every movement to its item instead tests the item's
+    // level and search once per movement, which costs more than the sum itself.
+    const QString sums = QStringLiteral("SELECT z.cod, z.grp, SUM(z.ipt_cnt - z.cht_cnt) FROM TC1 z"
+                                        " WHERE z.dat <= ? AND z.cod IN (SELECT p.cod FROM TB2 p WHERE p.lev = ? AND ")
+        + c.sql + QStringLiteral(") GROUP BY z.cod, z.grp");
     showQuery(sums);
-    QVariantList params{m_level, date2()};
+    QVariantList params{date2(), m_level};
     params << c.params;
     Recordset cells;
     const Found found = db.query(sums, params, &cells);

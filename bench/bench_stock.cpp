@@ -1,0 +1,188 @@
+// The stock lists (FE_10, FE_11) and the item ledger (POP03_his) on the large generated
+// database: a refresh as the user sees it (query, grid, formats, totals) of both levels at
+// the busiest location over one month, against the bare sum that gives the same rows read
+// through the engine's C library; the ledger of the busiest item at its busiest location
+// over every year against the bare running-balance query.
+//   bench_stock [program folder]    (without a folder a database is generated first)
+#include "bare_query.h"
+#include "bench_cases.h"
+#include "bench_db.h"
+
+#include "common/app_context.h"
+#include "common/grid.h"
+#include "common/item_filter.h"
+#include "common/ui.h"
+#include "data/db.h"
+#include "data/recordset.h"
+#include "stock/pop03_his.h"
+#include "stock/stock_list.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int kRuns = 7;
+
+// Per item of the level, its stock before the period and its period receipts and issues
+// at one location, in the list's order: the figures the list shows, without the ones it
+// derives from them (current stock, value, shortage) and without the totals row. The
+// opening sum rides the covering index; the period sum reads the amounts too.
+const QString kBareSum = QStringLiteral(
+    "SELECT p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.stc, p.big,"
+    " COALESCE(a.pre, 0), COALESCE(b.icnt, 0), COALESCE(b.itot, 0), COALESCE(b.ccnt, 0), COALESCE(b.ctot, 0)"
+    " FROM TB2 p"
+    " LEFT JOIN (SELECT cod, SUM(ipt_cnt - cht_cnt) AS pre FROM TC1 WHERE grp = ? AND dat < ? GROUP BY cod) a"
+    " ON a.cod = p.cod"
+    " LEFT JOIN (SELECT cod, SUM(ipt_cnt) AS icnt, SUM(ipt_tot) AS itot, SUM(cht_cnt) AS ccnt, SUM(cht_tot) AS ctot"
+    " FROM TC1 WHERE grp = ? AND dat >= ? AND dat <= ? GROUP BY cod) b ON b.cod = p.cod"
+    " WHERE p.lev = ? ORDER BY p.gbn, p.cod, p.nam");
+
+// Every movement of one item at one location with its running balance.
+const QString kBareLedger = QStringLiteral(
+    "SELECT idx, gbn, dat, cst, chk, ipt_cnt, ipt_tot, cht_cnt, cht_tot, big,"
+    " SUM(ipt_cnt - cht_cnt) OVER (ORDER BY dat, idx) FROM TC1 WHERE grp = ? AND cod = ? ORDER BY dat, idx");
+
+// What the ledger reads: its opening balance, then the period's movements.
+const QString kLedgerOpening =
+    QStringLiteral("SELECT COALESCE(SUM(ipt_cnt - cht_cnt), 0) FROM TC1 WHERE grp = ? AND cod = ? AND dat < ?");
+const QString kLedgerPeriod = QStringLiteral("SELECT idx, gbn, dat, cst, chk, ipt_cnt, ipt_tot, cht_cnt, cht_tot, big FROM TC1"
+                                             " WHERE grp = ? AND cod = ? AND dat >= ? AND dat <= ? ORDER BY dat, idx");
+
+// The goal every screen shares: large results within 1.5x of the bare read of the same
+// rows, small ones within 15 ms of it.
+Goal screenGoal(int rows)
+{
+    return rows >= 10000 ? Goal{1.5, 0} : Goal{0, 15};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    preferOffscreen();
+    QApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString dir = benchFolder(app.arguments(), tmp);
+    DesktopUi ui;
+    AppContext ctx(dir, &ui);
+    ctx.cfg_dot_cnt = 2;
+    ctx.cfg_dot_mon = 2;
+    ctx.usr_grp = QStringLiteral("통합관리");
+    ctx.usr_right = QStringLiteral("11111");
+    ctx.usr_nam = QStringLiteral("chief");
+    Db& db = ctx.db();
+    GenOptions opt;
+    if (!openBenchDb(db, opt))
+        return 1;
+
+    Recordset r;
+    if (db.query(QStringLiteral("SELECT grp FROM TC1 GROUP BY grp ORDER BY COUNT(*) DESC, grp LIMIT 1"), {}, &r)
+        != Found::Row) {
+        std::fprintf(stderr, "no movements: %s\n", qPrintable(db.lastError()));
+        return 1;
+    }
+    const QString grp = r.text(QStringLiteral("grp"));
+    // The busiest item, at the location where it moves most.
+    Recordset busy;
+    if (db.query(QStringLiteral("SELECT cod FROM TC1 GROUP BY cod ORDER BY COUNT(*) DESC, cod LIMIT 1"), {}, &busy)
+            != Found::Row
+        || db.query(QStringLiteral("SELECT grp, COUNT(*) AS n FROM TC1 WHERE cod = ? GROUP BY grp"
+                                   " ORDER BY COUNT(*) DESC, grp LIMIT 1"),
+                    {busy.text(QStringLiteral("cod"))}, &r)
+               != Found::Row) {
+        std::fprintf(stderr, "no busiest item: %s\n", qPrintable(db.lastError()));
+        return 1;
+    }
+    const QString cod = busy.text(QStringLiteral("cod"));
+    const QString codGrp = r.text(QStringLiteral("grp"));
+
+    const int lastYear = opt.firstYear + opt.years - 1;
+    auto text = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); };
+    const QString monthFrom = text(QDate(lastYear, 6, 1));
+    const QString monthTo = text(QDate(lastYear, 6, 30));
+    const QString allFrom = text(QDate(opt.firstYear, 1, 1));
+    const QString allTo = text(QDate(lastYear, 12, 31));
+
+    StockList materials(ctx, 0);
+    StockList products(ctx, 1);
+    for (StockList* f : {&materials, &products}) {
+        f->resize(1400, 800);
+        f->t_location->setCurrentText(grp);
+        f->t_date1->setDate(QDate::fromString(monthFrom, Qt::ISODate));
+        f->t_date2->setDate(QDate::fromString(monthTo, Qt::ISODate));
+    }
+    auto list = [](StockList& f) {
+        f.ms_list();
+        return f.ms->rows() > 0 || f.la_inf->text() != QStringLiteral("프로그램 검색오류!") ? f.ms->rows() : -1;
+    };
+    POP03_his ledger(ctx);
+    ledger.resize(1400, 800);
+    ledger.t_location->addItem(codGrp);
+    ledger.la_cod->setText(cod);
+    auto listLedger = [&] {
+        ledger.ms_list(cod, allFrom, allTo);
+        return ledger.la_inf->text() == QStringLiteral("프로그램 검색오류!") ? -1 : ledger.ms->rows();
+    };
+
+    BareQuery bareDb(db);
+    if (!bareDb.ok()) {
+        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bareDb.error()));
+        return 1;
+    }
+    // The list's own query and values, as a refresh with no category and no search binds them.
+    materials.ms_list();
+    const QString listSql = materials.Text1->toPlainText();
+    auto listParams = [&](int level) {
+        QVariantList p{grp, monthFrom, grp, monthFrom, monthTo, level};
+        p << itemCondition(db, QStringLiteral("p."), std::nullopt, materials.t_chk->currentIndex(), QString()).params;
+        return p;
+    };
+    auto bareParams = [&](int level) { return QVariantList{grp, monthFrom, grp, monthFrom, monthTo, level}; };
+
+    QList<Case> cases = {
+        {"FE_10 bare sum, one month (C library)", [&] { return bareDb.run(kBareSum, bareParams(0)); }},
+        {"FE_10 ms_list, one month", [&] { return list(materials); }},
+        {"FE_10 list query (C library, reference)", [&] { return bareDb.run(listSql, listParams(0)); }},
+        {"FE_10 list query (Qt, reference)", [&] { return readAll(db, listSql, listParams(0)); }},
+        {"FE_11 bare sum, one month (C library)", [&] { return bareDb.run(kBareSum, bareParams(1)); }},
+        {"FE_11 ms_list, one month", [&] { return list(products); }},
+        {"FE_11 list query (C library, reference)", [&] { return bareDb.run(listSql, listParams(1)); }},
+        {"FE_11 list query (Qt, reference)", [&] { return readAll(db, listSql, listParams(1)); }},
+        {"POP03_his bare window query (C library)", [&] { return bareDb.run(kBareLedger, {codGrp, cod}); }},
+        {"POP03_his ms_list, all years", listLedger},
+        {"POP03_his two queries (Qt, reference)", [&] {
+             const int pre = readAll(db, kLedgerOpening, {codGrp, cod, allFrom});
+             const int rows = readAll(db, kLedgerPeriod, {codGrp, cod, allFrom, allTo});
+             return pre < 0 || rows < 0 ? -1 : pre + rows;
+         }},
+    };
+    if (!runCases(cases, kRuns, db))
+        return 1;
+
+    std::printf("%s, location %s, item %s at %s, best of %d\n", qPrintable(db.db_str()), qPrintable(grp),
+                qPrintable(cod), qPrintable(codGrp), kRuns);
+    // Each case against the bare query of its own screen (the last bare case before it).
+    const Case* base = nullptr;
+    for (const Case& c : cases) {
+        if (QString::fromLatin1(c.label).contains(QLatin1String("bare")))
+            base = &c;
+        std::printf("%-44s %7d rows %9.2f ms %7.2fx bare\n", c.label, c.rows, c.best, c.best / base->best);
+    }
+    // A refresh within a ratio of the bare query with the same rows, and within the goal
+    // every screen shares for its size of result.
+    const Goal own{db.engine() == Engine::Postgres ? 1.5 : 1.3, 0};
+    bool met = true;
+    for (int i : {0, 4, 8}) {
+        const Case& bare = cases[i];
+        const Case& screen = cases[i + 1];
+        met = printGoal(screen.label, screen.best, bare.best, own) && met;
+        met = printGoal(screen.label, screen.best, bare.best, screenGoal(bare.rows)) && met;
+    }
+    return met ? 0 : 3;
+}
