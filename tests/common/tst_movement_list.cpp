@@ -104,30 +104,19 @@ private slots:
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
         registerForms(m_db->ctx().catalog());
-        for (const auto& [chk, gbn, nam] :
-             {std::tuple{"D", "관리그룹", "본사창고"}, std::tuple{"D", "관리그룹", "제2창고"},
-              std::tuple{"A", "매입입고", "가나상사"}, std::tuple{"C", "매입매출", "다라상사"},
-              std::tuple{"B", "매출출고", "마바유통"}})
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES (?, ?, ?)"),
-                       {QString::fromUtf8(chk), QString::fromUtf8(gbn), QString::fromUtf8(nam)});
-        for (const auto& [lev, gbn, cod, nam, kyu, dan, big] :
-             {std::tuple{0, "원자재", "M-1", "강판", "1T", "EA", "철강"},
-              std::tuple{0, "부자재", "M-2", "볼트", "M8", "BOX", ""},
-              std::tuple{1, "완제품", "P-1", "의자", "", "EA", ""}})
-            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, big) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {lev, QString::fromUtf8(gbn), QString::fromUtf8(cod), QString::fromUtf8(nam),
-                        QString::fromUtf8(kyu), QString::fromUtf8(dan), QString::fromUtf8(big)});
-        m_db->exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P-1', 'M-1', 2)"));
-        for (const Move& m : kMoves) {
-            const bool in = QString::fromUtf8(m.chk) == QStringLiteral("입고");
-            const QString trio = in ? QStringLiteral("ipt_cnt, ipt_mon, ipt_tot") : QStringLiteral("cht_cnt, cht_mon, cht_tot");
-            m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, gbn, dat, cst, cod, %1, big, mgm, usr, pdx, rdx)"
-                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'kim', ?, ?)")
-                           .arg(trio),
-                       {m.idx, QString::fromUtf8(m.grp), QString::fromUtf8(m.chk), QString::fromUtf8(m.gbn),
-                        QString::fromUtf8(m.dat), QString::fromUtf8(m.cst), QString::fromUtf8(m.cod), m.cnt, m.mon,
-                        m.tot, QString::fromUtf8(m.big), QString::fromUtf8(m.mgm), m.pdx, m.rdx});
-        }
+        m_db->addPartners({{"D", "관리그룹", "본사창고"},
+                           {"D", "관리그룹", "제2창고"},
+                           {"A", "매입입고", "가나상사"},
+                           {"C", "매입매출", "다라상사"},
+                           {"B", "매출출고", "마바유통"}});
+        m_db->addItems({{.lev = 0, .gbn = "원자재", .cod = "M-1", .nam = "강판", .kyu = "1T", .dan = "EA", .big = "철강"},
+                        {.lev = 0, .gbn = "부자재", .cod = "M-2", .nam = "볼트", .kyu = "M8", .dan = "BOX"},
+                        {.lev = 1, .gbn = "완제품", .cod = "P-1", .nam = "의자", .dan = "EA"}});
+        m_db->addBom({{"P-1", "M-1", 2}});
+        for (const Move& m : kMoves)
+            m_db->addMovement({.idx = m.idx, .grp = m.grp, .chk = m.chk, .mgm = m.mgm, .gbn = m.gbn, .dat = m.dat,
+                               .cst = m.cst, .cod = m.cod, .cnt = m.cnt, .mon = m.mon, .tot = m.tot, .big = m.big,
+                               .usr = "kim", .pdx = m.pdx, .rdx = m.rdx});
     }
     void cleanup()
     {
@@ -517,7 +506,7 @@ private slots:
 
         m_db->ctx().cfg_dot_cnt = 0;
         m_db->ctx().cfg_dot_mon = 0;
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES ('2026-02-28', '')"));
+        m_db->setClosingDate(QStringLiteral("2026-02-28"));
         auto f = open(form);
         QVERIFY(f);
         selectRow(f->ms, MovementList::ColIdx, idx);

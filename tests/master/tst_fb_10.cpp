@@ -47,19 +47,19 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
-        const char* const rows[][5] = {
-            {"C", "매입매출", "Both", "", ""},    {"A", "매입입고", "Sup", "Lee", "02-111"},
-            {"B", "매출출고", "Cus", "", "031-777"}, {"D", "관리그룹", "Store", "", ""},
-            {"A", "매입입고", "Alpha", "", ""},   {"D", "관리그룹", "Annex", "", ""},
-            {"D", "관리그룹", "Depot", "", ""},   {"D", "관리그룹", "Far", "", ""},
-        };
-        for (const auto& r : rows)
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam, dam, tel) VALUES (?, ?, ?, ?, ?)"),
-                       {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
-                        QString::fromUtf8(r[3]), QString::fromUtf8(r[4])});
+        m_db->addPartners({
+            {"C", "매입매출", "Both"},
+            {"A", "매입입고", "Sup", "Lee", "02-111"},
+            {"B", "매출출고", "Cus", "", "031-777"},
+            {"D", "관리그룹", "Store"},
+            {"A", "매입입고", "Alpha"},
+            {"D", "관리그룹", "Annex"},
+            {"D", "관리그룹", "Depot"},
+            {"D", "관리그룹", "Far"},
+        });
         // A receipt from Sup into Store, a transfer from Annex into Store; an account works in Depot.
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, cst, cod, dat) VALUES (1, 'Store', 'Sup', 'M1', '2024-01-02')"));
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, cst, cod, dat) VALUES (2, 'Store', 'Annex', 'M1', '2024-01-03')"));
+        m_db->addMovement({.idx = 1, .grp = "Store", .dat = "2024-01-02", .cst = "Sup", .cod = "M1"});
+        m_db->addMovement({.idx = 2, .grp = "Store", .dat = "2024-01-03", .cst = "Annex", .cod = "M1"});
         m_db->exec(QStringLiteral("INSERT INTO TA2 (grp, nam) VALUES ('Depot', 'clerk')"));
         m_home = std::make_unique<QComboBox>();
         m_db->ctx().homeLocation = m_home.get();
@@ -182,7 +182,7 @@ private slots:
 
         m_home->setCurrentText(QStringLiteral("Depot"));
         // Another workstation's new location shows only when closing refills.
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', 'Zeta')"));
+        m_db->addLocations({QStringLiteral("Zeta")});
         d->cmd_can->click();
         QVERIFY(!d->isVisible());
         QCOMPARE(m_home->currentText(), QStringLiteral("Depot"));
@@ -330,8 +330,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
 
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', '매입입고', 'Kim-')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', '매입입고', 'Kim')"));
+        m_db->addPartners({{"A", "매입입고", "Kim-"}, {"A", "매입입고", "Kim"}});
         FB_10 f(m_db->ctx());
         selectName(f, name);
         const QString before = kindOf(name);
@@ -388,9 +387,7 @@ private slots:
         m_db->login(grp, rights);
         FB_10 f(m_db->ctx());
         selectName(f, QStringLiteral("Cus"));
-        f.findChild<QToolButton*>(button)->click();
-        QCOMPARE(ui().last(), QStringLiteral("프로그램에서 승인할 수 없는 사용자입니다!"));
-        QVERIFY(ui().shownModal.isEmpty());
+        clickRefused(ui(), &f, button);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB1")).toInt(), 8);
     }
 };

@@ -51,16 +51,14 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
-        const QString insert = QStringLiteral(
-            "INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        m_db->exec(insert, {0, "볼트", "B-2", "볼트 M10", "10mm", "EA", 1234.5678, 2000, 15.25, ""});
-        m_db->exec(insert, {0, "볼트", "B-1", "볼트 M8", "8mm", "EA", 100, 150, 10, "창고 A"});
-        m_db->exec(insert, {0, "너트", "N-1", "너트 M8", "8mm", "BOX", 0, 0, 0, ""});
-        m_db->exec(insert, {1, "제품", "P1", "완제품 M8", "", "EA", 0, 0, 0, ""});
+        m_db->addItems({{0, "볼트", "B-2", "볼트 M10", "10mm", "EA", 1234.5678, 2000, 15.25, ""},
+                        {0, "볼트", "B-1", "볼트 M8", "8mm", "EA", 100, 150, 10, "창고 A"},
+                        {0, "너트", "N-1", "너트 M8", "8mm", "BOX", 0, 0, 0, ""},
+                        {1, "제품", "P1", "완제품 M8", "", "EA", 0, 0, 0, ""}});
         // B-1 is a component of P1 and moved; B-2 only moved.
-        m_db->exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P1', 'B-1', 2)"));
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, cst, cod, dat) VALUES (1, 'Store', 'Sup', 'B-1', '2024-01-02')"));
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, cst, cod, dat) VALUES (2, 'Store', 'Sup', 'B-2', '2024-01-02')"));
+        m_db->addBom({{"P1", "B-1", 2}});
+        m_db->addMovement({.idx = 1, .grp = "Store", .dat = "2024-01-02", .cst = "Sup", .cod = "B-1"});
+        m_db->addMovement({.idx = 2, .grp = "Store", .dat = "2024-01-02", .cst = "Sup", .cod = "B-2"});
     }
     void cleanup()
     {
@@ -371,9 +369,7 @@ private slots:
         m_db->login(grp, rights);
         FB_20 f(m_db->ctx());
         selectCode(f, QStringLiteral("N-1"));
-        f.findChild<QToolButton*>(button)->click();
-        QCOMPARE(ui().last(), QStringLiteral("프로그램에서 승인할 수 없는 사용자입니다!"));
-        QVERIFY(ui().shownModal.isEmpty());
+        clickRefused(ui(), &f, button);
         QCOMPARE(materials(), 4);
     }
 

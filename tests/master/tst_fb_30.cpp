@@ -63,21 +63,15 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
-        const QString item = QStringLiteral(
-            "INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        m_db->exec(item, {0, "볼트", "M-1", "볼트 M8", "8mm", "EA", 10, 0, 0, ""});
-        m_db->exec(item, {0, "너트", "M-2", "너트 M8", "8mm", "EA", 5, 0, 0, ""});
-        m_db->exec(item, {0, "와셔", "M-3", "와셔 8", "평", "EA", 1, 0, 0, ""});
-        m_db->exec(item, {1, "프레임", "P-01", "Frame", "대형", "SET", 1500, 2000.5, 2.5, "주력"});
-        m_db->exec(item, {1, "부품", "P-02", "Bracket", "", "EA", 0, 0, 0, "fm"});
-        m_db->exec(item, {1, "프레임", "P-03", "Stand", "", "EA", 0, 0, 0, ""});
-        const QString line = QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES (?, ?, ?)");
-        m_db->exec(line, {"P-01", "M-3", 2.5});
-        m_db->exec(line, {"P-01", "M-1", 0.25});
-        m_db->exec(line, {"P-01", "M-2", 4});
-        m_db->exec(line, {"P-02", "M-1", 1});
+        m_db->addItems({{0, "볼트", "M-1", "볼트 M8", "8mm", "EA", 10, 0, 0, ""},
+                        {0, "너트", "M-2", "너트 M8", "8mm", "EA", 5, 0, 0, ""},
+                        {0, "와셔", "M-3", "와셔 8", "평", "EA", 1, 0, 0, ""},
+                        {1, "프레임", "P-01", "Frame", "대형", "SET", 1500, 2000.5, 2.5, "주력"},
+                        {1, "부품", "P-02", "Bracket", "", "EA", 0, 0, 0, "fm"},
+                        {1, "프레임", "P-03", "Stand", "", "EA", 0, 0, 0, ""}});
+        m_db->addBom({{"P-01", "M-3", 2.5}, {"P-01", "M-1", 0.25}, {"P-01", "M-2", 4}, {"P-02", "M-1", 1}});
         // P-02 has moved; P-03 has no lines.
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, cst, cod, dat) VALUES (1, 'Store', 'Sup', 'P-02', '2024-01-02')"));
+        m_db->addMovement({.idx = 1, .grp = "Store", .dat = "2024-01-02", .cst = "Sup", .cod = "P-02"});
     }
     void cleanup()
     {

@@ -71,14 +71,11 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
-        const QString item = QStringLiteral(
-            "INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        m_db->exec(item, {0, "볼트", "M-1", "볼트 M8", "8mm", "EA", 10, 12.5, 0, ""});
-        m_db->exec(item, {0, "너트", "M-2", "너트 M8", "8mm", "EA", 5, 0, 0, ""});
-        m_db->exec(item, {0, "와셔", "M-3", "와셔 8", "평", "EA", 1, 0, 0, ""});
-        m_db->exec(item, {1, "프레임", "P-01", "Frame", "볼트 세트", "SET", 1234.567, 2000, 2.5, ""});
-        m_db->exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P-01', 'M-1', 0.25)"));
-        m_db->exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P-01', 'M-3', 3)"));
+        m_db->addItems({{0, "볼트", "M-1", "볼트 M8", "8mm", "EA", 10, 12.5, 0, ""},
+                        {0, "너트", "M-2", "너트 M8", "8mm", "EA", 5, 0, 0, ""},
+                        {0, "와셔", "M-3", "와셔 8", "평", "EA", 1, 0, 0, ""},
+                        {1, "프레임", "P-01", "Frame", "볼트 세트", "SET", 1234.567, 2000, 2.5, ""}});
+        m_db->addBom({{"P-01", "M-1", 0.25}, {"P-01", "M-3", 3}});
     }
     void cleanup()
     {
@@ -120,8 +117,7 @@ private slots:
     {
         QFETCH(QList<int>, keys);
         QFETCH(QString, code);
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big)"
-                                  " VALUES (0, '체결', 'M-4', '핀', '', 'EA', 0, 0, 0, '')"));
+        m_db->addItems({{0, "체결", "M-4", "핀", "", "EA", 0, 0, 0, ""}});
         FB_30 f(m_db->ctx());
         FB_30_add_edt* d = open(f, f.cmd_add);
         QVERIFY(d);

@@ -82,32 +82,25 @@ private slots:
         m_db->login();
         m_db->ctx().cfg_dot_cnt = 1;
         TestDb& t = *m_db;
-        for (const char* loc : {"본사", "제2공장"})
-            t.exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', ?)"), {QString::fromUtf8(loc)});
+        t.addLocations({QStringLiteral("본사"), QStringLiteral("제2공장")});
         const char* const materials[][2] = {{"M1", "볼트"}, {"M2", "너트"}, {"M3", "와셔"}, {"M4", "스프링"}};
         for (const auto& m : materials)
-            t.exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, big) VALUES (0, '부품', ?, ?, 'k', 'EA', 'b')"),
-                   {QString::fromUtf8(m[0]), QString::fromUtf8(m[1])});
+            t.addItems({{0, "부품", m[0], m[1], "k", "EA", 0, 0, 0, "b"}});
         for (const auto& p : kNames)
-            t.exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (1, '완제품', ?, ?, 'SET')"),
-                   {QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
-        const char* const bom[][3] = {{"P1", "M1", "2"}, {"P1", "M2", "1"}, {"P2", "M1", "3"},
-                                      {"P2", "M3", "0.5"}, {"P3", "M2", "1"},  {"P5", "M4", "1"}};
-        for (const auto& b : bom)
-            t.exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES (?, ?, ?)"),
-                   {QString::fromUtf8(b[0]), QString::fromUtf8(b[1]), QString::fromUtf8(b[2]).toDouble()});
-        // Closed movements count like open ones.
-        const char* const moves[][5] = {{"1", "본사", "M1", "100", "Y"}, {"2", "본사", "M1", "-10", "N"},
-                                        {"3", "본사", "M2", "5", "N"},   {"4", "제2공장", "M3", "50", "N"},
-                                        {"5", "제2공장", "M1", "7", "N"}};
-        for (const auto& m : moves) {
-            const double n = QString::fromUtf8(m[3]).toDouble();
-            t.exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cod, ipt_cnt, cht_cnt)"
-                                  " VALUES (?, ?, ?, ?, '정상', '2026-01-05', ?, ?, ?)"),
-                   {QString::fromUtf8(m[0]).toLongLong(), QString::fromUtf8(m[1]),
-                    n > 0 ? QStringLiteral("입고") : QStringLiteral("출고"), QString::fromUtf8(m[4]),
-                    QString::fromUtf8(m[2]), n > 0 ? n : 0.0, n > 0 ? 0.0 : -n});
-        }
+            t.addItems({{.lev = 1, .gbn = "완제품", .cod = p[0], .nam = p[1], .dan = "SET"}});
+        t.addBom({{"P1", "M1", 2}, {"P1", "M2", 1}, {"P2", "M1", 3}, {"P2", "M3", 0.5}, {"P3", "M2", 1}, {"P5", "M4", 1}});
+        // Closed movements count like open ones; a negative quantity is an issue.
+        const struct {
+            int idx;
+            const char* grp;
+            const char* cod;
+            double n;
+            const char* mgm;
+        } moves[] = {{1, "본사", "M1", 100, "Y"}, {2, "본사", "M1", -10, "N"},   {3, "본사", "M2", 5, "N"},
+                     {4, "제2공장", "M3", 50, "N"}, {5, "제2공장", "M1", 7, "N"}};
+        for (const auto& m : moves)
+            t.addMovement({.idx = m.idx, .grp = m.grp, .chk = m.n > 0 ? "입고" : "출고", .mgm = m.mgm, .gbn = "정상",
+                           .dat = "2026-01-05", .cod = m.cod, .cnt = m.n > 0 ? m.n : -m.n});
         m_form = new FB_40(m_db->ctx());
         m_form->resize(1400, 800);
         m_form->show();

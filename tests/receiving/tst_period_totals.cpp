@@ -89,16 +89,9 @@ private:
     void insertMoves(std::span<const Move> moves)
     {
         int idx = 0;
-        for (const Move& m : moves) {
-            const bool in = QString::fromUtf8(m.chk) == QStringLiteral("입고");
-            const QString trio = in ? QStringLiteral("ipt_cnt, ipt_mon, ipt_tot") : QStringLiteral("cht_cnt, cht_mon, cht_tot");
-            m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, gbn, dat, cst, cod, %1, mgm, usr)"
-                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 100, ?, ?, ?)")
-                           .arg(trio),
-                       {++idx, QString::fromUtf8(m.grp), QString::fromUtf8(m.chk), QString::fromUtf8(m.gbn),
-                        QString::fromUtf8(m.dat), QString::fromUtf8(m.cst), QString::fromUtf8(m.cod), m.cnt, m.tot,
-                        QString::fromUtf8(m.mgm), QString::fromUtf8(m.usr)});
-        }
+        for (const Move& m : moves)
+            m_db->addMovement({.idx = ++idx, .grp = m.grp, .chk = m.chk, .mgm = m.mgm, .gbn = m.gbn, .dat = m.dat,
+                               .cst = m.cst, .cod = m.cod, .cnt = m.cnt, .mon = 100, .tot = m.tot, .usr = m.usr});
     }
 
 private slots:
@@ -110,21 +103,17 @@ private slots:
         registerForms(m_db->ctx().catalog());
         m_db->ctx().cfg_dot_cnt = 0;
         m_db->ctx().cfg_dot_mon = 0;
-        for (const auto& [chk, gbn, nam] :
-             {std::tuple{"D", "관리그룹", "본사창고"}, std::tuple{"D", "관리그룹", "제2창고"},
-              std::tuple{"A", "매입입고", "가나상사"}, std::tuple{"A", "매입입고", "다라상사"},
-              std::tuple{"A", "매입입고", "자차물산"}, std::tuple{"B", "매출출고", "마바유통"}})
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES (?, ?, ?)"),
-                       {QString::fromUtf8(chk), QString::fromUtf8(gbn), QString::fromUtf8(nam)});
-        for (const auto& [lev, gbn, cod, nam, kyu, dan, big] :
-             {std::tuple{0, "원자재", "M-1", "강판", "1T", "EA", "철강"},
-              std::tuple{0, "부자재", "M-2", "볼트", "M8", "BOX", ""},
-              std::tuple{0, "원자재", "M-3", "철근", "D10", "EA", ""},
-              std::tuple{1, "완제품", "P-1", "의자", "", "EA", ""}})
-            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, big) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {lev, QString::fromUtf8(gbn), QString::fromUtf8(cod), QString::fromUtf8(nam),
-                        QString::fromUtf8(kyu), QString::fromUtf8(dan), QString::fromUtf8(big)});
-        m_db->exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P-1', 'M-1', 2)"));
+        m_db->addPartners({{"D", "관리그룹", "본사창고"},
+                           {"D", "관리그룹", "제2창고"},
+                           {"A", "매입입고", "가나상사"},
+                           {"A", "매입입고", "다라상사"},
+                           {"A", "매입입고", "자차물산"},
+                           {"B", "매출출고", "마바유통"}});
+        m_db->addItems({{.lev = 0, .gbn = "원자재", .cod = "M-1", .nam = "강판", .kyu = "1T", .dan = "EA", .big = "철강"},
+                        {.lev = 0, .gbn = "부자재", .cod = "M-2", .nam = "볼트", .kyu = "M8", .dan = "BOX"},
+                        {.lev = 0, .gbn = "원자재", .cod = "M-3", .nam = "철근", .kyu = "D10", .dan = "EA"},
+                        {.lev = 1, .gbn = "완제품", .cod = "P-1", .nam = "의자", .dan = "EA"}});
+        m_db->addBom({{"P-1", "M-1", 2}});
         insertMoves(kMoves);
     }
     void cleanup()

@@ -25,11 +25,8 @@ private:
     void mv(const QString& grp, const QString& chk, const QString& gbn, const QString& dat, const QString& cst,
             double cnt, double tot, const QString& cod = QStringLiteral("L1"))
     {
-        const bool in = chk == QStringLiteral("입고");
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_tot, cht_cnt,"
-                                  " cht_tot, big, usr) VALUES (?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, 'chief')"),
-                   {++m_idx, grp, chk, gbn, dat, cst, cod, in ? cnt : 0.0, in ? tot : 0.0, in ? 0.0 : cnt,
-                    in ? 0.0 : tot, QStringLiteral("r%1").arg(m_idx)});
+        m_db->addMovement({.idx = ++m_idx, .grp = grp, .chk = chk, .gbn = gbn, .dat = dat, .cst = cst, .cod = cod,
+                           .cnt = cnt, .tot = tot, .big = QStringLiteral("r%1").arg(m_idx), .usr = "chief"});
     }
 
     // Lists at Store for March 2024 and double-clicks the item's row.
@@ -58,9 +55,8 @@ private slots:
         m_idx = 0;
         m_db->ctx().cfg_dot_cnt = 0;
         m_db->ctx().cfg_dot_mon = 0;
-        for (const char* loc : {"Store", "Annex"})
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', ?)"), {QString::fromUtf8(loc)});
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan) VALUES (0, 'A', 'L1', 'Lamp', 'LED', 'EA')"));
+        m_db->addLocations({QStringLiteral("Store"), QStringLiteral("Annex")});
+        m_db->addItems({{0, "A", "L1", "Lamp", "LED", "EA"}});
     }
     void cleanup()
     {

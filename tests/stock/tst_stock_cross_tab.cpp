@@ -26,10 +26,9 @@ private:
 
     void mv(const char* grp, const char* dat, const char* cod, double in, double out = 0)
     {
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, cht_cnt, usr)"
-                                  " VALUES (?, ?, ?, 'N', '정상', ?, 'Sup', ?, ?, ?, 'chief')"),
-                   {++m_idx, QString::fromUtf8(grp), out != 0 ? QStringLiteral("출고") : QStringLiteral("입고"),
-                    QString::fromUtf8(dat), QString::fromUtf8(cod), in, out});
+        // A movement is either way, never both.
+        m_db->addMovement({.idx = ++m_idx, .grp = grp, .chk = out != 0 ? "출고" : "입고", .gbn = "정상", .dat = dat,
+                           .cst = "Sup", .cod = cod, .cnt = out != 0 ? out : in, .usr = "chief"});
     }
 
     std::unique_ptr<StockCrossTab> open(int level = 0, QDate date = QDate(2024, 3, 31))
@@ -59,18 +58,14 @@ private slots:
         m_idx = 0;
         m_db->ctx().cfg_dot_cnt = 0;
         m_db->ctx().cfg_dot_mon = 0;
-        for (const char* loc : {"Store", "Annex"})
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', ?)"), {QString::fromUtf8(loc)});
-        const char* const items[][7] = {
-            {"0", "A", "M1", "Bolt", "10", "5", "r1"}, {"0", "A", "M2", "Nut", "2", "0", "r2"},
-            {"0", "B", "M3", "Pin", "1", "0", ""},     {"0", "B", "M4", "Idle", "1", "0", ""},
-            {"1", "P", "P1", "Frame", "1", "0", ""},
-        };
-        for (const auto& i : items)
-            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, ipt, stc, big) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {QString::fromUtf8(i[0]).toInt(), QString::fromUtf8(i[1]), QString::fromUtf8(i[2]),
-                        QString::fromUtf8(i[3]), QString::fromUtf8(i[4]).toDouble(), QString::fromUtf8(i[5]).toDouble(),
-                        QString::fromUtf8(i[6])});
+        m_db->addLocations({QStringLiteral("Store"), QStringLiteral("Annex")});
+        m_db->addItems({
+            {.lev = 0, .gbn = "A", .cod = "M1", .nam = "Bolt", .ipt = 10, .stc = 5, .big = "r1"},
+            {.lev = 0, .gbn = "A", .cod = "M2", .nam = "Nut", .ipt = 2, .big = "r2"},
+            {.lev = 0, .gbn = "B", .cod = "M3", .nam = "Pin", .ipt = 1},
+            {.lev = 0, .gbn = "B", .cod = "M4", .nam = "Idle", .ipt = 1},
+            {.lev = 1, .gbn = "P", .cod = "P1", .nam = "Frame", .ipt = 1},
+        });
         mv("Store", "2024-01-05", "M1", 10);
         mv("Store", "2024-03-31", "M1", 0, 3); // on the reference date: counts
         mv("Old", "2024-02-01", "M1", 4);

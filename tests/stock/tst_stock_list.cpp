@@ -29,12 +29,8 @@ private:
     void mv(const char* grp, const char* chk, const char* gbn, const char* dat, const char* cst, const char* cod,
             double cnt, double tot)
     {
-        const bool in = QString::fromUtf8(chk) == QStringLiteral("입고");
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_tot, cht_cnt,"
-                                  " cht_tot, usr) VALUES (?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, 'chief')"),
-                   {++m_idx, QString::fromUtf8(grp), QString::fromUtf8(chk), QString::fromUtf8(gbn),
-                    QString::fromUtf8(dat), QString::fromUtf8(cst), QString::fromUtf8(cod), in ? cnt : 0.0,
-                    in ? tot : 0.0, in ? 0.0 : cnt, in ? 0.0 : tot});
+        m_db->addMovement({.idx = ++m_idx, .grp = grp, .chk = chk, .gbn = gbn, .dat = dat, .cst = cst, .cod = cod,
+                           .cnt = cnt, .tot = tot, .usr = "chief"});
     }
 
     // The list at Store (or the given location) for March 2024 with the option chosen.
@@ -60,20 +56,14 @@ private slots:
         m_idx = 0;
         m_db->ctx().cfg_dot_cnt = 0;
         m_db->ctx().cfg_dot_mon = 0;
-        for (const char* loc : {"Store", "Annex", "Yard"})
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', ?)"), {QString::fromUtf8(loc)});
-        const char* const items[][9] = {
-            {"0", "A", "M1", "Bolt", "M8", "EA", "10", "5", ""},
-            {"0", "B", "M2", "Nut", "M8", "EA", "1", "3", "spare"},
-            {"0", "B", "M3", "Pin", "x-spec", "EA", "1", "0", ""},
-            {"0", "", "M4", "Washer", "", "BOX", "1", "0", ""},
-            {"1", "P", "P1", "Frame", "", "EA", "100", "0", ""},
-        };
-        for (const auto& i : items)
-            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, stc, big) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {QString::fromUtf8(i[0]).toInt(), QString::fromUtf8(i[1]), QString::fromUtf8(i[2]),
-                        QString::fromUtf8(i[3]), QString::fromUtf8(i[4]), QString::fromUtf8(i[5]),
-                        QString::fromUtf8(i[6]).toDouble(), QString::fromUtf8(i[7]).toDouble(), QString::fromUtf8(i[8])});
+        m_db->addLocations({QStringLiteral("Store"), QStringLiteral("Annex"), QStringLiteral("Yard")});
+        m_db->addItems({
+            {.lev = 0, .gbn = "A", .cod = "M1", .nam = "Bolt", .kyu = "M8", .dan = "EA", .ipt = 10, .stc = 5},
+            {.lev = 0, .gbn = "B", .cod = "M2", .nam = "Nut", .kyu = "M8", .dan = "EA", .ipt = 1, .stc = 3, .big = "spare"},
+            {.lev = 0, .gbn = "B", .cod = "M3", .nam = "Pin", .kyu = "x-spec", .dan = "EA", .ipt = 1},
+            {.lev = 0, .gbn = "", .cod = "M4", .nam = "Washer", .kyu = "", .dan = "BOX", .ipt = 1},
+            {.lev = 1, .gbn = "P", .cod = "P1", .nam = "Frame", .kyu = "", .dan = "EA", .ipt = 100},
+        });
         mv("Store", "입고", "정상", "2024-02-10", "Sup", "M1", 10, 100);
         mv("Store", "입고", "반출", "2024-03-01", "Sup", "M1", -3, -30);
         mv("Store", "출고", "이동", "2024-03-10", "Annex", "M1", 1, 10);

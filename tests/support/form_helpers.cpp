@@ -3,12 +3,14 @@
 #include "common/app_context.h"
 #include "common/grid.h"
 #include "common/ui.h"
+#include "scripted_ui.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
+#include <QToolButton>
 
 QStringList comboItems(const QComboBox* c)
 {
@@ -66,4 +68,13 @@ void showDialogFrame(DialogFrame* d, const QString& location, const QString& mod
     if (opener)
         d->setOpener(opener);
     d->ctx().ui().execModal(d);
+}
+
+void clickRefused(ScriptedUi& ui, QWidget* form, const QString& button)
+{
+    auto* b = form->findChild<QToolButton*>(button);
+    QVERIFY2(b, qPrintable(button));
+    b->click();
+    QCOMPARE(ui.last(), QStringLiteral("프로그램에서 승인할 수 없는 사용자입니다!"));
+    QVERIFY(ui.shownModal.isEmpty());
 }

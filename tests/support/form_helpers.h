@@ -9,6 +9,7 @@
 
 class Grid;
 class QComboBox;
+class ScriptedUi;
 
 // Small helpers the widget tests share for reading and driving forms.
 
@@ -50,6 +51,10 @@ D* showDialog(D* d, const QString& location = QString(), const QString& mode = Q
     showDialogFrame(d, location, mode, opener);
     return d;
 }
+
+// Clicks the named tool button of a list as an account without the right and checks the
+// refusal: the message, and no dialog shown.
+void clickRefused(ScriptedUi& ui, QWidget* form, const QString& button);
 
 // The named control of w, or nullptr with a warning naming it.
 template <class T>

@@ -172,6 +172,12 @@ void TestDb::addMovement(const Movement& m)
           m.mon, m.tot, text(m.big), text(m.usr), text(m.fle), m.pdx, m.rdx});
 }
 
+void TestDb::addBom(const QList<BomLine>& lines)
+{
+    for (const BomLine& l : lines)
+        exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES (?, ?, ?)"), {text(l.mcod), text(l.scod), l.cnt});
+}
+
 void TestDb::setClosingDate(const QString& dat)
 {
     exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES (?, '')"), {dat});

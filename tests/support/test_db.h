@@ -69,6 +69,12 @@ public:
     void addLocations(const QStringList& names);
     void addItems(const QList<Item>& items);
     void addMovement(const Movement& m);
+    // Bill of materials lines: cnt of the material scod per unit of the product mcod.
+    struct BomLine {
+        QString mcod{}, scod{};
+        double cnt = 0;
+    };
+    void addBom(const QList<BomLine>& lines);
     void setClosingDate(const QString& dat);
 
     // Makes the database refuse, with message, every `event` ("INSERT", "UPDATE") on
