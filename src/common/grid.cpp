@@ -290,6 +290,58 @@ void GridModel::setText(int row, int col, const QString& text)
     cellChanged(row, col);
 }
 
+void GridModel::rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite)
+{
+    // A direct-mapped memory per column of the texts lately rewritten: lists repeat their
+    // figures, and each is formatted once. The old texts stay in the buffer until the
+    // end, so a remembered offset still reads its text.
+    struct Slot {
+        quint64 key = 0;
+        quint32 from = 0;
+        quint32 to = 0;
+    };
+    constexpr int kSlotBits = 10;
+    const auto slotOf = [](quint64 key) { return size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)); };
+    std::vector<Slot> memory(size_t(1) << kSlotBits);
+    bool changed = false;
+    for (int c : cols) {
+        if (c < 0 || c >= m_cols)
+            continue;
+        std::fill(memory.begin(), memory.end(), Slot());
+        for (int r = 1; r < m_rows; ++r) {
+            quint32& cell = m_cells[at(r, c)];
+            if (cell == 0)
+                continue;
+            const QStringView old = textAt(cell);
+            const quint64 h = hashText(old);
+            Slot& slot = memory[slotOf(h)];
+            quint32 to = cell;
+            if (slot.from != 0 && slot.key == h && textAt(slot.from) == old) {
+                to = slot.to;
+            } else {
+                const QString text = rewrite(c, old);
+                if (!text.isNull() && text != old)
+                    to = store(text); // may move the buffer: `old` is not read again
+                slot = {h, cell, to};
+            }
+            if (to != cell) {
+                m_garbage += entrySize(cell);
+                cell = to;
+                changed = true;
+            }
+        }
+    }
+    if (!changed)
+        return;
+    compactIfWasteful();
+    if (m_batch)
+        startReset();
+    else if (!m_inReset && m_rows > 1)
+        for (int c : cols)
+            if (c >= 0 && c < m_cols)
+                emit dataChanged(index(0, c), index(m_rows - 2, c));
+}
+
 void GridModel::setRows(int rows)
 {
     rows = std::max(rows, 0);
@@ -997,6 +1049,11 @@ QString Grid::text(int row, int col) const
     return m_model->text(row, col);
 }
 
+QStringView Grid::textView(int row, int col) const
+{
+    return m_model->textView(row, col);
+}
+
 void Grid::setText(int row, int col, const QString& text)
 {
     m_model->setText(row, col, text);
@@ -1020,6 +1077,11 @@ void Grid::clearRows()
 void Grid::clearAll()
 {
     m_model->clearAll();
+}
+
+void Grid::rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite)
+{
+    m_model->rewriteCells(cols, rewrite);
 }
 
 namespace {

@@ -45,7 +45,11 @@ public:
     void setCols(int cols);
 
     QString text(int row, int col) const;
+    // The text without a copy; valid until the grid next changes.
+    QStringView textView(int row, int col) const;
     void setText(int row, int col, const QString& text);
+    // See GridModel::rewriteCells.
+    void rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite);
     // Appends a data row (or inserts it before `at`) with the given texts; returns its row.
     int addRow(const QStringList& texts, int at = -1);
     void removeRow(int row);
@@ -171,6 +175,10 @@ public:
     // The text without a copy; valid until the grid next changes.
     QStringView textView(int row, int col) const;
     void setText(int row, int col, const QString& text);
+    // Rewrites the data cells of the columns: rewrite gets each non-empty text and gives
+    // its new text, or a null string to keep it. A text met again in a column takes the
+    // first rewrite's result without asking again.
+    void rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite);
     void setRows(int rows);
     void setCols(int cols);
     int insertRow(int at, const QStringList& texts);

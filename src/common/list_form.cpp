@@ -634,18 +634,18 @@ void ListForm::ms_format()
         if (m_totals.totalRow && sub != m_totals.sumDataRows) {
             for (int i = 0; i < m_totals.figureCols.size(); ++i) {
                 bool ok = false;
-                const double v = parseNum(ms->text(r, m_totals.figureCols[i]), &ok);
+                const double v = parseNum(ms->textView(r, m_totals.figureCols[i]), &ok);
                 if (ok)
                     sums[i] += v;
             }
         }
-        for (int c : numCols) {
-            bool ok = false;
-            const double v = parseNum(ms->text(r, c), &ok);
-            if (ok)
-                ms->setText(r, c, fmtNum(v, decimals(m_columns[c].num)));
-        }
     }
+    // Every figure in its column's decimals; a text that is no figure stays as it is.
+    ms->rewriteCells(numCols, [&](int c, QStringView text) {
+        bool ok = false;
+        const double v = parseNum(text, &ok);
+        return ok ? fmtNum(v, decimals(m_columns[c].num)) : QString();
+    });
     ms->setRedraw(true);
     m_dataRows = rows - 1 - subtotals;
 

@@ -149,7 +149,7 @@ ListForm::Query MovementList::listQuery()
 
 bool MovementList::isSubtotalRow(int row) const
 {
-    const QString idx = ms->text(row, ColIdx);
+    const QStringView idx = ms->textView(row, ColIdx);
     return idx.isEmpty() || idx == QLatin1String("-1");
 }
 

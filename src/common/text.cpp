@@ -146,7 +146,7 @@ bool dropGrouping(QString* t)
 namespace {
 // A plain figure as a list's query gives it ("-1234.5"): sign, digits, one point with
 // digits after it. Read without copies; anything else goes the general way.
-bool parsePlain(const QString& text, double* value)
+bool parsePlain(QStringView text, double* value)
 {
     const qsizetype n = text.size();
     if (n == 0 || n > 40)
@@ -172,6 +172,17 @@ bool parsePlain(const QString& text, double* value)
     return res.ec == std::errc() && res.ptr == buf + n && std::isfinite(*value);
 }
 } // namespace
+
+double parseNum(QStringView text, bool* ok)
+{
+    double fast = 0;
+    if (parsePlain(text, &fast)) {
+        if (ok)
+            *ok = true;
+        return fast;
+    }
+    return parseNum(text.toString(), ok);
+}
 
 double parseNum(const QString& text, bool* ok)
 {

@@ -22,6 +22,8 @@ QString plainNum(double value);
 // three after the first), surrounding spaces ignored. ok is false for anything else
 // (empty text and misplaced commas such as "1,5" included).
 double parseNum(const QString& text, bool* ok);
+// The same without a copy of a grid cell's text.
+double parseNum(QStringView text, bool* ok);
 
 // 1440 twips per inch; 15 twips per logical pixel at 96 dpi.
 int twipsToPx(double twips);

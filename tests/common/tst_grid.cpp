@@ -301,6 +301,34 @@ private slots:
         QCOMPARE(g.textShownWhole(1, 1), whole);
     }
 
+    // Lists format their figure columns in one pass that formats each repeated text once:
+    // every cell must still get its own text, the header and other columns stay, a text
+    // the rewrite keeps is kept, and later edits of one cell leave the cells that share it.
+    void rewriteCellsFormatsEachTextOnce()
+    {
+        Grid g;
+        QList<QStringList> rows;
+        for (int r = 0; r < 3000; ++r)
+            rows << QStringList{QString(), QString::number(r % 7 * 1000), r % 5 ? QStringLiteral("x") : QString::number(r)};
+        fillGrid(g, rows);
+        g.setText(0, 1, QStringLiteral("1000"));
+        int asked = 0;
+        g.rewriteCells({1, 2}, [&](int, QStringView text) {
+            ++asked;
+            return text == QLatin1String("x") ? QString() : QLatin1Char('<') + text.toString() + QLatin1Char('>');
+        });
+        QVERIFY2(asked >= 7 + 1 + 600 && asked < 1000, qPrintable(QString::number(asked))); // not once per cell
+        QCOMPARE(g.text(0, 1), QStringLiteral("1000"));
+        for (int r = 1; r <= 3000; ++r) {
+            const int i = r - 1;
+            QCOMPARE(g.text(r, 1), QStringLiteral("<%1>").arg(i % 7 * 1000));
+            QCOMPARE(g.text(r, 2), i % 5 ? QStringLiteral("x") : QStringLiteral("<%1>").arg(i));
+        }
+        g.setText(1, 1, QStringLiteral("edited"));
+        QCOMPARE(g.text(8, 1), QStringLiteral("<0>"));
+        QCOMPARE(g.text(1, 1), QStringLiteral("edited"));
+    }
+
     void fillFromQuery()
     {
         TestDb t;

@@ -126,6 +126,9 @@ private slots:
             bool ok = false;
             QCOMPARE(parseNum(plain, &ok), QLocale::c().toDouble(plain));
             QVERIFY(ok);
+            ok = false;
+            QCOMPARE(parseNum(QStringView(shown), &ok), parseNum(shown, nullptr));
+            QVERIFY(ok);
         }
         for (const char* odd : {"-", ".5", "5.", "+5", " 5", "1e5", "--1", "1.2.3", "0x10"}) {
             bool fast = false;
