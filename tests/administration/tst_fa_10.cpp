@@ -63,8 +63,7 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
-        for (const char* loc : {"Store", "Annex"})
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', ?)"), {QString::fromUtf8(loc)});
+        m_db->addLocations({QStringLiteral("Store"), QStringLiteral("Annex")});
         addAccount(*m_db, "Store", "KIM", "pw1", "10101", "memo");
         addAccount(*m_db, "통합관리", "lee", "pw2", "11111");
         addAccount(*m_db, "Gone", "park", "pw3", "00000");

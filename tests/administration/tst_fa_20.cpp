@@ -61,9 +61,8 @@ private slots:
         m_db->login();
         int idx = 0;
         for (int offset : {-1, 0, 1})
-            m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod) "
-                                      "VALUES (?, 'Store', '입고', 'N', '정상', ?, 'Sup', 'M1')"),
-                       {++idx, day(offset)});
+            m_db->addMovement(
+                {.idx = ++idx, .grp = "Store", .chk = "입고", .gbn = "정상", .dat = day(offset), .cst = "Sup", .cod = "M1"});
         m_list = std::make_unique<FA_20>(m_db->ctx());
         m_list->setWindowTitle(QStringLiteral("업무내역마감처리설정"));
     }
@@ -194,7 +193,7 @@ private slots:
         QFETCH(QStringList, dates);
         QFETCH(QString, info);
         for (const char* dat : {"2024-03-15", "2025-03-15", "2024-12-31"})
-            m_db->exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES (?, '')"), {QString::fromLatin1(dat)});
+            m_db->setClosingDate(QString::fromLatin1(dat));
         FA_20 f(m_db->ctx());
         QCOMPARE(comboItems(f.t_gbn), QStringList{"전체보기"});
         QCOMPARE(comboItems(f.t_chk), QStringList{"마감일자"});

@@ -27,8 +27,7 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
-        m_db->exec("INSERT INTO TB1 (chk, gbn, nam, dam, tel, fax, big) VALUES ('B', '매출출고', 'SUP', 'x', 'y', 'z', 'w')");
-        m_db->exec("INSERT INTO TB1 (chk, gbn, nam, dam, tel, fax, big) VALUES ('D', '관리그룹', 'Store', '', '', '', '')");
+        m_db->addPartners({{"B", "매출출고", "SUP", "x", "y", "z", "w"}, {"D", "관리그룹", "Store", "", "", "", ""}});
     }
     void cleanup()
     {

@@ -34,11 +34,9 @@ private slots:
         m_db->login();
         m_db->ctx().cfg_dot_mon = 2;
         m_db->ctx().cfg_dot_cnt = 0;
-        m_db->exec("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big) "
-                   "VALUES (0, 'old', 'M2', 'old', 'spec', 'EA', 1, 2, 3, 'memo')");
-        m_db->exec("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big) "
-                   "VALUES (1, 'p', 'P1', 'prod', '', 'EA', 0, 0, 0, '')");
-        m_db->exec("INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P1', 'M2', 2)");
+        m_db->addItems({{0, "old", "M2", "old", "spec", "EA", 1, 2, 3, "memo"},
+                        {1, "p", "P1", "prod", "", "EA", 0, 0, 0, ""}});
+        m_db->addBom({{"P1", "M2", 2}});
     }
     void cleanup()
     {

@@ -297,8 +297,7 @@ private slots:
     void masterEditKeepsTheKeyAndCloses()
     {
         // A key stored before cleaning existed: the update must still find exactly it.
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, 'G', '-K1', 'Old')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, 'G', 'K1', 'Other')"));
+        m_db->addItems({{.gbn = "G", .cod = "-K1", .nam = "Old"}, {.gbn = "G", .cod = "K1", .nam = "Other"}});
         ItemDialog* d = openMaster(QStringLiteral("edt"));
         QPointer<ItemDialog> alive(d);
         d->t_gbn->setText(QStringLiteral("G"));
@@ -725,7 +724,7 @@ private slots:
     {
         QFETCH(bool, keyOnFile);
         if (keyOnFile)
-            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, 'G', 'A-001', 'x')"));
+            m_db->addItems({{.gbn = "G", .cod = "A-001", .nam = "x"}});
         const int before = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2")).toInt();
         ItemImport* f = openImport();
         f->loadFrom(fixture("basic.xlsx"));

@@ -190,10 +190,9 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
-        for (const auto& [chk, gbn, nam] : {std::tuple{"A", "매입입고", "Kim"}, std::tuple{"A", "매입입고", "Abe"},
-                                             std::tuple{"D", "관리그룹", "Store"}})
-            m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam, big) VALUES (?, ?, ?, ?)"),
-                       {QString::fromUtf8(chk), QString::fromUtf8(gbn), QString::fromUtf8(nam), QStringLiteral("memo")});
+        m_db->addPartners({{.chk = "A", .gbn = "매입입고", .nam = "Kim", .big = "memo"},
+                           {.chk = "A", .gbn = "매입입고", .nam = "Abe", .big = "memo"},
+                           {.chk = "D", .gbn = "관리그룹", .nam = "Store", .big = "memo"}});
     }
     void cleanup() { m_db.reset(); }
 
@@ -321,10 +320,9 @@ private slots:
     void countsDataRowsAndColoursSubtotals()
     {
         m_db->ctx().cfg_dot_cnt = 1;
-        for (const auto& [gbn, cod, stc] : {std::tuple{"A", "a1", 1.25}, std::tuple{"A", "a2", 2.5},
-                                             std::tuple{"B", "b1", 1000.0}})
-            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, stc) VALUES (0, ?, ?, ?, ?)"),
-                       {QString::fromUtf8(gbn), QString::fromUtf8(cod), QString::fromUtf8(cod), stc});
+        m_db->addItems({{.gbn = "A", .cod = "a1", .nam = "a1", .stc = 1.25},
+                        {.gbn = "A", .cod = "a2", .nam = "a2", .stc = 2.5},
+                        {.gbn = "B", .cod = "b1", .nam = "b1", .stc = 1000}});
         GroupTotals f(m_db->ctx());
         const Grid* g = f.ms;
         // a1, a2, subtotal A, b1, subtotal B, total.
@@ -352,8 +350,10 @@ private slots:
     void totalRowCurrentWithoutScrolling()
     {
         for (int i = 0; i < 60; ++i)
-            m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, stc) VALUES (0, 'A', ?, ?, 1)"),
-                       {QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("n%1").arg(i)});
+            m_db->addItems({{.gbn = "A",
+                             .cod = QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0')),
+                             .nam = QStringLiteral("n%1").arg(i),
+                             .stc = 1}});
         GroupTotals f(m_db->ctx(), true);
         f.resize(800, 400);
         f.show();

@@ -122,32 +122,27 @@ void chooseRow(PickerWindow* w, int row, bool doubleClick)
 void addPartners(TestDb& t)
 {
     // Kind letter, kind, name, contact person, remark.
-    const char* const rows[][5] = {
-        {"A", "매입입고", "전자상사", "", ""},         {"A", "매입입고", "가나전자", "", ""},
-        {"A", "매입입고", "한빛", "전자담당", "전자부품"}, {"B", "매출출고", "고객전자", "", ""},
-        {"C", "매입매출", "양방상사", "", ""},         {"D", "관리그룹", "본사", "", ""},
-        {"D", "관리그룹", "제2공장", "", ""},
-    };
-    for (const auto& r : rows)
-        t.exec("INSERT INTO TB1 (chk, gbn, nam, dam, big) VALUES (?, ?, ?, ?, ?)",
-               {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), QString::fromUtf8(r[3]),
-                QString::fromUtf8(r[4])});
+    t.addPartners({
+        {"A", "매입입고", "전자상사"},
+        {"A", "매입입고", "가나전자"},
+        {.chk = "A", .gbn = "매입입고", .nam = "한빛", .dam = "전자담당", .big = "전자부품"},
+        {"B", "매출출고", "고객전자"},
+        {"C", "매입매출", "양방상사"},
+        {"D", "관리그룹", "본사"},
+        {"D", "관리그룹", "제2공장"},
+    });
 }
 
 void addItem(TestDb& t, int lev, const QString& cod, const QString& nam, const QString& kyu, double ipt = 0,
              double cht = 0)
 {
-    t.exec("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, big) VALUES (?, 'g', ?, ?, ?, 'ea', ?, ?, 'r')",
-           {lev, cod, nam, kyu, ipt, cht});
+    t.addItems({{lev, "g", cod, nam, kyu, "ea", ipt, cht, 0, "r"}});
 }
 
 void addMove(TestDb& t, qint64 idx, const QString& grp, const QString& chk, const QString& dat, const QString& cod,
              double cnt, double mon = 0)
 {
-    const bool in = chk == QStringLiteral("입고");
-    t.exec("INSERT INTO TC1 (idx, grp, chk, gbn, dat, cod, ipt_cnt, ipt_mon, cht_cnt, cht_mon)"
-           " VALUES (?, ?, ?, '정상', ?, ?, ?, ?, ?, ?)",
-           {qlonglong(idx), grp, chk, dat, cod, in ? cnt : 0.0, in ? mon : 0.0, in ? 0.0 : cnt, in ? 0.0 : mon});
+    t.addMovement({.idx = idx, .grp = grp, .chk = chk, .gbn = "정상", .dat = dat, .cod = cod, .cnt = cnt, .mon = mon});
 }
 
 // Materials M1..M3 and product P1; M1 moves at A and B, M2 only issues at A.

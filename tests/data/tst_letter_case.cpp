@@ -17,23 +17,15 @@ class TstLetterCase : public QObject {
 
     std::unique_ptr<TestDb> m_db;
 
-    void addPartner(const char* chk, const char* gbn, const QString& nam)
-    {
-        m_db->exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES (?, ?, ?)"),
-                   {QString::fromUtf8(chk), QString::fromUtf8(gbn), nam});
-    }
-
 private slots:
     void init()
     {
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
-        addPartner("A", "매입입고", QStringLiteral("Acme Co"));
-        addPartner("D", "관리그룹", QStringLiteral("Store-A"));
-        addPartner("D", "관리그룹", QStringLiteral("Store-B"));
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, 'g', 'AB-1', 'Bolt')"));
-        m_db->exec(QStringLiteral("INSERT INTO TA3 (dat) VALUES ('2026-01-01')"));
+        m_db->addPartners({{"A", "매입입고", "Acme Co"}, {"D", "관리그룹", "Store-A"}, {"D", "관리그룹", "Store-B"}});
+        m_db->addItems({{.gbn = "g", .cod = "AB-1", .nam = "Bolt"}});
+        m_db->setClosingDate(QStringLiteral("2026-01-01"));
     }
     void cleanup()
     {
@@ -130,9 +122,9 @@ private slots:
         QFETCH(QString, search);
         QFETCH(QStringList, names);
         for (const char* n : {"A\\B", "AB", "xab", "Q_R"})
-            addPartner("A", "매입입고", QString::fromLatin1(n));
+            m_db->addPartners({{"A", "매입입고", QString::fromLatin1(n)}});
         if (search == QLatin1String("Q_R"))
-            addPartner("A", "매입입고", QStringLiteral("QxR"));
+            m_db->addPartners({{"A", "매입입고", "QxR"}});
         QComboBox home;
         m_db->ctx().homeLocation = &home;
         location_fill(m_db->ctx(), &home);

@@ -22,8 +22,7 @@ void addPartners(TestDb& t)
 
 void addItem(TestDb& t, int lev, const QString& cod, double ipt = 0, double cht = 0, const QString& gbn = "g")
 {
-    t.exec("INSERT INTO TB2 (lev, gbn, cod, nam, dan, ipt, cht) VALUES (?, ?, ?, ?, 'ea', ?, ?)",
-           {lev, gbn, cod, cod, ipt, cht});
+    t.addItems({{.lev = lev, .gbn = gbn, .cod = cod, .nam = cod, .dan = "ea", .ipt = ipt, .cht = cht}});
 }
 
 MovementLine line(const QString& cod, double cnt, double mon = 0, const QString& big = QString())
@@ -309,8 +308,7 @@ private slots:
         addItem(t, 0, "M3", 0, 10, "c");
         addItem(t, 1, "P2");
         addItem(t, 1, "P3");
-        t.exec("INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P1', 'M1', 2), ('P1', 'M2', 0.25), ('P1', 'M3', 3),"
-               " ('P3', 'M1', 0)");
+        t.addBom({{"P1", "M1", 2}, {"P1", "M2", 0.25}, {"P1", "M3", 3}, {"P3", "M1", 0}});
         QVERIFY(saveBatch(t.db(), EntryKind::Receipt, kA, "2026-03-01", "공급사", {line("M1", 7)}, "kim").ok());
         QVERIFY(saveBatch(t.db(), EntryKind::Receipt, kB, "2026-03-01", "공급사", {line("M1", 100)}, "kim").ok());
         QVERIFY(saveBatch(t.db(), EntryKind::Issue, kA, "2026-03-01", "고객사", {line("M3", 5)}, "kim").ok());
@@ -609,7 +607,7 @@ private slots:
     {
         TestDb t;
         QVERIFY(t.ok());
-        t.exec("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', 'East'), ('D', '관리그룹', 'West')");
+        t.addLocations({"East", "West"});
         addItem(t, 0, "AB-1");
         const PartnerCheck c = checkPartner(t.db(), PartnerUse::Issue, "east", "West");
         QVERIFY(c.ok && c.transfer);

@@ -250,8 +250,8 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, value);
 
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (0, 'G', 'X-', 'x dash', 'EA')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (0, 'G', 'X', 'x', 'EA')"));
+        m_db->addItems({{.gbn = "G", .cod = "X-", .nam = "x dash", .dan = "EA"},
+                        {.gbn = "G", .cod = "X", .nam = "x", .dan = "EA"}});
         FB_20 f(m_db->ctx());
         QCOMPARE(f.ms->text(column_of(f, "B-2"), 6), QStringLiteral("1,235"));
         selectCode(f, code);

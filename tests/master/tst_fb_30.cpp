@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(d->windowTitle(),
                  button == QLatin1String("cmd_add2") ? QStringLiteral("엑셀파일로등록") : QStringLiteral("전체제품정보관리"));
         // A save there lists again when it closes.
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, dan) VALUES (1, '부품', 'P-09', 'New', 'EA')"));
+        m_db->addItems({{.lev = 1, .gbn = "부품", .cod = "P-09", .nam = "New", .dan = "EA"}});
         d->saved = 1;
         d->reject();
         QVERIFY(column(f.ms, 2).contains(QStringLiteral("P-09")));

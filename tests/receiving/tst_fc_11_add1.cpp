@@ -159,7 +159,7 @@ private:
             const QString cod = l.section(QLatin1Char(':'), 0, 0);
             const QString stock = l.section(QLatin1Char(':'), 1).section(QLatin1Char('/'), 0, 0);
             const double perUnit = l.section(QLatin1Char('/'), 1).toDouble();
-            m_db->exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P1', ?, ?)"), {cod, perUnit});
+            m_db->addBom({{"P1", cod, perUnit}});
             if (!stock.isEmpty())
                 m_db->addMovement({.idx = idx++, .grp = "Store", .chk = "입고", .gbn = "정상", .dat = "2024-01-01",
                                    .cst = "Sup", .cod = cod, .cnt = stock.toDouble(), .usr = "x"});

@@ -20,7 +20,7 @@ const QString kNoRight = QStringLiteral("프로그램에서 승인할 수 없는
 
 void addLocation(TestDb& t, const QString& name, const QString& kind = QStringLiteral("관리그룹"))
 {
-    t.exec("INSERT INTO TB1 (chk, gbn, nam) VALUES (?, ?, ?)", {QStringLiteral("D"), kind, name});
+    t.addPartners({{QStringLiteral("D"), kind, name}});
 }
 
 // An entry dialog as the tree sees it: a location combo of its own and the hidden box

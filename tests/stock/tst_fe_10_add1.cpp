@@ -105,8 +105,8 @@ private slots:
         if (!withLocation)
             m_db->exec(QStringLiteral("DELETE FROM TB1"));
         // The item moved at another location too: the dialog shows the stock over all.
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, usr) "
-                                  "VALUES (5, 'Yard', '입고', 'N', '정상', '2024-01-01', 'Sup', 'M1', 2.5, 'x')"));
+        m_db->addMovement({.idx = 5, .grp = "Yard", .chk = "입고", .gbn = "정상", .dat = "2024-01-01", .cst = "Sup",
+                           .cod = "M1", .cnt = 2.5, .usr = "x"});
         m_db->login(QStringLiteral("통합관리"), rights, QStringLiteral("kim"));
         m_db->ctx().cfg_dot_cnt = 1;
         TestStockList* list = openList();
@@ -243,8 +243,7 @@ private slots:
     {
         QFETCH(int, level);
         QFETCH(QString, mode);
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt) "
-                                  "VALUES (1, '완제품', 'P1', '의자', '', 'EA', 9000)"));
+        m_db->addItems({{1, "완제품", "P1", "의자", "", "EA", 9000}});
         m_db->login(QStringLiteral("통합관리"), QStringLiteral("00001"), QStringLiteral("kim"));
         StockList list(m_db->ctx(), level);
         const QString cod = level == 0 ? QStringLiteral("M1") : QStringLiteral("P1");

@@ -22,12 +22,8 @@ private:
     void mv(int idx, const char* usr, const char* chk, const char* gbn, const char* dat, const char* cst,
             const char* cod, double cnt, const char* big = "")
     {
-        const bool in = QString::fromUtf8(chk) == QStringLiteral("입고");
-        m_db->exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot,"
-                                  " cht_cnt, cht_mon, cht_tot, big, usr) VALUES (?, 'Store', ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {idx, QString::fromUtf8(chk), QString::fromUtf8(gbn), QString::fromUtf8(dat), QString::fromUtf8(cst),
-                    QString::fromUtf8(cod), in ? cnt : 0.0, in ? 10.0 : 0.0, in ? cnt * 10 : 0.0, in ? 0.0 : cnt,
-                    in ? 0.0 : 10.0, in ? 0.0 : cnt * 10, QString::fromUtf8(big), QString::fromUtf8(usr)});
+        m_db->addMovement({.idx = idx, .grp = "Store", .chk = chk, .gbn = gbn, .dat = dat, .cst = cst, .cod = cod,
+                           .cnt = cnt, .mon = 10, .tot = cnt * 10, .big = big, .usr = usr});
     }
 
     std::unique_ptr<FE_20> open()
@@ -49,8 +45,8 @@ private slots:
         m_db->ctx().cfg_dot_mon = 0;
         for (const char* nam : {"lee", "kim"})
             m_db->exec(QStringLiteral("INSERT INTO TA2 (grp, nam) VALUES ('통합관리', ?)"), {QString::fromUtf8(nam)});
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, big) VALUES (0, 'A', 'M1', 'Bolt', 'M8', 'EA', 'rusty')"));
-        m_db->exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, big) VALUES (1, 'P', 'P1', 'Frame', '', 'EA', '')"));
+        m_db->addItems({{.lev = 0, .gbn = "A", .cod = "M1", .nam = "Bolt", .kyu = "M8", .dan = "EA", .big = "rusty"},
+                        {.lev = 1, .gbn = "P", .cod = "P1", .nam = "Frame", .dan = "EA"}});
         mv(5, "kim", "입고", "정상", "2024-03-02", "Sup", "M1", 3, "first");
         mv(3, "kim", "출고", "이동", "2024-03-05", "Annex", "P1", 2);
         mv(4, "kim", "입고", "이동", "2024-03-05", "Store", "P1", 2);
