@@ -34,19 +34,6 @@ constexpr int kRuns = 3;
 constexpr int kSheetRows = 10000;
 constexpr int kScanLines = 100;
 
-// Says Yes to every question and keeps the last message, so a save runs unattended.
-class YesUi : public Ui {
-public:
-    void message(const QString&, const QString& text) override { last = text; }
-    bool ask(const QString&, const QString&) override { return true; }
-    int execModal(QDialog*) override { return 0; }
-    QString chooseOpenFile(QWidget*, const QString&, const QString&) override { return {}; }
-    bool openFile(const QString&) override { return true; }
-    void beep() override { ++beeps; }
-    QString last;
-    int beeps = 0;
-};
-
 // Suppliers (and partners of both kinds) as the generator makes them.
 QString supplier(int i)
 {
@@ -57,22 +44,19 @@ QString supplier(int i)
 
 bool writeWorkbook(const QString& path)
 {
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    if (!book)
-        return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    worksheet_write_string(sheet, 0, 0, "자재입고", nullptr);
-    worksheet_write_string(sheet, 1, 0, "입고일자", nullptr);
-    for (int i = 0; i < kSheetRows; ++i) {
-        const lxw_row_t r = lxw_row_t(i + 2);
-        worksheet_write_string(sheet, r, 0, i % 2 ? "2024/3/5" : "2024-03-05", nullptr);
-        worksheet_write_string(sheet, r, 1, supplier(i % 40).toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, r, 2, benchMaterial(i % 1000).toUtf8().constData(), nullptr);
-        worksheet_write_number(sheet, r, 4, 1 + i % 7, nullptr);
-        worksheet_write_number(sheet, r, 5, 100 + i % 13 * 25, nullptr);
-        worksheet_write_string(sheet, r, 6, "벤치", nullptr);
-    }
-    return workbook_close(book) == LXW_NO_ERROR;
+    return writeBenchBook(path, [](lxw_worksheet* sheet) {
+        worksheet_write_string(sheet, 0, 0, "자재입고", nullptr);
+        worksheet_write_string(sheet, 1, 0, "입고일자", nullptr);
+        for (int i = 0; i < kSheetRows; ++i) {
+            const lxw_row_t r = lxw_row_t(i + 2);
+            worksheet_write_string(sheet, r, 0, i % 2 ? "2024/3/5" : "2024-03-05", nullptr);
+            worksheet_write_string(sheet, r, 1, supplier(i % 40).toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, r, 2, benchMaterial(i % 1000).toUtf8().constData(), nullptr);
+            worksheet_write_number(sheet, r, 4, 1 + i % 7, nullptr);
+            worksheet_write_number(sheet, r, 5, 100 + i % 13 * 25, nullptr);
+            worksheet_write_string(sheet, r, 6, "벤치", nullptr);
+        }
+    });
 }
 
 double timed(const std::function<bool()>& run, bool* ok)
@@ -96,20 +80,11 @@ int main(int argc, char** argv)
     preferOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir tmp;
-    QString dir = benchFolder(app.arguments(), tmp);
     QTemporaryDir copy;
     // The saves write: an embedded database is worked on as a copy.
-    if (dir != tmp.path() && QFile::exists(dir + "/PGM.db")) {
-        QString conpath;
-        if (readConpath(dir, &conpath) && conpath.startsWith(QLatin1Char('S'))) {
-            if (!QFile::copy(dir + "/PGM.db", copy.path() + "/PGM.db")
-                || !QFile::copy(dir + "/CONPATH.txt", copy.path() + "/CONPATH.txt")) {
-                std::fprintf(stderr, "cannot copy the database\n");
-                return 1;
-            }
-            dir = copy.path();
-        }
-    }
+    const QString dir = writableBenchFolder(app.arguments(), tmp, copy);
+    if (dir.isEmpty())
+        return 1;
     YesUi ui;
     AppContext ctx(dir, &ui);
     ctx.usr_nam = QStringLiteral("bench");

@@ -1,24 +1,27 @@
-// Saving movement lines on the large generated database: a 10,000-line batch and a
-// 100-line batch with the db_open before it, as a dialog saves; the rows are deleted
-// again after each run, so the database stays as it was.
+// Saving movement lines on the large generated database as the entry dialogs save them
+// (saveBatch): a 10,000-line batch, a 100-line batch, and a 100-line batch with the
+// db_open before it; each against the same rows written through the engine's C library
+// in the same shape (one transaction, the movement numbers taken, 100 rows to a
+// statement). The rows are deleted again after each run, outside the timing.
 //   bench_save [program folder]    (without a folder a database is generated first)
+// An embedded database is copied first, since the saves write.
+#include "bare_query.h"
 #include "bench_cases.h"
 #include "bench_db.h"
 
 #include "common/app_context.h"
-#include "common/ui.h"
 #include "data/db.h"
 #include "data/movement_rules.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kRuns = 7;
+constexpr int kChunk = 100;
+const QString kDay = QStringLiteral("2099-12-31");
 
 QVector<MovementLine> lines(int n, int materials)
 {
@@ -30,6 +33,40 @@ QVector<MovementLine> lines(int n, int materials)
     return out;
 }
 
+// The lines as receipt rows written straight through the C library: the statements a
+// save sends, without the program's layers.
+int bareSave(BareQuery& bare, Engine engine, const QString& grp, const QString& cst, const QVector<MovementLine>& l)
+{
+    if (!bare.exec(engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+        return -1;
+    bool ok = (engine == Engine::Sqlite || bare.exec(QStringLiteral("LOCK TABLE TC1 IN EXCLUSIVE MODE")))
+              && bare.run(QStringLiteral("SELECT COALESCE(MAX(idx),0) AS m FROM TC1")) == 1;
+    // Numbers far above the generated ones; the value read above is only the same work.
+    qint64 idx = 900000000;
+    for (int at = 0; ok && at < l.size(); at += kChunk) {
+        const int n = std::min(kChunk, int(l.size()) - at);
+        QString sql = QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon,"
+                                     " ipt_tot, cht_cnt, cht_mon, cht_tot, big, usr, fle, pdx, rdx) VALUES ");
+        QVariantList params;
+        params.reserve(n * 18);
+        for (int i = 0; i < n; ++i) {
+            const MovementLine& m = l[at + i];
+            sql += (i ? QStringLiteral(",") : QString())
+                + QStringLiteral("(?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            params << QVariant(qlonglong(idx++)) << grp << kChkIn << kGbnNormal << kDay << cst << m.cod << m.cnt
+                   << m.mon << m.tot << 0.0 << 0.0 << 0.0 << QString("") << QStringLiteral("bench") << QString("")
+                   << QVariant(qlonglong(0)) << QVariant(qlonglong(0));
+        }
+        ok = bare.runPrepared(sql, params) >= 0;
+    }
+    if (!ok || !bare.exec(QStringLiteral("COMMIT"))) {
+        std::fprintf(stderr, "bare save: %s\n", qPrintable(bare.error()));
+        bare.exec(QStringLiteral("ROLLBACK"));
+        return -1;
+    }
+    return int(l.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -37,13 +74,21 @@ int main(int argc, char** argv)
     preferOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir tmp;
-    const QString dir = benchFolder(app.arguments(), tmp);
+    QTemporaryDir copy;
+    const QString dir = writableBenchFolder(app.arguments(), tmp, copy);
+    if (dir.isEmpty())
+        return 1;
     DesktopUi ui;
     AppContext ctx(dir, &ui);
     Db& db = ctx.db();
     GenOptions opt;
     if (!openBenchDb(db, opt))
         return 1;
+    BareQuery bare(db);
+    if (!bare.ok()) {
+        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bare.error()));
+        return 1;
+    }
     const QString grp = benchLocation(0);
     const QString cst = benchPartner(0);
     const QVector<MovementLine> big = lines(10000, opt.materials);
@@ -52,40 +97,37 @@ int main(int argc, char** argv)
     const auto save = [&](const QVector<MovementLine>& l, bool open) {
         if (open && !db.db_open())
             return -1;
-        const MovementWrite w = saveBatch(db, EntryKind::Receipt, grp, QStringLiteral("2099-12-31"), cst, l,
-                                          QStringLiteral("bench"));
+        const MovementWrite w = saveBatch(db, EntryKind::Receipt, grp, kDay, cst, l, QStringLiteral("bench"));
         if (!w.ok())
             return -1;
         return int(w.lastIdx - w.firstIdx + 1);
     };
-    const auto undo = [&] { return db.exec(QStringLiteral("DELETE FROM TC1 WHERE dat = ?"), {QStringLiteral("2099-12-31")}); };
+    const auto undo = [&] { return db.exec(QStringLiteral("DELETE FROM TC1 WHERE dat = ?"), {kDay}) >= 0; };
     QList<Case> cases = {
-        {"save 10,000 lines", [&] { return save(big, false); }},
-        {"db_open + save 100 lines", [&] { return save(small, true); }},
+        {"bare insert 10,000 rows (C library)", [&] { return bareSave(bare, db.engine(), grp, cst, big); }, undo},
+        {"saveBatch 10,000 lines", [&] { return save(big, false); }, undo},
+        {"bare insert 100 rows (C library)", [&] { return bareSave(bare, db.engine(), grp, cst, small); }, undo},
+        {"saveBatch 100 lines", [&] { return save(small, false); }, undo},
+        {"db_open + saveBatch 100 lines", [&] { return save(small, true); }, undo},
         {"db_open alone", [&] { return db.db_open() ? 1 : -1; }},
     };
-    // Cases take turns, so a busy machine slows each alike; the rows a save wrote are
-    // deleted after its timing.
-    for (int run = 0; run < kRuns; ++run) {
-        for (Case& c : cases) {
-            QElapsedTimer t;
-            t.start();
-            const int rows = c.run();
-            const double ms = t.nsecsElapsed() / 1e6;
-            if (rows < 0 || undo() < 0) {
-                std::fprintf(stderr, "%s failed: %s\n", c.label, qPrintable(db.lastError()));
-                return 1;
-            }
-            c.rows = rows;
-            c.best = std::min(c.best, ms);
-        }
-    }
-    std::printf("%s, best of %d \n", qPrintable(db.db_str()), kRuns);
+    if (!runCases(cases, kRuns, db))
+        return 1;
+
+    std::printf("%s, best of %d\n", qPrintable(db.db_str()), kRuns);
     for (const Case& c : cases)
-        std::printf("%-44s %6d rows %9.3f ms\n", c.label, c.rows, c.best);
-    const bool bigMet = cases[0].best < 1000;
-    const bool smallMet = cases[1].best < 20;
-    std::printf("10,000 lines under 1 s: %s\n", bigMet ? "met" : "not met");
-    std::printf("100 lines with db_open under 20 ms: %s\n", smallMet ? "met" : "not met");
-    return bigMet && smallMet ? 0 : 3;
+        std::printf("%-44s %6d rows %9.2f ms\n", c.label, c.rows, c.best);
+    bool met = true;
+    // Against the bare write of the same rows (for scale), then the absolute goals.
+    printGoal("saveBatch 10,000 lines (ratio, reference)", cases[1].best, cases[0].best, Goal{1.5, 0});
+    printGoal("saveBatch 100 lines (ratio, reference)", cases[3].best, cases[2].best, Goal{1.5, 0});
+    const auto absolute = [&](const char* label, double ms, double limit) {
+        const bool ok = ms < limit;
+        std::printf("%-44s %9.2f ms  goal < %.0f ms  %s\n", label, ms, limit, ok ? "met" : "not met");
+        met = met && ok;
+    };
+    absolute("saveBatch 10,000 lines", cases[1].best, 1000);
+    absolute("saveBatch 100 lines", cases[3].best, 50);
+    absolute("db_open + saveBatch 100 lines", cases[4].best, 20);
+    return met ? 0 : 3;
 }

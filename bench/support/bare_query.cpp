@@ -69,21 +69,81 @@ BareQuery::BareQuery(const Db& db)
 
 BareQuery::~BareQuery()
 {
+    for (auto& [sql, st] : m_liteStatements)
+        sqlite3_finalize(st);
     if (m_lite)
         sqlite3_close(m_lite);
     if (m_pg)
         PQfinish(m_pg);
 }
 
-int BareQuery::run(const QString& sql, const QVariantList& params)
+int BareQuery::step(sqlite3_stmt* st, const QVariantList& params)
 {
-    if (!m_ok)
+    std::vector<QByteArray> values;
+    values.reserve(size_t(params.size()));
+    for (int i = 0; i < params.size(); ++i) {
+        // Numbers go in as numbers, as the program binds them.
+        const QVariant& v = params[i];
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(st, i + 1, v.toDouble());
+        else {
+            values.push_back(textOf(v));
+            sqlite3_bind_text(st, i + 1, values.back().constData(), int(values.back().size()), SQLITE_TRANSIENT);
+        }
+    }
+    const int cols = sqlite3_column_count(st);
+    int rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int c = 0; c < cols; ++c) {
+            const unsigned char* t = sqlite3_column_text(st, c);
+            m_sink += t ? sqlite3_column_bytes(st, c) : 0;
+        }
+        ++rows;
+    }
+    if (rc != SQLITE_DONE)
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_lite));
+    return rc == SQLITE_DONE ? rows : -1;
+}
+
+int BareQuery::read(PGresult* res)
+{
+    const ExecStatusType st = PQresultStatus(res);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        m_error = QString::fromUtf8(PQresultErrorMessage(res));
+        PQclear(res);
         return -1;
+    }
+    const int rows = PQntuples(res);
+    const int cols = PQnfields(res);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            m_sink += PQgetlength(res, r, c) + (PQgetvalue(res, r, c)[0] != 0);
+    PQclear(res);
+    return rows;
+}
+
+namespace {
+
+std::vector<QByteArray> pgValues(const QVariantList& params, std::vector<const char*>* ptrs)
+{
     std::vector<QByteArray> values;
     values.reserve(size_t(params.size()));
     for (const QVariant& v : params)
         values.push_back(textOf(v));
-    int rows = 0;
+    for (const QByteArray& v : values)
+        ptrs->push_back(v.constData());
+    return values;
+}
+
+} // namespace
+
+int BareQuery::run(const QString& sql, const QVariantList& params)
+{
+    if (!m_ok)
+        return -1;
     if (m_lite) {
         sqlite3_stmt* st = nullptr;
         const QByteArray text = sql.toUtf8();
@@ -91,48 +151,47 @@ int BareQuery::run(const QString& sql, const QVariantList& params)
             m_error = QString::fromUtf8(sqlite3_errmsg(m_lite));
             return -1;
         }
-        for (size_t i = 0; i < values.size(); ++i) {
-            // Numbers go in as numbers, as the program binds them.
-            const QVariant& v = params[int(i)];
-            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-                sqlite3_bind_int64(st, int(i) + 1, v.toLongLong());
-            else if (v.typeId() == QMetaType::Double)
-                sqlite3_bind_double(st, int(i) + 1, v.toDouble());
-            else
-                sqlite3_bind_text(st, int(i) + 1, values[i].constData(), int(values[i].size()), SQLITE_STATIC);
-        }
-        const int cols = sqlite3_column_count(st);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            for (int c = 0; c < cols; ++c) {
-                const unsigned char* t = sqlite3_column_text(st, c);
-                m_sink += t ? sqlite3_column_bytes(st, c) : 0;
-            }
-            ++rows;
-        }
-        if (rc != SQLITE_DONE)
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_lite));
+        const int rows = step(st, params);
         sqlite3_finalize(st);
-        return rc == SQLITE_DONE ? rows : -1;
+        return rows;
     }
     std::vector<const char*> ptrs;
-    for (const QByteArray& v : values)
-        ptrs.push_back(v.constData());
-    PGresult* res = PQexecParams(m_pg, numbered(sql).constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr,
-                                 nullptr, 0);
-    const ExecStatusType st = PQresultStatus(res);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-        m_error = QString::fromUtf8(PQresultErrorMessage(res));
-        PQclear(res);
+    const std::vector<QByteArray> values = pgValues(params, &ptrs);
+    return read(PQexecParams(m_pg, numbered(sql).constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr,
+                             nullptr, 0));
+}
+
+int BareQuery::runPrepared(const QString& sql, const QVariantList& params)
+{
+    if (!m_ok)
         return -1;
+    if (m_lite) {
+        auto it = m_liteStatements.find(sql);
+        if (it == m_liteStatements.end()) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v3(m_lite, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+                != SQLITE_OK) {
+                m_error = QString::fromUtf8(sqlite3_errmsg(m_lite));
+                return -1;
+            }
+            it = m_liteStatements.emplace(sql, st).first;
+        }
+        const int rows = step(it->second, params);
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return rows;
     }
-    rows = PQntuples(res);
-    const int cols = PQnfields(res);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            m_sink += PQgetlength(res, r, c) + (PQgetvalue(res, r, c)[0] != 0);
-    PQclear(res);
-    return rows;
+    auto it = m_pgStatements.find(sql);
+    if (it == m_pgStatements.end()) {
+        const QByteArray name = "bare_" + QByteArray::number(qulonglong(m_pgStatements.size()));
+        if (read(PQprepare(m_pg, name.constData(), numbered(sql).constData(), 0, nullptr)) < 0)
+            return -1;
+        it = m_pgStatements.emplace(sql, name).first;
+    }
+    std::vector<const char*> ptrs;
+    const std::vector<QByteArray> values = pgValues(params, &ptrs);
+    return read(PQexecPrepared(m_pg, it->second.constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0));
 }
 
 bool BareQuery::exec(const QString& sql)

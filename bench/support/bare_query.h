@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <QVariantList>
+#include <unordered_map>
 
 class Db;
 struct pg_conn;
+struct pg_result;
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The yardstick of every benchmark: a query run through the engine's own C library
 // (sqlite3 or libpq) on a connection of its own to the database the program has open,
@@ -23,15 +26,23 @@ public:
     // Runs the statement (`?` placeholders, as the program writes them) with the values
     // bound as text; the number of rows read, -1 on failure.
     int run(const QString& sql, const QVariantList& params = {});
+    // The same, with the statement prepared once per text and then only bound and run
+    // again, as the program's writers run theirs.
+    int runPrepared(const QString& sql, const QVariantList& params = {});
     // Runs a statement that returns no rows (BEGIN, COMMIT, ...); false on failure.
     bool exec(const QString& sql);
 
 private:
+    int step(sqlite3_stmt* st, const QVariantList& params);
+    int read(pg_result* res);
+
     bool m_ok = false;
     QString m_error;
     sqlite3* m_lite = nullptr;
     pg_conn* m_pg = nullptr;
     long long m_sink = 0;
+    std::unordered_map<QString, sqlite3_stmt*> m_liteStatements;
+    std::unordered_map<QString, QByteArray> m_pgStatements; // text -> prepared name
 };
 
 // One ratio line: the screen's best time, the bare query's, the ratio and the goal, and

@@ -4,12 +4,14 @@
 #include "data/db.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <xlsxwriter.h>
 
 bool runCases(QList<Case>& cases, int runs, Db& db)
 {
@@ -25,6 +27,10 @@ bool runCases(QList<Case>& cases, int runs, Db& db)
             }
             c.rows = rows;
             c.best = std::min(c.best, ms);
+            if (c.reset && !c.reset()) {
+                std::fprintf(stderr, "%s: reset failed: %s\n", c.label, qPrintable(db.lastError()));
+                return false;
+            }
         }
     }
     return true;
@@ -72,4 +78,31 @@ void preferOffscreen()
 QString benchFolder(const QStringList& arguments, const QTemporaryDir& tmp)
 {
     return arguments.size() > 1 ? arguments.at(1) : tmp.path();
+}
+
+QString writableBenchFolder(const QStringList& arguments, const QTemporaryDir& tmp, const QTemporaryDir& copy)
+{
+    const QString dir = benchFolder(arguments, tmp);
+    QString conpath;
+    if (dir == tmp.path() || !readConpath(dir, &conpath) || !conpath.startsWith(QLatin1Char('S'))
+        || !QFile::exists(dir + QStringLiteral("/PGM.db")))
+        return dir;
+    // A write-ahead log not yet folded into the file holds part of the database.
+    for (const char* name : {"PGM.db", "PGM.db-wal", "CONPATH.txt"}) {
+        const QString from = dir + QLatin1Char('/') + QLatin1String(name);
+        if (QFile::exists(from) && !QFile::copy(from, copy.path() + QLatin1Char('/') + QLatin1String(name))) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(from));
+            return QString();
+        }
+    }
+    return copy.path();
+}
+
+bool writeBenchBook(const QString& path, const std::function<void(lxw_worksheet*)>& fill)
+{
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        return false;
+    fill(workbook_add_worksheet(book, nullptr));
+    return workbook_close(book) == LXW_NO_ERROR;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,17 +11,22 @@
 class Db;
 class QTemporaryDir;
 struct GenOptions;
+struct lxw_worksheet;
 
 // One timed case of a benchmark: what it measures and how to run it once.
 struct Case {
     const char* label;
     std::function<int()> run; // rows, -1 on failure
+    // Untimed, after every run: puts back what a writing case changed, so each run starts
+    // from the same database. False on failure.
+    std::function<bool()> reset = {};
     double best = 1e18;
     int rows = 0;
 };
 
 // Runs the cases in turn, runs times over, so that a busy machine slows each case alike;
-// the best run counts. A failed run is printed with the database's error and gives false.
+// the best run counts. A failed run or reset is printed with the database's error and
+// gives false.
 bool runCases(QList<Case>& cases, int runs, Db& db);
 
 // Runs a query and reads every value of every row as text, as a list would: the number of
@@ -34,3 +41,25 @@ void preferOffscreen();
 
 // The program folder: the first argument, else the temporary folder.
 QString benchFolder(const QStringList& arguments, const QTemporaryDir& tmp);
+
+// The program folder of a benchmark that writes: an embedded database named by the first
+// argument is copied into `copy` (with its CONPATH.txt) and the copy's folder returned, so
+// the shared benchmark database is never written; a server database and a database
+// generated into `tmp` are used as they are. Empty when the copy failed.
+QString writableBenchFolder(const QStringList& arguments, const QTemporaryDir& tmp, const QTemporaryDir& copy);
+
+// Writes a one-sheet workbook whose cells `fill` writes; false when it could not be written.
+bool writeBenchBook(const QString& path, const std::function<void(lxw_worksheet*)>& fill);
+
+// Answers Yes to every question and keeps the last message, so a save runs unattended.
+class YesUi : public Ui {
+public:
+    void message(const QString&, const QString& text) override { last = text; }
+    bool ask(const QString&, const QString&) override { return true; }
+    int execModal(QDialog*) override { return 0; }
+    QString chooseOpenFile(QWidget*, const QString&, const QString&) override { return {}; }
+    bool openFile(const QString&) override { return true; }
+    void beep() override { ++beeps; }
+    QString last;
+    int beeps = 0;
+};

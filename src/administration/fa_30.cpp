@@ -90,7 +90,7 @@ bool FA_30::writeRow(int row, QString* error)
     const QString kind = ms->text(row, 2);
     const QString name = ms->text(row, 3);
     Recordset found;
-    switch (db.query(QStringLiteral("SELECT nam, gbn FROM TB1 WHERE ") + textmatch::eq(db, QStringLiteral("nam")),
+    switch (db.lookup(QStringLiteral("SELECT nam, gbn FROM TB1 WHERE ") + textmatch::eq(db, QStringLiteral("nam")),
                      {name}, &found)) {
     case Found::Failed:
         return false;

@@ -98,7 +98,7 @@ bool FA_40::writeRow(int row, QString* error)
         figures << v;
     }
     Recordset found;
-    switch (db.query(QStringLiteral("SELECT cod FROM TB2 WHERE lev = ? AND ") + textmatch::eq(db, QStringLiteral("cod")),
+    switch (db.lookup(QStringLiteral("SELECT cod FROM TB2 WHERE lev = ? AND ") + textmatch::eq(db, QStringLiteral("cod")),
                      {m_level, cod}, &found)) {
     case Found::Failed:
         return false;

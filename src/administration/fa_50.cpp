@@ -123,6 +123,24 @@ bool FA_50::readItems()
     return true;
 }
 
+Found FA_50::stockSums(Db& db, const QString& location, const QString& date, Recordset* out)
+{
+    // Movements carry the location as the partner table spells it, so the sum compares
+    // that spelling exactly and reads the location's index; a letter-case-blind compare
+    // of the movements themselves would read every movement on a server. A name not on
+    // file is still compared as typed, without letter case.
+    Recordset found;
+    const Found f = db.query(QStringLiteral("SELECT nam FROM TB1 WHERE ") + textmatch::eq(db, QStringLiteral("nam")),
+                             {location}, &found);
+    if (f == Found::Failed)
+        return f;
+    const bool onFile = f == Found::Row;
+    return db.query(QStringLiteral("SELECT cod, SUM(ipt_cnt - cht_cnt) FROM TC1 WHERE ")
+                        + (onFile ? QStringLiteral("grp = ?") : textmatch::eq(db, QStringLiteral("grp")))
+                        + QStringLiteral(" AND dat <= ? GROUP BY cod"),
+                    {onFile ? found.value(0).toString() : location, date}, out);
+}
+
 bool FA_50::readStock()
 {
     m_stock.clear();
@@ -130,10 +148,7 @@ bool FA_50::readStock()
     Recordset rs;
     // One sum per item over the location's movements up to and including the date; a
     // movement dated later is not yet in the stock the count is compared with.
-    const Found f = db.query(QStringLiteral("SELECT cod, SUM(ipt_cnt - cht_cnt) FROM TC1 WHERE ")
-                                 + textmatch::eq(db, QStringLiteral("grp"))
-                                 + QStringLiteral(" AND dat <= ? GROUP BY cod"),
-                             {t_location->currentText(), adjustmentDate()}, &rs);
+    const Found f = stockSums(db, t_location->currentText(), adjustmentDate(), &rs);
     if (f == Found::Failed) {
         m_lookupError = db.lastError();
         return false;

@@ -14,6 +14,10 @@ public:
     explicit FA_50(AppContext& ctx, int level = 0, QWidget* parent = nullptr);
 
     int level() const { return m_level; }
+    // The stock of every item at a location up to and including a date: one row (code,
+    // sum) per code the location's movements carry. The location may be typed in any
+    // letter case.
+    static Found stockSums(Db& db, const QString& location, const QString& date, Recordset* out);
 
 protected:
     bool rowTaken(const Workbook& wb, int sheetRow) const override;

@@ -235,6 +235,38 @@ Found Db::query(const QString& sql, const QVariantList& params, Recordset* out)
             *out = Recordset();
         return Found::Failed;
     }
+    return readRows(q, out);
+}
+
+Found Db::lookup(const QString& sql, const QVariantList& params, Recordset* out)
+{
+    if (params.isEmpty())
+        return query(sql, params, out);
+    QSqlQuery* q = isOpen() ? prepared(sql) : nullptr;
+    if (!q) {
+        if (!isOpen())
+            setError(QStringLiteral("database is not open"));
+        if (out)
+            *out = Recordset();
+        return Found::Failed;
+    }
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params[i]);
+    Found f = Found::Failed;
+    if (q->exec()) {
+        f = readRows(*q, out);
+    } else {
+        setError(q->lastError().text());
+        if (out)
+            *out = Recordset();
+    }
+    // Done with its result: the statement keeps its preparation but holds no lock.
+    q->finish();
+    return f;
+}
+
+Found Db::readRows(QSqlQuery& q, Recordset* out)
+{
     const QSqlRecord rec = q.record();
     QStringList cols;
     cols.reserve(rec.count());
@@ -286,20 +318,10 @@ int Db::exec(const QString& sql, const QVariantList& params)
         const int n = q.numRowsAffected();
         return n < 0 ? 0 : n;
     }
-    auto it = m_prepared.find(sql);
-    if (it == m_prepared.end()) {
-        // A handful of statements repeat (the writers', the imports'); anything past that
-        // is one-off text, so the cache starts over rather than growing with it.
-        if (m_prepared.size() >= 64)
-            m_prepared.clear();
-        auto q = std::make_unique<QSqlQuery>(con());
-        if (!q->prepare(sql)) {
-            setError(q->lastError().text());
-            return -1;
-        }
-        it = m_prepared.emplace(sql, std::move(q)).first;
-    }
-    QSqlQuery& q = *it->second;
+    QSqlQuery* prepared = this->prepared(sql);
+    if (!prepared)
+        return -1;
+    QSqlQuery& q = *prepared;
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
     const bool ok = q.exec();
@@ -309,6 +331,25 @@ int Db::exec(const QString& sql, const QVariantList& params)
     // Done with its result: the statement keeps its preparation but holds no lock.
     q.finish();
     return n < 0 && ok ? 0 : n;
+}
+
+QSqlQuery* Db::prepared(const QString& sql)
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        // A handful of statements repeat (the writers', the imports'); anything past that
+        // is one-off text, so the cache starts over rather than growing with it.
+        if (m_prepared.size() >= 64)
+            m_prepared.clear();
+        auto q = std::make_unique<QSqlQuery>(con());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            setError(q->lastError().text());
+            return nullptr;
+        }
+        it = m_prepared.emplace(sql, std::move(q)).first;
+    }
+    return it->second.get();
 }
 
 bool Db::beginWrite()

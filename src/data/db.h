@@ -43,6 +43,10 @@ public:
 
     // Runs a query into a recordset of the caller's own, telling "no row" from "failed".
     Found query(const QString& sql, const QVariantList& params, Recordset* out = nullptr);
+    // query() for a look-up that a save repeats for every row it writes: the statement is
+    // prepared once per connection, as exec's are, instead of at every call (on a server a
+    // preparation is two more round trips per row).
+    Found lookup(const QString& sql, const QVariantList& params, Recordset* out = nullptr);
     // Runs a statement; the number of rows it changed, or -1 when it failed. A statement
     // with values is prepared once per connection and then only bound and run again, so a
     // save that writes many rows with one statement prepares it once.
@@ -70,6 +74,12 @@ public:
 
 private:
     void setError(const QString& e) { m_lastError = e; }
+    // The statement prepared on the open connection for this text, prepared now when it is
+    // new; nullptr with the error set when it cannot be prepared.
+    QSqlQuery* prepared(const QString& sql);
+    // Reads the rows of a query that ran (all of them, or only whether there is one when
+    // out is null).
+    Found readRows(QSqlQuery& q, Recordset* out);
     // The open connection can still be used: its file is still the one opened, or the
     // server still replies.
     bool answers();

@@ -58,6 +58,27 @@ private slots:
         QCOMPARE(t.db().query("SELECT * FROM TB1", {}), Found::NoRow);
     }
 
+    // A look-up prepared once answers every later call from the rows as they are then,
+    // tells a failure from no row, and holds no lock between calls.
+    void repeatedLookupReadsCurrentRows()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        Db& db = t.db();
+        const QString sql = QStringLiteral("SELECT nam, gbn FROM TB1 WHERE nam = ?");
+        QCOMPARE(db.lookup(sql, {"A1"}), Found::NoRow);
+        t.exec("INSERT INTO TB1 (chk, gbn, nam) VALUES ('A', '매입입고', 'A1')");
+        Recordset r;
+        QCOMPARE(db.lookup(sql, {"A1"}, &r), Found::Row);
+        QCOMPARE(r.text("gbn"), QStringLiteral("매입입고"));
+        auto other = t.another();
+        QCOMPARE(other->exec("UPDATE TB1 SET gbn = ? WHERE nam = ?", {QStringLiteral("매출출고"), "A1"}), 1);
+        QCOMPARE(db.lookup(sql, {"A1"}, &r), Found::Row);
+        QCOMPARE(r.text("gbn"), QStringLiteral("매출출고"));
+        QCOMPARE(db.lookup("SELECT nam FROM NOPE WHERE nam = ?", {"A1"}, &r), Found::Failed);
+        QCOMPARE(r.count(), 0);
+    }
+
     void movementNumbersNeverCollide()
     {
         // Two workstations each save batches; numbers are drawn inside the locked
