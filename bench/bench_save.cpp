@@ -102,7 +102,12 @@ int main(int argc, char** argv)
             return -1;
         return int(w.lastIdx - w.firstIdx + 1);
     };
-    const auto undo = [&] { return db.exec(QStringLiteral("DELETE FROM TC1 WHERE dat = ?"), {kDay}) >= 0; };
+    // After the delete, one read of the highest number passes over the deleted rows' index
+    // entries, as every later save's read of it would, so no case pays that for another.
+    const auto undo = [&] {
+        return db.exec(QStringLiteral("DELETE FROM TC1 WHERE dat = ?"), {kDay}) >= 0
+               && db.query(QStringLiteral("SELECT MAX(idx) FROM TC1"), {}) != Found::Failed;
+    };
     QList<Case> cases = {
         {"bare insert 10,000 rows (C library)", [&] { return bareSave(bare, db.engine(), grp, cst, big); }, undo},
         {"saveBatch 10,000 lines", [&] { return save(big, false); }, undo},
@@ -118,9 +123,10 @@ int main(int argc, char** argv)
     for (const Case& c : cases)
         std::printf("%-44s %6d rows %9.2f ms\n", c.label, c.rows, c.best);
     bool met = true;
-    // Against the bare write of the same rows (for scale), then the absolute goals.
-    printGoal("saveBatch 10,000 lines (ratio, reference)", cases[1].best, cases[0].best, Goal{1.5, 0});
-    printGoal("saveBatch 100 lines (ratio, reference)", cases[3].best, cases[2].best, Goal{1.5, 0});
+    // The bare write of the same rows gives the scale; the goals are absolute.
+    for (int i : {1, 3})
+        std::printf("%-44s %9.2f ms vs bare %9.2f ms  %6.2fx\n", cases[i].label, cases[i].best, cases[i - 1].best,
+                    cases[i].best / cases[i - 1].best);
     const auto absolute = [&](const char* label, double ms, double limit) {
         const bool ok = ms < limit;
         std::printf("%-44s %9.2f ms  goal < %.0f ms  %s\n", label, ms, limit, ok ? "met" : "not met");
