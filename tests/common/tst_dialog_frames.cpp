@@ -1,7 +1,6 @@
 #include "common/entry_dialog.h"
 #include "common/grid.h"
 #include "common/import_form.h"
-#include "common/pickers.h"
 #include "common/refreshable.h"
 #include "common/text.h"
 #include "common/workbook_reader.h"
@@ -327,18 +326,10 @@ private slots:
         QTest::keyClick(d->t_dat, Qt::Key_Return);
         QCOMPARE(d->focusWidget(), d->t_cst);
         // Enter searches with the cleaned text; the user takes the first row offered.
-        auto chooseFirst = [](QDialog* picker) {
-            static_cast<PickerWindow*>(picker)->handBack();
-            return int(QDialog::Accepted);
-        };
-        d->t_cst->setText(QStringLiteral("'su"));
-        m_db->ui().modalDrivers << chooseFirst;
-        QTest::keyClick(d->t_cst, Qt::Key_Return);
+        pickFirst(m_db->ui(), d->t_cst, QStringLiteral("'su"));
         QCOMPARE(d->t_cst->text(), QStringLiteral("Sup"));
         QCOMPARE(d->focusWidget(), d->t_ser);
-        d->t_ser->setText(QStringLiteral("m1"));
-        m_db->ui().modalDrivers << chooseFirst;
-        QTest::keyClick(d->t_ser, Qt::Key_Return);
+        pickFirst(m_db->ui(), d->t_ser, QStringLiteral("m1"));
         QCOMPARE(d->t_cod->text(), QStringLiteral("M1"));
         QCOMPARE(d->t_nam->text(), QStringLiteral("볼트 M8"));
         QCOMPARE(d->focusWidget(), d->t_cnt);

@@ -3,7 +3,6 @@
 #include "common/grid.h"
 #include "common/list_form.h"
 #include "common/movement_list.h"
-#include "common/pickers.h"
 #include "data/recordset.h"
 #include "shell/form_catalog_setup.h"
 #include "form_helpers.h"
@@ -21,13 +20,6 @@ namespace {
 
 const QString kHome = QStringLiteral("본사창고");
 const QString kSecond = QStringLiteral("제2창고");
-
-// The user takes the first row the picker offers.
-int chooseFirst(QDialog* picker)
-{
-    static_cast<PickerWindow*>(picker)->handBack();
-    return int(QDialog::Accepted);
-}
 
 } // namespace
 
@@ -86,9 +78,7 @@ private:
     static void typeLine(ScriptedUi& ui, EntryDialog& d, const QString& search, const QString& cnt,
                          const QString& mon = {})
     {
-        d.t_ser->setText(search);
-        ui.modalDrivers << chooseFirst;
-        QTest::keyClick(d.t_ser, Qt::Key_Return);
+        pickFirst(ui, d.t_ser, search);
         d.t_cnt->setText(cnt);
         QTest::keyClick(d.t_cnt, Qt::Key_Return);
         if (!mon.isEmpty())
@@ -96,13 +86,6 @@ private:
         QTest::keyClick(d.t_mon, Qt::Key_Return);
         d.t_big->setText(search + QStringLiteral(" 출고"));
         QTest::keyClick(d.t_big, Qt::Key_Return);
-    }
-
-    static void choosePartner(ScriptedUi& ui, EntryDialog& d, const QString& search)
-    {
-        d.t_cst->setText(search);
-        ui.modalDrivers << chooseFirst;
-        QTest::keyClick(d.t_cst, Qt::Key_Return);
     }
 
     QStringList movements()
@@ -141,7 +124,7 @@ private slots:
         QVERIFY(d);
         QCOMPARE(d->t_chk->text(), QStringLiteral("add"));
         d->t_dat->setText(QStringLiteral("2024-03-05"));
-        choosePartner(ui(), *d, QStringLiteral("제2"));
+        pickFirst(ui(), d->t_cst, QStringLiteral("제2"));
         QCOMPARE(d->t_cst->text(), kSecond);
         typeLine(ui(), *d, QStringLiteral("P1"), QStringLiteral("4"));
         typeLine(ui(), *d, QStringLiteral("P2"), QStringLiteral("1"));
@@ -185,11 +168,11 @@ private slots:
         EntryDialog* d = openEntry(*fd11);
         QVERIFY(d);
         d->t_dat->setText(QStringLiteral("2024-03-05"));
-        choosePartner(ui(), *d, kSecond);
+        pickFirst(ui(), d->t_cst, kSecond);
         typeLine(ui(), *d, QStringLiteral("P1"), QStringLiteral("4"), QStringLiteral("3500"));
         d->cmd_chk->click();
         d->t_dat->setText(QStringLiteral("2024-03-06"));
-        choosePartner(ui(), *d, QStringLiteral("고객"));
+        pickFirst(ui(), d->t_cst, QStringLiteral("고객"));
         QCOMPARE(d->t_cst->text(), QStringLiteral("고객사"));
         // The last issue's price is proposed now (the item's own is 0), whatever the
         // location or kind of that issue.

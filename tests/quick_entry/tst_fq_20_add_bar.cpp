@@ -1,5 +1,4 @@
 #include "common/grid.h"
-#include "common/pickers.h"
 #include "quick_entry/fq_20_add_bar.h"
 #include "form_helpers.h"
 #include "quick_entry_seed.h"
@@ -341,13 +340,8 @@ private slots:
     void partnerPicker()
     {
         FQ_20_add_bar* f = open();
-        m_db->ui().modalDrivers << [](QDialog* d) {
-            static_cast<PickerWindow*>(d)->handBack();
-            return 1;
-        };
         f->t_cst->setFocus();
-        f->t_cst->setText(QStringLiteral("공급'"));
-        QTest::keyClick(f->t_cst, Qt::Key_Return);
+        pickFirst(m_db->ui(), f->t_cst, QStringLiteral("공급'"));
         QCOMPARE(f->t_cst->text(), QStringLiteral("공급사"));
         QCOMPARE(QApplication::focusWidget(), f->t_ser);
     }

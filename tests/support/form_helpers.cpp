@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/grid.h"
+#include "common/pickers.h"
 #include "common/ui.h"
 #include "scripted_ui.h"
 
@@ -77,4 +78,17 @@ void clickRefused(ScriptedUi& ui, QWidget* form, const QString& button)
     b->click();
     QCOMPARE(ui.last(), QStringLiteral("프로그램에서 승인할 수 없는 사용자입니다!"));
     QVERIFY(ui.shownModal.isEmpty());
+}
+
+int chooseFirst(QDialog* picker)
+{
+    static_cast<PickerWindow*>(picker)->handBack();
+    return int(QDialog::Accepted);
+}
+
+void pickFirst(ScriptedUi& ui, QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    ui.modalDrivers << chooseFirst;
+    QTest::keyClick(box, Qt::Key_Return);
 }

@@ -9,6 +9,8 @@
 
 class Grid;
 class QComboBox;
+class QDialog;
+class QLineEdit;
 class ScriptedUi;
 
 // Small helpers the widget tests share for reading and driving forms.
@@ -51,6 +53,12 @@ D* showDialog(D* d, const QString& location = QString(), const QString& mode = Q
     showDialogFrame(d, location, mode, opener);
     return d;
 }
+
+// A modal driver for a picker window: the user takes the row it offers first.
+int chooseFirst(QDialog* picker);
+// Types text into a search box and presses Enter there, taking the first row of the
+// picker that opens.
+void pickFirst(ScriptedUi& ui, QLineEdit* box, const QString& text);
 
 // Clicks the named tool button of a list as an account without the right and checks the
 // refusal: the message, and no dialog shown.
