@@ -17,6 +17,8 @@
 #include <QSqlRecord>
 #include <QSqlDriver>
 #include <QStringDecoder>
+#include <charconv>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
@@ -613,6 +615,97 @@ private:
     QStringDecoder m_decoder{QStringDecoder::Utf8};
 };
 
+// The rows of a server result read through libpq on the connection Qt opened. Each
+// value comes as the driver would give it: whole and decimal numbers as numbers, a
+// truth value as "true"/"false", everything else as its text.
+class PgRows {
+public:
+    explicit PgRows(const pg_result* res)
+        : m_res(res), m_rows(PQntuples(res)), m_cols(PQnfields(res)), m_kinds(m_cols), m_texts(m_cols)
+    {
+        for (int c = 0; c < m_cols; ++c) {
+            switch (PQftype(res, c)) {
+            case 20: // int8
+            case 21: // int2
+            case 23: // int4
+            case 26: // oid
+                m_kinds[c] = Kind::Whole;
+                break;
+            case 700: // float4
+            case 701: // float8
+            case 1700: // numeric
+                m_kinds[c] = Kind::Real;
+                break;
+            case 16: // bool
+                m_kinds[c] = Kind::Truth;
+                break;
+            default:
+                m_kinds[c] = Kind::Text;
+                break;
+            }
+        }
+    }
+    int cols() const { return m_cols; }
+    QString name(int c) const { return QString::fromUtf8(PQfname(m_res, c)); }
+    bool next() { return ++m_row < m_rows; }
+    bool failed() const { return false; }
+    CellValue value(int c)
+    {
+        CellValue out;
+        if (PQgetisnull(m_res, m_row, c))
+            return out;
+        const char* bytes = PQgetvalue(m_res, m_row, c);
+        const int size = PQgetlength(m_res, m_row, c);
+        switch (m_kinds[c]) {
+        case Kind::Whole: {
+            qint64 n = 0;
+            const auto r = std::from_chars(bytes, bytes + size, n);
+            if (r.ec == std::errc() && r.ptr == bytes + size) {
+                out.kind = CellValue::Whole;
+                out.whole = n;
+                return out;
+            }
+            break;
+        }
+        case Kind::Real: {
+            double d = 0;
+            const auto r = std::from_chars(bytes, bytes + size, d);
+            if (r.ec == std::errc() && r.ptr == bytes + size) {
+                out.kind = CellValue::Real;
+                out.real = d;
+                return out;
+            }
+            break; // "NaN", "Infinity": shown as the server writes them
+        }
+        case Kind::Truth:
+            out.kind = CellValue::Text;
+            out.text = size > 0 && bytes[0] == 't' ? u"true" : u"false";
+            return out;
+        case Kind::Text:
+            break;
+        }
+        QString& buf = m_texts[c];
+        if (buf.size() < size)
+            buf.resize(size);
+        m_decoder.resetState();
+        QChar* const first = buf.data();
+        const QChar* const last = m_decoder.appendToBuffer(first, QByteArrayView(bytes, size));
+        out.kind = CellValue::Text;
+        out.text = QStringView(first, last - first);
+        return out;
+    }
+
+private:
+    enum class Kind { Text, Whole, Real, Truth };
+    const pg_result* m_res;
+    int m_row = -1;
+    int m_rows;
+    int m_cols;
+    std::vector<Kind> m_kinds;
+    QList<QString> m_texts;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+};
+
 } // namespace
 
 int GridModel::fill(QSqlQuery& q, const GridGroups* groups)
@@ -624,6 +717,12 @@ int GridModel::fill(QSqlQuery& q, const GridGroups* groups)
 int GridModel::fill(sqlite3_stmt* statement, const GridGroups* groups)
 {
     SqliteRows rows(statement);
+    return fillRows(rows, groups);
+}
+
+int GridModel::fill(const pg_result* result, const GridGroups* groups)
+{
+    PgRows rows(result);
     return fillRows(rows, groups);
 }
 
@@ -1125,6 +1224,96 @@ bool bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     }
 }
 
+// The server connection under the Qt connection; null when there is none.
+pg_conn* postgresHandle(const Db& db)
+{
+    const QVariant h = db.con().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<pg_conn* const*>(h.constData());
+}
+
+// "?" placeholders as the server numbers them ($1, $2, ...); quoted texts and names are
+// passed over.
+QByteArray numberedPlaceholders(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    QChar quote;
+    for (const QChar ch : sql) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            out += ch;
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+            out += ch;
+        } else if (ch == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++n);
+        } else {
+            out += ch;
+        }
+    }
+    return out.toUtf8();
+}
+
+// A value as the text the server reads it from; a null value or null text is NULL.
+bool serverText(const QVariant& v, QByteArray* text)
+{
+    const int type = v.metaType().id();
+    if (!v.isValid() || v.isNull() || (type == QMetaType::QString && v.toString().isNull()))
+        return false;
+    switch (type) {
+    case QMetaType::Bool:
+        *text = v.toBool() ? "true" : "false";
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        *text = QByteArray::number(v.toDouble(), 'g', 17);
+        break;
+    default:
+        *text = v.toString().toUtf8();
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+int Grid::fillFromPostgres(pg_conn* handle, const QString& sql, const QVariantList& params, const GridGroups* groups)
+{
+    pg_result* res = nullptr;
+    if (params.isEmpty()) {
+        // A statement without values runs as it stands, as the driver runs it.
+        res = PQexec(handle, sql.toUtf8().constData());
+    } else {
+        QList<QByteArray> texts(params.size());
+        std::vector<const char*> values(size_t(params.size()), nullptr);
+        for (int i = 0; i < params.size(); ++i)
+            if (serverText(params[i], &texts[i]))
+                values[size_t(i)] = texts[i].constData();
+        res = PQexecParams(handle, numberedPlaceholders(sql).constData(), int(params.size()), nullptr,
+                           values.data(), nullptr, nullptr, 0);
+    }
+    int n = -1;
+    switch (PQresultStatus(res)) {
+    case PGRES_TUPLES_OK:
+        n = m_model->fill(res, groups);
+        break;
+    case PGRES_COMMAND_OK:
+        m_lastError = QStringLiteral("no result set");
+        break;
+    default:
+        m_lastError = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(handle)).trimmed();
+        break;
+    }
+    PQclear(res);
+    return n;
+}
+
+namespace {
+
 } // namespace
 
 int Grid::fillFromSqlite(sqlite3* handle, const QString& sql, const QVariantList& params, const GridGroups* groups)
@@ -1154,8 +1343,12 @@ int Grid::fillFromQuery(Db& db, const QString& sql, const QVariantList& params, 
 {
     m_lastError.clear();
     int n = -1;
-    if (sqlite3* handle = db.engine() == Engine::Sqlite ? sqliteHandle(db) : nullptr) {
-        n = fillFromSqlite(handle, sql, params, groups);
+    sqlite3* lite = db.engine() == Engine::Sqlite ? sqliteHandle(db) : nullptr;
+    pg_conn* server = db.engine() == Engine::Postgres ? postgresHandle(db) : nullptr;
+    if (lite) {
+        n = fillFromSqlite(lite, sql, params, groups);
+    } else if (server) {
+        n = fillFromPostgres(server, sql, params, groups);
     } else {
         QSqlQuery q(db.con());
         q.setForwardOnly(true);

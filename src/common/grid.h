@@ -15,6 +15,8 @@
 class Db;
 class GridModel;
 class QSqlQuery;
+struct pg_conn;
+struct pg_result;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -118,6 +120,7 @@ protected:
 
 private:
     int fillFromSqlite(sqlite3* handle, const QString& sql, const QVariantList& params, const GridGroups* groups);
+    int fillFromPostgres(pg_conn* handle, const QString& sql, const QVariantList& params, const GridGroups* groups);
     // Puts the stored widths, heights and hidden rows/columns on the headers again
     // (a model reset gives every section its default size back).
     void applyColumns();
@@ -188,6 +191,8 @@ public:
     int fill(QSqlQuery& query, const GridGroups* groups = nullptr);
     // The same from a prepared statement of the embedded database, stepped to its end.
     int fill(sqlite3_stmt* statement, const GridGroups* groups = nullptr);
+    // The same from a server result, read whole.
+    int fill(const pg_result* result, const GridGroups* groups = nullptr);
 
     int colWidth(int col) const;
     void setColWidth(int col, int twips);

@@ -393,17 +393,20 @@ private slots:
         QVERIFY(!g.lastError().isEmpty());
     }
 
-    // The embedded database is read through its own library rather than Qt's driver; every
+    // Both engines are read through their own libraries rather than Qt's driver; every
     // kind of value and bound value must come out as the driver gives it.
-    void embeddedReadMatchesTheDriver()
+    void libraryReadMatchesTheDriver()
     {
         TestDb t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
-        if (TestDb::postgres())
-            QSKIP("the server is read through the driver");
-        const QString sql = QStringLiteral("SELECT ? AS a, ? IS NULL AS b, ? AS c, ? AS d, ? AS e, 1e20 AS f, -0.5 AS g,"
-                                           " 0.1 + 0.2 AS h, 'x가' AS i, '' AS j, NULL AS k, 9007199254740993 AS l,"
-                                           " CAST('bl' AS BLOB) AS m, 3.0 AS n");
+        const QString sql = TestDb::postgres()
+            ? QStringLiteral("SELECT ?::text AS a, ?::text IS NULL AS b, ?::float8 AS c, ?::bigint AS d, ?::text AS e,"
+                             " 1e20::float8 AS f, -0.5::float8 AS g, 0.1::float8 + 0.2::float8 AS h, 'x가' AS i,"
+                             " '' AS j, NULL AS k, 9007199254740993 AS l, 12.50::numeric AS m, 3::int2 AS n,"
+                             " 'NaN'::float8 AS o, 'what?' AS p")
+            : QStringLiteral("SELECT ? AS a, ? IS NULL AS b, ? AS c, ? AS d, ? AS e, 1e20 AS f, -0.5 AS g,"
+                             " 0.1 + 0.2 AS h, 'x가' AS i, '' AS j, NULL AS k, 9007199254740993 AS l,"
+                             " CAST('bl' AS BLOB) AS m, 3.0 AS n, 'what?' AS p");
         const QVariantList params{QStringLiteral("가'b"), QString(), 2.5, qint64(-7), QVariant()};
         Grid g;
         QCOMPARE(g.fillFromQuery(t.db(), sql, params), 1);
@@ -418,10 +421,15 @@ private slots:
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < driver.cols(); ++c)
                 QCOMPARE(g.text(r, c), driver.text(r, c));
-        QCOMPARE(g.text(1, 1), QStringLiteral("1"));
+        QCOMPARE(g.text(1, 0), QStringLiteral("가'b"));
+        QCOMPARE(g.text(1, 1), TestDb::postgres() ? QStringLiteral("true") : QStringLiteral("1"));
 
-        QCOMPARE(g.fillFromQuery(t.db(), QStringLiteral("SELECT 1 FROM nowhere"), {}), -1);
-        QVERIFY(g.lastError().contains(QStringLiteral("nowhere")));
+        for (const QVariantList& values : {QVariantList{}, QVariantList{1}}) {
+            const QString bad = values.isEmpty() ? QStringLiteral("SELECT 1 FROM nowhere")
+                                                 : QStringLiteral("SELECT 1 FROM nowhere WHERE 1 = ?");
+            QCOMPARE(g.fillFromQuery(t.db(), bad, values), -1);
+            QVERIFY2(g.lastError().contains(QStringLiteral("nowhere")), qPrintable(g.lastError()));
+        }
     }
 };
 
