@@ -129,8 +129,12 @@ int StockCrossTab::fillList()
         ms->setRows(r + 1);
         for (int k = 0; k < 5; ++k)
             ms->setText(r, k + 1, item[k == 0 ? 1 : (k == 1 ? 0 : k)].toString());
-        const QString price = fmtNum(item[5].toDouble(), dotMon);
-        const QString target = fmtNum(item[6].toDouble(), dotCnt);
+        // A figure as shown is its value rounded to the shown places: no need to read the
+        // text back.
+        const double priceShown = roundHalfAway(item[5].toDouble(), dotMon);
+        const double targetShown = roundHalfAway(item[6].toDouble(), dotCnt);
+        const QString price = fmtNum(priceShown, dotMon);
+        const QString target = fmtNum(targetShown, dotCnt);
         ms->setText(r, 6, price);
         ms->setText(r, 7, target);
         // What the grid shows adds up: the total is the sum of the cells as shown, value
@@ -142,16 +146,15 @@ int StockCrossTab::fillList()
                 ms->setText(r, kFirstLocation + i, QStringLiteral("0"));
                 continue;
             }
-            const QString cell = fmtNum(s.value[i], dotCnt);
-            ms->setText(r, kFirstLocation + i, cell);
-            shown += parseNum(cell, nullptr);
+            const double cell = roundHalfAway(s.value[i], dotCnt);
+            ms->setText(r, kFirstLocation + i, fmtNum(cell, dotCnt));
+            shown += cell;
             exact += s.value[i];
         }
-        const QString total = fmtNum(shown, dotCnt);
-        ms->setText(r, 8, total);
-        const double totalShown = parseNum(total, nullptr);
-        ms->setText(r, 9, fmtNum(totalShown * parseNum(price, nullptr), dotMon));
-        ms->setText(r, 10, fmtNum(totalShown - parseNum(target, nullptr), dotCnt));
+        const double totalShown = roundHalfAway(shown, dotCnt);
+        ms->setText(r, 8, fmtNum(totalShown, dotCnt));
+        ms->setText(r, 9, fmtNum(totalShown * priceShown, dotMon));
+        ms->setText(r, 10, fmtNum(totalShown - targetShown, dotCnt));
         ms->setText(r, cols - 1, item[7].toString());
         m_hide.push_back(shortOnly && !isShort(exact - item[6].toDouble()));
     }
