@@ -37,13 +37,6 @@ const QString kBareSum = QStringLiteral(
     "SELECT z.cod, z.grp, SUM(z.ipt_cnt - z.cht_cnt) FROM TC1 z JOIN TB2 p ON p.cod = z.cod"
     " WHERE p.lev = ? AND z.dat <= ? GROUP BY z.cod, z.grp");
 
-// The goal every screen shares: large results within 1.5x of the bare read of the same
-// rows, small ones within 15 ms of it.
-Goal screenGoal(int rows)
-{
-    return rows >= 10000 ? Goal{1.5, 0} : Goal{0, 15};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -54,23 +47,15 @@ int main(int argc, char** argv)
     const QString dir = benchFolder(app.arguments(), tmp);
     DesktopUi ui;
     AppContext ctx(dir, &ui);
-    ctx.cfg_dot_cnt = 2;
-    ctx.cfg_dot_mon = 2;
-    ctx.usr_grp = QStringLiteral("통합관리");
-    ctx.usr_right = QStringLiteral("11111");
-    ctx.usr_nam = QStringLiteral("chief");
+    benchAdministrator(ctx);
     Db& db = ctx.db();
     GenOptions opt;
     if (!openBenchDb(db, opt))
         return 1;
 
-    Recordset r;
-    if (db.query(QStringLiteral("SELECT usr FROM TC1 GROUP BY usr ORDER BY COUNT(*) DESC, usr LIMIT 1"), {}, &r)
-        != Found::Row) {
-        std::fprintf(stderr, "no movements: %s\n", qPrintable(db.lastError()));
+    const QString usr = busiest(db, "usr");
+    if (usr.isEmpty())
         return 1;
-    }
-    const QString usr = r.text(QStringLiteral("usr"));
     const int lastYear = opt.firstYear + opt.years - 1;
     const QDate refDate(lastYear, 12, 31);
     const QString ref = refDate.toString(QStringLiteral("yyyy-MM-dd"));

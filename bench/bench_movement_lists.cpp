@@ -75,23 +75,15 @@ int main(int argc, char** argv)
     const QString dir = benchFolder(app.arguments(), tmp);
     DesktopUi ui;
     AppContext ctx(dir, &ui);
-    ctx.cfg_dot_cnt = 2;
-    ctx.cfg_dot_mon = 2;
-    ctx.usr_grp = QStringLiteral("통합관리");
-    ctx.usr_right = QStringLiteral("11111");
-    ctx.usr_nam = QStringLiteral("chief");
+    benchAdministrator(ctx);
     Db& db = ctx.db();
     GenOptions opt;
     if (!openBenchDb(db, opt))
         return 1;
 
-    Recordset r;
-    if (db.query(QStringLiteral("SELECT grp FROM TC1 GROUP BY grp ORDER BY COUNT(*) DESC LIMIT 1"), {}, &r)
-        != Found::Row) {
-        std::fprintf(stderr, "no movements: %s\n", qPrintable(db.lastError()));
+    const QString grp = busiest(db, "grp");
+    if (grp.isEmpty())
         return 1;
-    }
-    const QString grp = r.text(QStringLiteral("grp"));
     const int lastYear = opt.firstYear + opt.years - 1;
     const QDate monthFrom(lastYear, 6, 1);
     const QDate monthTo(lastYear, 6, 30);

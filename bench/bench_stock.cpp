@@ -54,13 +54,6 @@ const QString kLedgerOpening =
 const QString kLedgerPeriod = QStringLiteral("SELECT idx, gbn, dat, cst, chk, ipt_cnt, ipt_tot, cht_cnt, cht_tot, big FROM TC1"
                                              " WHERE grp = ? AND cod = ? AND dat >= ? AND dat <= ? ORDER BY dat, idx");
 
-// The goal every screen shares: large results within 1.5x of the bare read of the same
-// rows, small ones within 15 ms of it.
-Goal screenGoal(int rows)
-{
-    return rows >= 10000 ? Goal{1.5, 0} : Goal{0, 15};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,23 +64,16 @@ int main(int argc, char** argv)
     const QString dir = benchFolder(app.arguments(), tmp);
     DesktopUi ui;
     AppContext ctx(dir, &ui);
-    ctx.cfg_dot_cnt = 2;
-    ctx.cfg_dot_mon = 2;
-    ctx.usr_grp = QStringLiteral("통합관리");
-    ctx.usr_right = QStringLiteral("11111");
-    ctx.usr_nam = QStringLiteral("chief");
+    benchAdministrator(ctx);
     Db& db = ctx.db();
     GenOptions opt;
     if (!openBenchDb(db, opt))
         return 1;
 
     Recordset r;
-    if (db.query(QStringLiteral("SELECT grp FROM TC1 GROUP BY grp ORDER BY COUNT(*) DESC, grp LIMIT 1"), {}, &r)
-        != Found::Row) {
-        std::fprintf(stderr, "no movements: %s\n", qPrintable(db.lastError()));
+    const QString grp = busiest(db, "grp");
+    if (grp.isEmpty())
         return 1;
-    }
-    const QString grp = r.text(QStringLiteral("grp"));
     // The busiest item, at the location where it moves most.
     Recordset busy;
     if (db.query(QStringLiteral("SELECT cod FROM TC1 GROUP BY cod ORDER BY COUNT(*) DESC, cod LIMIT 1"), {}, &busy)

@@ -215,3 +215,8 @@ bool printGoal(const char* label, double screenMs, double bareMs, Goal goal)
                 met ? "met" : "not met");
     return met;
 }
+
+Goal screenGoal(int rows)
+{
+    return rows >= 10000 ? Goal{1.5, 0} : Goal{0, 15};
+}

@@ -53,3 +53,7 @@ struct Goal {
     double plusMs = 0; // used when ratio is 0
 };
 bool printGoal(const char* label, double screenMs, double bareMs, Goal goal);
+
+// The goal every screen shares: large results (10,000 rows or more) within 1.5x of the bare
+// read of the same rows, small ones within 15 ms of it.
+Goal screenGoal(int rows);

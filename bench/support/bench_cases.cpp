@@ -1,7 +1,9 @@
 #include "bench_cases.h"
 
 #include "bench_db.h"
+#include "common/app_context.h"
 #include "data/db.h"
+#include "data/recordset.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -105,4 +107,25 @@ bool writeBenchBook(const QString& path, const std::function<void(lxw_worksheet*
         return false;
     fill(workbook_add_worksheet(book, nullptr));
     return workbook_close(book) == LXW_NO_ERROR;
+}
+
+void benchAdministrator(AppContext& ctx)
+{
+    ctx.cfg_dot_cnt = 2;
+    ctx.cfg_dot_mon = 2;
+    ctx.usr_grp = QStringLiteral("통합관리");
+    ctx.usr_right = QStringLiteral("11111");
+    ctx.usr_nam = QStringLiteral("chief");
+}
+
+QString busiest(Db& db, const char* col)
+{
+    const QString c = QString::fromLatin1(col);
+    Recordset r;
+    if (db.query(QStringLiteral("SELECT %1 FROM TC1 GROUP BY %1 ORDER BY COUNT(*) DESC, %1 LIMIT 1").arg(c), {}, &r)
+        != Found::Row) {
+        std::fprintf(stderr, "no movements: %s\n", qPrintable(db.lastError()));
+        return QString();
+    }
+    return r.text(c);
 }

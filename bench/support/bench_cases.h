@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <functional>
 
+class AppContext;
 class Db;
 class QTemporaryDir;
 struct GenOptions;
@@ -63,3 +64,11 @@ public:
     QString last;
     int beeps = 0;
 };
+
+// Gives the context the settings and account every screen benchmark runs under: two
+// decimal places for quantities and money, the administrator with every right.
+void benchAdministrator(AppContext& ctx);
+
+// The value of TC1's column `col` that has the most movements (ties by the value), or an
+// empty text with the reason printed.
+QString busiest(Db& db, const char* col);
