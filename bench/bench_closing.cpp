@@ -62,10 +62,8 @@ int main(int argc, char** argv)
     const int closed = r.value(0).toInt();
 
     BareQuery bare(db);
-    if (!bare.ok()) {
-        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bare.error()));
+    if (!bareReady(bare))
         return 1;
-    }
     // Opens the movements again; on a server the old row versions are cleared too, so
     // every run updates a table of the same shape.
     const auto reopen = [&] {

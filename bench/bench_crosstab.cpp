@@ -83,10 +83,8 @@ int main(int argc, char** argv)
     }
 
     BareQuery bareDb(db);
-    if (!bareDb.ok()) {
-        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bareDb.error()));
+    if (!bareReady(bareDb))
         return 1;
-    }
     // The lists' own queries and values, as a refresh with no category and no search binds
     // them: the sums per item and location, and the items they are pivoted onto.
     materials.ms_list();

@@ -156,10 +156,8 @@ int main(int argc, char** argv)
     };
 
     BareQuery bareDb(db);
-    if (!bareDb.ok()) {
-        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bareDb.error()));
+    if (!bareReady(bareDb))
         return 1;
-    }
     const auto cRun = [&] {
         Stopwatch sw;
         return sw.stop(bareDb.run(kSql, {kRows}) == kRows);

@@ -109,11 +109,7 @@ int main(int argc, char** argv)
         return 1;
     YesUi ui;
     AppContext ctx(dir, &ui);
-    ctx.usr_nam = QStringLiteral("chief");
-    ctx.usr_grp = QStringLiteral("통합관리");
-    ctx.usr_right = QStringLiteral("11111");
-    ctx.cfg_dot_cnt = 2;
-    ctx.cfg_dot_mon = 2;
+    benchAdministrator(ctx);
     Db& db = ctx.db();
     GenOptions opt;
     if (!openBenchDb(db, opt))
@@ -144,10 +140,8 @@ int main(int argc, char** argv)
         return 1;
     }
     BareQuery bare(db);
-    if (!bare.ok()) {
-        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bare.error()));
+    if (!bareReady(bare))
         return 1;
-    }
 
     FA_30 partners(ctx);
     FA_40 materials(ctx);

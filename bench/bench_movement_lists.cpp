@@ -105,10 +105,8 @@ int main(int argc, char** argv)
     const QString any = QStringLiteral("%%");
     const QString empty = db.engine() == Engine::Postgres ? QStringLiteral("NULL") : QStringLiteral("''");
     BareQuery bareDb(db);
-    if (!bareDb.ok()) {
-        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bareDb.error()));
+    if (!bareReady(bareDb))
         return 1;
-    }
 
     QList<Case> cases = {
         {"FC_10 bare query, one month (C library)", [&] { return bareDb.run(bare("ipt"), {grp, in, text(monthFrom), text(monthTo)}); }},

@@ -77,10 +77,8 @@ int main(int argc, char** argv)
     NoTarget target;
     const QString kPicker = POP02_pdt::searchSql(db);
     BareQuery bareDb(db);
-    if (!bareDb.ok()) {
-        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bareDb.error()));
+    if (!bareReady(bareDb))
         return 1;
-    }
     const QString narrowText = benchMaterial(0).left(5);
 
     QList<Case> cases = {

@@ -118,10 +118,8 @@ int main(int argc, char** argv)
     const bool agree = ok && mine == reference;
 
     BareQuery bareDb(db);
-    if (!bareDb.ok()) {
-        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bareDb.error()));
+    if (!bareReady(bareDb))
         return 1;
-    }
     QList<Case> cases = {
         {"bare requirement query (C library)", [&] { return bareDb.run(req.sql, req.params); }},
         {"bare sum per item at one location (reference)", [&] {

@@ -85,10 +85,8 @@ int main(int argc, char** argv)
     if (!openBenchDb(db, opt))
         return 1;
     BareQuery bare(db);
-    if (!bare.ok()) {
-        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bare.error()));
+    if (!bareReady(bare))
         return 1;
-    }
     const QString grp = benchLocation(0);
     const QString cst = benchPartner(0);
     const QVector<MovementLine> big = lines(10000, opt.materials);

@@ -117,10 +117,8 @@ int main(int argc, char** argv)
     };
 
     BareQuery bareDb(db);
-    if (!bareDb.ok()) {
-        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bareDb.error()));
+    if (!bareReady(bareDb))
         return 1;
-    }
     // The list's own query and values, as a refresh with no category and no search binds them.
     materials.ms_list();
     const QString listSql = materials.Text1->toPlainText();

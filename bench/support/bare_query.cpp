@@ -220,3 +220,10 @@ Goal screenGoal(int rows)
 {
     return rows >= 10000 ? Goal{1.5, 0} : Goal{0, 15};
 }
+
+bool bareReady(const BareQuery& bare)
+{
+    if (!bare.ok())
+        std::fprintf(stderr, "C library connection: %s\n", qPrintable(bare.error()));
+    return bare.ok();
+}

@@ -45,6 +45,9 @@ private:
     std::unordered_map<QString, QByteArray> m_pgStatements; // text -> prepared name
 };
 
+// Whether the C-library connection opened; prints why not.
+bool bareReady(const BareQuery& bare);
+
 // One ratio line: the screen's best time, the bare query's, the ratio and the goal, and
 // "met" or "not met". A goal is a ratio (screen <= limit x bare) or, with plusMs, a
 // margin (screen <= bare + plusMs). Returns whether the goal was met.

@@ -514,6 +514,28 @@ struct CellValue {
     }
 };
 
+// The UTF-8 texts of a result row turned into views, one reused buffer per column.
+class Utf8Cells {
+public:
+    explicit Utf8Cells(int cols) : m_buffers(cols) {}
+    // Valid until the column's next text.
+    QStringView decode(int col, const char* bytes, int size)
+    {
+        // UTF-8 never takes fewer bytes than UTF-16 takes units.
+        QString& buf = m_buffers[col];
+        if (buf.size() < size)
+            buf.resize(size);
+        m_decoder.resetState();
+        QChar* const first = buf.data();
+        const QChar* const last = m_decoder.appendToBuffer(first, QByteArrayView(bytes, size));
+        return QStringView(first, last - first);
+    }
+
+private:
+    QList<QString> m_buffers;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+};
+
 // The rows of a query run through Qt's driver.
 class QtRows {
 public:
@@ -595,15 +617,8 @@ public:
         }
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_st, c));
         const int size = sqlite3_column_bytes(m_st, c);
-        // UTF-8 never takes fewer bytes than UTF-16 takes units.
-        QString& buf = m_texts[c];
-        if (buf.size() < size)
-            buf.resize(size);
-        m_decoder.resetState();
-        QChar* const first = buf.data();
-        const QChar* const last = m_decoder.appendToBuffer(first, QByteArrayView(bytes, size));
         out.kind = CellValue::Text;
-        out.text = QStringView(first, last - first);
+        out.text = m_texts.decode(c, bytes, size);
         return out;
     }
 
@@ -611,8 +626,7 @@ private:
     sqlite3_stmt* m_st;
     int m_cols;
     bool m_failed = false;
-    QList<QString> m_texts;
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    Utf8Cells m_texts;
 };
 
 // The rows of a server result read through libpq on the connection Qt opened. Each
@@ -684,14 +698,8 @@ public:
         case Kind::Text:
             break;
         }
-        QString& buf = m_texts[c];
-        if (buf.size() < size)
-            buf.resize(size);
-        m_decoder.resetState();
-        QChar* const first = buf.data();
-        const QChar* const last = m_decoder.appendToBuffer(first, QByteArrayView(bytes, size));
         out.kind = CellValue::Text;
-        out.text = QStringView(first, last - first);
+        out.text = m_texts.decode(c, bytes, size);
         return out;
     }
 
@@ -702,8 +710,7 @@ private:
     int m_rows;
     int m_cols;
     std::vector<Kind> m_kinds;
-    QList<QString> m_texts;
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    Utf8Cells m_texts;
 };
 
 } // namespace
