@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/numbers.h"
+
 #include <QString>
 
 // The one cleaning of typed text: at most one special character goes from each end,
@@ -9,8 +11,6 @@ QString txt_clean(const QString& text);
 // True when the rights string grants the key ("xls", "add", "edt", "del", "stc").
 bool right_chk(const QString& rights, const QString& key);
 
-// Rounds to the given decimal places, halves away from zero (as the displayed figures do).
-double roundHalfAway(double value, int decimals);
 // Rounds to a whole number, halves to the even one (settings converted to whole numbers).
 qint64 roundHalfEven(double value);
 
@@ -18,12 +18,6 @@ qint64 roundHalfEven(double value);
 QString fmtNum(double value, int decimals);
 // Plain decimal form for storage and SQL: no grouping, no trailing zeros ("1234.5", "-3").
 QString plainNum(double value);
-// Reads a typed or displayed number: digit grouping allowed in the whole part (groups of
-// three after the first), surrounding spaces ignored. ok is false for anything else
-// (empty text and misplaced commas such as "1,5" included).
-double parseNum(const QString& text, bool* ok);
-// The same without a copy of a grid cell's text.
-double parseNum(QStringView text, bool* ok);
 
 // 1440 twips per inch; 15 twips per logical pixel at 96 dpi.
 int twipsToPx(double twips);

@@ -1,6 +1,6 @@
 #include "data/movement_rules.h"
 
-#include "common/text.h"
+#include "data/numbers.h"
 #include "data/text_match.h"
 
 #include <QDate>

@@ -96,6 +96,10 @@ private slots:
         QTest::newRow("first group of four") << "1234,567" << false << 0.0;
         QTest::newRow("leading comma") << ",123" << false << 0.0;
         QTest::newRow("comma in the decimals") << "1.234,5" << false << 0.0;
+        // Past what a double holds: refused, and never read as a harmless 0.
+        QTest::newRow("overflowing exponent") << "1e400" << false << qInf();
+        QTest::newRow("overflowing negative") << "-1e400" << false << -qInf();
+        QTest::newRow("infinity spelled out") << "inf" << false << qInf();
     }
     void parseGrouping()
     {

@@ -1,0 +1,119 @@
+#include "data/numbers.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <charconv>
+#include <cmath>
+
+double roundHalfAway(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double f = std::pow(10.0, decimals);
+    // The nudge keeps values such as 2.675 (stored as 2.67499…) rounding as displayed.
+    const double scaled = value * f;
+    const double r = std::round(scaled + (scaled >= 0 ? 1e-9 : -1e-9));
+    return r / f;
+}
+
+namespace {
+// Digit grouping is accepted only where a grouped figure puts it: in the whole part, a
+// first group of one to three digits followed by groups of exactly three. Anything else
+// ("1,5", "12,34") is a typing slip, and reading it as 15 or 1234 would store a wrong figure.
+bool dropGrouping(QString* t)
+{
+    if (!t->contains(QLatin1Char(',')))
+        return true;
+    qsizetype start = 0;
+    if (start < t->size() && (t->at(start) == QLatin1Char('-') || t->at(start) == QLatin1Char('+')))
+        ++start;
+    auto wholePart = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',');
+    };
+    qsizetype end = start;
+    while (end < t->size() && wholePart(t->at(end)))
+        ++end;
+    if (t->indexOf(QLatin1Char(','), end) >= 0)
+        return false;
+    const QStringList groups = t->mid(start, end - start).split(QLatin1Char(','));
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const qsizetype n = groups.at(i).size();
+        if (i == 0 ? (n < 1 || n > 3) : n != 3)
+            return false;
+    }
+    t->remove(QLatin1Char(','));
+    return true;
+}
+} // namespace
+
+namespace {
+// A plain figure as a list's query gives it ("-1234.5"): sign, digits, one point with
+// digits after it. Read without copies; anything else goes the general way.
+bool parsePlain(QStringView text, double* value)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 40)
+        return false;
+    char buf[41];
+    qsizetype digitsBefore = 0;
+    qsizetype digitsAfter = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            (point ? digitsAfter : digitsBefore)++;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else if (!(c == u'-' && i == 0)) {
+            return false;
+        }
+        buf[i] = char(c);
+    }
+    if (digitsBefore == 0 || (point && digitsAfter == 0))
+        return false;
+    const auto res = std::from_chars(buf, buf + n, *value, std::chars_format::fixed);
+    return res.ec == std::errc() && res.ptr == buf + n && std::isfinite(*value);
+}
+} // namespace
+
+double parseNum(QStringView text, bool* ok)
+{
+    double fast = 0;
+    if (parsePlain(text, &fast)) {
+        if (ok)
+            *ok = true;
+        return fast;
+    }
+    return parseNum(text.toString(), ok);
+}
+
+double parseNum(const QString& text, bool* ok)
+{
+    double fast = 0;
+    if (parsePlain(text, &fast)) {
+        if (ok)
+            *ok = true;
+        return fast;
+    }
+    QString t = text.trimmed();
+    bool good = false;
+    double v = 0;
+    if (!t.isEmpty() && dropGrouping(&t)) {
+        v = QLocale::c().toDouble(t, &good);
+        // A figure past what a double holds ("1e400", "inf") is no number to take, and
+        // no harmless 0 either: it comes back as it reads.
+        if (!std::isfinite(v)) {
+            if (ok)
+                *ok = false;
+            return v;
+        }
+    }
+    if (ok)
+        *ok = good;
+    return good ? v : 0.0;
+}
+
+bool figureInRange(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= kFigureLimit;
+}
