@@ -123,9 +123,10 @@ FA_02::FA_02(AppContext& ctx, QWidget* parent)
 
 void FA_02::load()
 {
-    // Read on the connection the start screen opened. A read that fails is said so: empty
-    // boxes would later read as "not a number". No row leaves them empty; the save then
-    // writes the row.
+    // Read on the connection the dialog's load made sure of (a server connection ended
+    // since the start screen opened it is opened again). A read that fails is said so:
+    // empty boxes would later read as "not a number". No row leaves them empty; the save
+    // then writes the row.
     Recordset rs;
     switch (db().query(QStringLiteral("SELECT * FROM TA1"), {}, &rs)) {
     case Found::Failed:

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -141,9 +142,9 @@ Found FA_50::stockSums(Db& db, const QString& location, const QString& date, Rec
                     {onFile ? found.value(0).toString() : location, date}, out);
 }
 
-bool FA_50::readStock()
+bool FA_50::sumStock(QHash<QString, double>* out)
 {
-    m_stock.clear();
+    out->clear();
     Db& db = ctx().db();
     Recordset rs;
     // One sum per item over the location's movements up to and including the date; a
@@ -156,8 +157,13 @@ bool FA_50::readStock()
     m_lookupError.clear();
     // Movements may spell a code in another case; they are the same item.
     for (; f == Found::Row && !rs.eof(); rs.next())
-        m_stock[key(rs.value(0).toString())] += rs.value(1).toDouble();
+        (*out)[key(rs.value(0).toString())] += rs.value(1).toDouble();
     return true;
+}
+
+bool FA_50::readStock()
+{
+    return sumStock(&m_stock);
 }
 
 void FA_50::workbookRead(const Workbook& wb)
@@ -276,6 +282,47 @@ bool FA_50::saveChecks()
     }
     m_location = rs.value(0).toString();
     return true;
+}
+
+RuleCheck FA_50::checkBeforeWrite()
+{
+    // Under the movement lock nothing changes from here to the commit, but much may have
+    // since the question and the load: a closing, or movements of the counted items.
+    Db& db = ctx().db();
+    const RuleCheck date = checkEntryDate(db, DateFamily::Adjustment, adjustmentDate());
+    if (!date.ok)
+        return date;
+    QHash<QString, double> now;
+    if (!sumStock(&now)) {
+        RuleCheck c;
+        c.ok = false;
+        c.failed = true;
+        c.error = m_lookupError;
+        return c;
+    }
+    // The differences shown were taken against the stock of the load; written against
+    // another stock they would not bring it to the count.
+    const int rows = ms->rows();
+    for (int r = 1; r < rows; ++r) {
+        const QString item = ms->text(r, ColItem);
+        if (item.isEmpty())
+            continue;
+        const double was = m_stock.value(key(item), 0.0);
+        const double is = now.value(key(item), 0.0);
+        if (std::fabs(is - was) > 1e-9 * std::max(1.0, std::fabs(was))) {
+            RuleCheck c;
+            c.ok = false;
+            c.message = QStringLiteral("재고가 변경되었습니다. 차이를 다시 계산하였습니다. 확인 후 다시 저장하세요!");
+            return c;
+        }
+    }
+    return {};
+}
+
+void FA_50::saveRefused()
+{
+    // The user confirms the differences against the stock as it is now before saving again.
+    recompute();
 }
 
 bool FA_50::rowWanted(int row) const

@@ -29,6 +29,8 @@ protected:
     QString duplicateText() const override;
     bool rowWanted(int row) const override;
     Transaction::Mode transactionMode() const override { return Transaction::TakeMovementNumbers; }
+    RuleCheck checkBeforeWrite() override;
+    void saveRefused() override;
     bool writeRow(int row, QString* error) override;
     void saveCommitted() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -43,6 +45,9 @@ private:
     // adjustment date; false with m_lookupError when either query failed.
     bool readItems();
     bool readStock();
+    // The stock of every item at the location up to the adjustment date, by code in lower
+    // case; false with m_lookupError when the query failed.
+    bool sumStock(QHash<QString, double>* out);
     // Columns 9 and 10 and the row's mark from what the row holds and the stock read last.
     void showFigures(int row);
     // After the adjustment date changed or a save committed: the stock again, every row.

@@ -25,6 +25,10 @@ DialogFrame::DialogFrame(AppContext& ctx, const QString& formName, QWidget* pare
     t_chk = new QLineEdit(this);
     t_chk->setObjectName(QStringLiteral("t_chk"));
     t_chk->hide();
+    // Whatever the dialog reads as it loads comes through a connection that answers: one
+    // the server ended since the last action is opened again here. One that cannot be
+    // opened fails those reads, which say so as each dialog does.
+    m_ctx.db().db_open();
 }
 
 DialogFrame::~DialogFrame() = default;

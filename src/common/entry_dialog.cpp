@@ -535,7 +535,7 @@ MovementWrite EntryDialog::writeSave()
         e.tot = figure(t_tot);
         e.big = t_big->text();
         e.usr = ctx().usr_nam;
-        return updateMovement(db(), e);
+        return updateMovement(db(), e, m_dateFamily);
     }
     if (m_kind == Kind::Correction) {
         MovementLine line;
@@ -545,13 +545,14 @@ MovementWrite EntryDialog::writeSave()
         line.tot = figure(t_tot);
         line.big = t_big->text();
         return saveBatch(db(), EntryKind::Correction, location(), t_dat->text(), kCorrectionPartner, {line},
-                         ctx().usr_nam);
+                         ctx().usr_nam, QString(), m_dateFamily);
     }
     if (m_kind == Kind::Batch) {
         EntryKind kind = EntryKind::Receipt;
         if (m_dir == Direction::Out)
             kind = m_partner.transfer ? EntryKind::Transfer : EntryKind::Issue;
-        return saveBatch(db(), kind, location(), t_dat->text(), partner, pendingLines(), ctx().usr_nam);
+        return saveBatch(db(), kind, location(), t_dat->text(), partner, pendingLines(), ctx().usr_nam, QString(),
+                         m_dateFamily);
     }
     MovementWrite w;
     w.status = MovementWrite::Failed;

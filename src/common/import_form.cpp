@@ -99,6 +99,10 @@ void ImportForm::loadWorkbook()
 
 void ImportForm::loadFrom(const QString& path)
 {
+    // A server connection that no longer answers is opened again before the forms read
+    // what they check the rows against; one that cannot be opened fails those reads, which
+    // mark the rows and say why.
+    ctx().db().db_open();
     reset();
     loadStarting();
     t_ser->setText(path);
@@ -220,15 +224,20 @@ void ImportForm::saveClicked()
     }
     if (!msg_ask(ctx(), QStringLiteral("자료를 일괄처리하시겠습니까?")))
         return;
-    if (data_save())
+    if (data_save()) {
         msg_info(ctx(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
-    else
+    } else if (!m_refusal.isEmpty()) {
+        saveRefused();
+        msg_info(ctx(), m_refusal);
+    } else {
         msg_info(ctx(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"));
+    }
 }
 
 bool ImportForm::data_save()
 {
     la_inf->setText(QStringLiteral("프로그램으로 처리중..."));
+    m_refusal.clear();
     Db& db = ctx().db();
     const int rows = ms->rows();
     auto fail = [&](int r, const QString& error) {
@@ -241,6 +250,19 @@ bool ImportForm::data_save()
     if (!tx.ok())
         return fail(0, tx.error());
     m_nextIdx = tx.nextIdx();
+    {
+        const RuleCheck now = checkBeforeWrite();
+        if (now.failed) {
+            tx.rollback();
+            return fail(0, now.error);
+        }
+        if (!now.ok) {
+            tx.rollback();
+            m_refusal = now.message;
+            la_inf->setText(now.message);
+            return false;
+        }
+    }
     {
         QString error;
         if (!writeHeader(&error)) {

@@ -2,6 +2,7 @@
 
 #include "common/list_form.h"
 #include "data/db.h"
+#include "data/movement_rules.h"
 
 class Grid;
 class Workbook;
@@ -42,8 +43,11 @@ public:
     void loadFrom(const QString& path);
     // The save button: checks, question, data_save, result message.
     void saveClicked();
-    // Writes every grid row in one transaction; true when committed.
+    // Writes every grid row in one transaction; true when committed. False also when the
+    // form's check inside the transaction refused (refusal() then holds its message).
     bool data_save();
+    // The message of the last data_save's refusal; empty when it committed or failed.
+    QString refusal() const { return m_refusal; }
     // Back to the empty form (double-click on t_ser).
     void reset();
 
@@ -78,6 +82,13 @@ protected:
     virtual bool rowWanted(int row) const { Q_UNUSED(row); return true; }
     // The transaction of data_save: imports that write movements take their numbers.
     virtual Transaction::Mode transactionMode() const { return Transaction::Plain; }
+    // Inside data_save's transaction, before anything is written: what other workstations
+    // changed since the checks and the load may make the rows wrong by now. A refusal (its
+    // message shown in place of the failure text) writes nothing; a look-up that could not
+    // run fails the save as line 0.
+    virtual RuleCheck checkBeforeWrite() { return {}; }
+    // After such a refusal, with the transaction rolled back (a form shows what changed).
+    virtual void saveRefused() {}
     // Writes one grid row; false with *error (or the connection's last error) on failure.
     virtual bool writeRow(int row, QString* error) = 0;
     // After data_save committed (a form whose rows depend on the database reads it again).
@@ -97,6 +108,7 @@ private:
     void sortByKey();
 
     bool m_readFailed = false;
+    QString m_refusal;
     // Sheet rows the last read put into the grid; 0 leaves only the laid-out empty row.
     int m_rowsRead = 0;
     qint64 m_nextIdx = 0;

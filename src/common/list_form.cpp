@@ -422,6 +422,9 @@ void ListForm::frm_load()
     if (t_date)
         t_date->setDate(QDate::currentDate());
     layoutOptionPanel();
+    // The filters are read before the list: a connection the server ended is opened again
+    // first (the list's own db_open reports one that cannot be).
+    m_ctx.db().db_open();
     fillFilters();
     if (t_gbn && t_gbn->count() > 0)
         t_gbn->setCurrentIndex(0);

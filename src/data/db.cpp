@@ -405,13 +405,15 @@ Transaction::Transaction(Db& db, Mode mode) : m_db(db)
         return;
     }
     m_open = true;
+    // An embedded database has one writer at a time from BEGIN IMMEDIATE on; a server
+    // needs the table lock. Readers are never held up by it.
+    if (mode != Plain && m_db.engine() == Engine::Postgres
+        && m_db.exec(QStringLiteral("LOCK TABLE TC1 IN EXCLUSIVE MODE")) < 0) {
+        m_error = m_db.lastError();
+        rollback();
+        return;
+    }
     if (mode == TakeMovementNumbers) {
-        if (m_db.engine() == Engine::Postgres
-            && m_db.exec(QStringLiteral("LOCK TABLE TC1 IN EXCLUSIVE MODE")) < 0) {
-            m_error = m_db.lastError();
-            rollback();
-            return;
-        }
         Recordset r;
         if (m_db.query(QStringLiteral("SELECT COALESCE(MAX(idx),0) AS m FROM TC1"), {}, &r) != Found::Row) {
             m_error = m_db.lastError();

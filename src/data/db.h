@@ -100,12 +100,14 @@ private:
     int m_generation = 0;
 };
 
-// One write transaction, rolled back unless committed. With TakeMovementNumbers it also
-// locks the movement table against other workstations' writers and reads the next free
-// movement number, so two saves can never draw the same numbers.
+// One write transaction, rolled back unless committed. LockMovements also locks the
+// movement table against other workstations' writers (the closing among them) until the
+// commit, so what the transaction reads before it writes still holds when it writes;
+// TakeMovementNumbers does the same and reads the next free movement number, so two saves
+// can never draw the same numbers.
 class Transaction {
 public:
-    enum Mode { Plain, TakeMovementNumbers };
+    enum Mode { Plain, LockMovements, TakeMovementNumbers };
     explicit Transaction(Db& db, Mode mode = Plain);
     ~Transaction();
     Transaction(const Transaction&) = delete;

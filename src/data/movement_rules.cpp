@@ -205,6 +205,26 @@ double lastPrice(Db& db, Direction dir, const QString& cod, double def)
     return ok ? v : def;
 }
 
+// The closing rule of a dated write, read again inside its locked transaction: a refusal or
+// failure when one of the dates lies before a closing recorded since the form checked it.
+std::optional<MovementWrite> closedSince(Db& db, const ClosingRule& closing, const QStringList& dates)
+{
+    if (!closing)
+        return std::nullopt;
+    QString checked;
+    for (const QString& dat : dates) {
+        if (dat == checked)
+            continue;
+        checked = dat;
+        const RuleCheck c = checkEntryDate(db, *closing, dat);
+        if (c.failed)
+            return failed(c.error);
+        if (!c.ok)
+            return refused(c.message);
+    }
+    return std::nullopt;
+}
+
 // Reads the row again after a guarded UPDATE or DELETE changed nothing, to say why.
 MovementWrite refusalAfterGuard(Db& db, qint64 idx, Direction dir, bool edit, const QString& usrNam)
 {
@@ -230,11 +250,16 @@ MovementWrite refusalAfterGuard(Db& db, qint64 idx, Direction dir, bool edit, co
 // transaction with `more` (the writes that go with it; false on failure). No row
 // changed means refused, and the row is read again to say why.
 MovementWrite guardedWrite(Db& db, const QString& sql, const QVariantList& params, qint64 idx, Direction dir,
-                           bool edit, const QString& usrNam, const std::function<bool()>& more = {})
+                           bool edit, const QString& usrNam, const std::function<bool()>& more = {},
+                           const ClosingRule& closing = std::nullopt, const QString& dat = QString())
 {
-    Transaction tx(db);
+    // Under the movement lock a closing can neither slip in between the closing rule and
+    // the write nor close a linked row while it is deleted.
+    Transaction tx(db, Transaction::LockMovements);
     if (!tx.ok())
         return failed(tx.error());
+    if (const auto no = closedSince(db, closing, {dat}))
+        return *no;
     const int n = db.exec(sql, params);
     if (n < 0)
         return failed(db.lastError());
@@ -521,7 +546,8 @@ QVector<ComponentIssue> componentIssues(double productCnt, const QVector<BomComp
 
 // ---------------------------------------------------------------------------------------
 
-MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const QString& usr, const QString& fle)
+MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const QString& usr, const QString& fle,
+                            const ClosingRule& closing)
 {
     if (entries.isEmpty())
         return refused(kNothingToSave);
@@ -539,6 +565,14 @@ MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const
     Transaction tx(db, Transaction::TakeMovementNumbers);
     if (!tx.ok())
         return failed(tx.error());
+    if (closing) {
+        QStringList dates;
+        for (const MovementEntry& e : entries)
+            dates << e.dat;
+        dates.sort();
+        if (const auto no = closedSince(db, closing, dates))
+            return *no;
+    }
     const qint64 first = tx.nextIdx();
     qint64 n = first;
     // The rows are numbered and checked here, and written together at the end.
@@ -624,7 +658,8 @@ bool insertMovement(Db& db, qint64 idx, MovementKind kind, const MovementEntry& 
 }
 
 MovementWrite saveBatch(Db& db, EntryKind kind, const QString& grp, const QString& dat, const QString& cst,
-                        const QVector<MovementLine>& lines, const QString& usr, const QString& fle)
+                        const QVector<MovementLine>& lines, const QString& usr, const QString& fle,
+                        const ClosingRule& closing)
 {
     QVector<MovementEntry> entries;
     entries.reserve(lines.size());
@@ -637,12 +672,12 @@ MovementWrite saveBatch(Db& db, EntryKind kind, const QString& grp, const QStrin
         e.line = l;
         entries.push_back(e);
     }
-    return saveMovements(db, entries, usr, fle);
+    return saveMovements(db, entries, usr, fle, closing);
 }
 
 MovementWrite saveProductReceipt(Db& db, const QString& grp, const QString& dat, const QString& cst,
                                  const MovementLine& product, const QVector<BomComponent>& bom, int dotCnt,
-                                 const QString& usr)
+                                 const QString& usr, const ClosingRule& closing)
 {
     MovementEntry e;
     e.kind = EntryKind::ProductReceipt;
@@ -652,7 +687,7 @@ MovementWrite saveProductReceipt(Db& db, const QString& grp, const QString& dat,
     e.line = product;
     if (cst == kInHouse)
         e.components = componentIssues(product.cnt, bom, dotCnt);
-    return saveMovements(db, {e}, usr);
+    return saveMovements(db, {e}, usr, QString(), closing);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -674,7 +709,9 @@ MovementWrite closeBooks(Db& db, const QString& dat, const QString& remark)
 {
     if (!isDateText(dat))
         return refused(QStringLiteral("마감일자가 올바르지 않습니다!"));
-    Transaction tx(db);
+    // The writers' own lock: a save that read the closing rule before this closing holds it
+    // until its rows are in, so they are closed here; one that reads it after sees this date.
+    Transaction tx(db, Transaction::LockMovements);
     if (!tx.ok())
         return failed(tx.error());
     // Tested again inside the write transaction: another workstation may have closed the
@@ -754,7 +791,7 @@ QString deleteRefusal(const MovementState& row, const QString& usrNam)
     return QString();
 }
 
-MovementWrite updateMovement(Db& db, const MovementEdit& edit)
+MovementWrite updateMovement(Db& db, const MovementEdit& edit, const ClosingRule& closing)
 {
     const bool in = edit.dir == Direction::In;
     // The refusals are part of the statement, so a row closed or changed by another
@@ -773,7 +810,7 @@ MovementWrite updateMovement(Db& db, const MovementEdit& edit)
         sql += QStringLiteral(" AND gbn <> ?");
         params << kGbnTransfer;
     }
-    return guardedWrite(db, sql, params, edit.idx, edit.dir, true, QString());
+    return guardedWrite(db, sql, params, edit.idx, edit.dir, true, QString(), {}, closing, edit.dat);
 }
 
 MovementWrite deleteMovement(Db& db, qint64 idx, Direction dir, const QString& usrNam)

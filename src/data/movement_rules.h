@@ -81,6 +81,10 @@ Found latestClosingDate(Db& db, QString* dat);
 enum class DateFamily { Receipt, Issue, Correction, Adjustment };
 // A valid date, a closing date on record, and not before the latest one (that day passes).
 RuleCheck checkEntryDate(Db& db, DateFamily family, const QString& dat);
+// The rule a dated form's write applies once more under the movement lock, named by the
+// form's date family (its refusal is the form's own message): another workstation may have
+// closed the books while the form's question was open. Workbook imports pass none.
+using ClosingRule = std::optional<DateFamily>;
 
 enum class PartnerUse {
     Receipt,        // suppliers and partners of both kinds
@@ -167,8 +171,10 @@ struct ComponentIssue {
 QVector<ComponentIssue> componentIssues(double productCnt, const QVector<BomComponent>& bom, int dotCnt);
 
 // ---------------------------------------------------------------------------------------
-// Writers. Each save, edit, delete and closing runs in one transaction; the numbers of a
-// save are taken inside its locked write transaction.
+// Writers. Each save, edit, delete and closing runs in one transaction that holds the
+// movement lock; the numbers of a save are taken, and its closing rule read again, inside it.
+// A save, edit or closing that another workstation's write would make wrong is refused, not
+// written.
 
 struct MovementWrite {
     enum Status { Done, Refused, Failed };
@@ -197,7 +203,7 @@ struct MovementEntry {
 // correction; a transfer n (issue half) and n + 1 (receipt half, rdx n); a product receipt
 // n and its components n + 1, n + 2, … (pdx n).
 MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const QString& usr,
-                            const QString& fle = QString());
+                            const QString& fle = QString(), const ClosingRule& closing = std::nullopt);
 // One row of `kind` numbered `idx`, written inside a transaction of the caller's that took
 // the numbers (Transaction::TakeMovementNumbers), with the insert every save uses; for
 // imports that write their rows one by one and name the row that failed. False with
@@ -206,11 +212,12 @@ bool insertMovement(Db& db, qint64 idx, MovementKind kind, const MovementEntry& 
                     const QString& fle = QString());
 // One date, location and partner for every line (the dialogs, the bulk adjustment).
 MovementWrite saveBatch(Db& db, EntryKind kind, const QString& grp, const QString& dat, const QString& cst,
-                        const QVector<MovementLine>& lines, const QString& usr, const QString& fle = QString());
+                        const QVector<MovementLine>& lines, const QString& usr, const QString& fle = QString(),
+                        const ClosingRule& closing = std::nullopt);
 // A product receipt; from "제품생산" it also issues the components of `bom`.
 MovementWrite saveProductReceipt(Db& db, const QString& grp, const QString& dat, const QString& cst,
                                  const MovementLine& product, const QVector<BomComponent>& bom, int dotCnt,
-                                 const QString& usr);
+                                 const QString& usr, const ClosingRule& closing = std::nullopt);
 
 // A valid date that is not yet closed (the closing dialog's own checks).
 RuleCheck checkClosingDate(Db& db, const QString& dat);
@@ -252,8 +259,9 @@ struct MovementEdit {
     QString big, usr;
 };
 // Rewrites one open receipt or issue; the kind follows the sign. A row that is closed,
-// linked, a correction or a transfer (or gone) by now is refused, not reported as saved.
-MovementWrite updateMovement(Db& db, const MovementEdit& edit);
+// linked, a correction or a transfer (or gone) by now is refused, not reported as saved,
+// and so is a new date the closing rule refuses by now.
+MovementWrite updateMovement(Db& db, const MovementEdit& edit, const ClosingRule& closing = std::nullopt);
 // Deletes one open movement and the rows linked to it (a product receipt's component
 // issues, a transfer's receipt half); refused like an edit, corrections only by chief.
 MovementWrite deleteMovement(Db& db, qint64 idx, Direction dir, const QString& usrNam);

@@ -374,7 +374,8 @@ void ScanEntry::save()
         return;
     Db& db = ctx().db();
     // Both directions speak of the receipt date, as the forms always have.
-    if (!passes(checkEntryDate(db, DateFamily::Receipt, t_dat->text())))
+    const DateFamily family = DateFamily::Receipt;
+    if (!passes(checkEntryDate(db, family, t_dat->text())))
         return;
     const QString location = t_location->currentText();
     const PartnerCheck partner = checkPartner(db, m_use, t_cst->text(), location);
@@ -402,7 +403,7 @@ void ScanEntry::save()
     PB->setRange(0, n);
     PB->setValue(0);
     const MovementWrite w =
-        saveBatch(db, kind, location, t_dat->text(), partner.name, lines, ctx().usr_nam);
+        saveBatch(db, kind, location, t_dat->text(), partner.name, lines, ctx().usr_nam, QString(), family);
     if (!w.ok()) {
         if (w.status == MovementWrite::Refused)
             msg_info(ctx(), w.message);

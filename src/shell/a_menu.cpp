@@ -322,6 +322,8 @@ QTreeWidgetItem* A_menu::node(const QString& key) const
 
 void A_menu::loadMemo()
 {
+    // A connection the server ended is opened again; one that cannot be leaves the memo empty.
+    m_ctx.db().db_open();
     Recordset r;
     switch (m_ctx.db().query(QStringLiteral("SELECT * FROM TA0"), {}, &r)) {
     case Found::Row: {

@@ -217,13 +217,14 @@ private slots:
     // reason, the row and the running program unchanged and the dialog open for another try.
     void failuresAreReported()
     {
-        m_db->db().db_close();
+        m_db->exec(QStringLiteral("ALTER TABLE TA1 RENAME TO TA1_kept"));
         {
             FA_02 d(m_db->ctx());
             QCOMPARE(m_db->ui().messages.size(), 1);
             QVERIFY(m_db->ui().last().startsWith(QStringLiteral("프로그램 검색오류!")));
             QCOMPARE(boxTexts(d), QStringList(11, QString()));
         }
+        m_db->exec(QStringLiteral("ALTER TABLE TA1_kept RENAME TO TA1"));
         QVERIFY(m_db->db().db_open());
         m_db->ui().clear();
         FA_02 d(m_db->ctx());

@@ -10,6 +10,8 @@ void ScriptedUi::message(const QString& caption, const QString& text)
 bool ScriptedUi::ask(const QString& caption, const QString& text)
 {
     messages.append({caption, text, true});
+    if (!whileAsking.isEmpty())
+        whileAsking.takeFirst()();
     return answers.isEmpty() ? true : answers.takeFirst();
 }
 

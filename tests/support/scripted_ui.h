@@ -39,6 +39,9 @@ public:
 
     QList<Message> messages;
     QList<bool> answers;
+    // Each question, before it is answered, takes the first of these and runs it: what
+    // another workstation does while the box is open.
+    QList<std::function<void()>> whileAsking;
     QStringList files;
     QStringList lastFilters;
     QStringList opened;
