@@ -109,18 +109,52 @@ void DialogFrame::enterPressed(QWidget* box)
     focusNextInChain(box);
 }
 
+void DialogFrame::setChainPreset(QLineEdit* box, const QString& preset)
+{
+    m_presets.append({box, preset});
+}
+
+bool DialogFrame::stopsInChain(const QWidget* w) const
+{
+    // Locked boxes (written by the dialog only) are passed over like disabled ones.
+    if (!w->isEnabled() || w->isHidden() || w->focusPolicy() == Qt::NoFocus)
+        return false;
+    for (const auto& [box, preset] : m_presets)
+        if (box == w && box->text() == preset)
+            return false;
+    return true;
+}
+
 void DialogFrame::focusNextInChain(QWidget* from)
 {
     for (qsizetype i = m_chain.indexOf(from) + 1; i < m_chain.size(); ++i) {
         QWidget* w = m_chain[i];
-        // Locked boxes (written by the dialog only) are passed over like disabled ones.
-        if (w->isEnabled() && !w->isHidden() && w->focusPolicy() != Qt::NoFocus) {
-            w->setFocus(Qt::TabFocusReason);
+        if (stopsInChain(w)) {
+            focusByKey(w);
             return;
         }
     }
-    if (m_chainEnd)
-        m_chainEnd->setFocus(Qt::TabFocusReason);
+    focusByKey(m_chainEnd);
+}
+
+void DialogFrame::focusFirstInChain()
+{
+    focusNextInChain(nullptr);
+}
+
+void DialogFrame::showEvent(QShowEvent* event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        // Without a box of its own the focus would land on the first button of the bar,
+        // where Enter saves at once. A box the dialog chose stays, unless it was
+        // disabled since (the key box of an edit).
+        QWidget* chosen = focusWidget();
+        if (!m_chain.isEmpty() && (!chosen || !chosen->isEnabled() || chosen == cmd_chk || chosen == cmd_can
+                                   || chosen == m_chainEnd))
+            focusFirstInChain();
+    }
+    QDialog::showEvent(event);
 }
 
 QString DialogFrame::failureText() const
@@ -171,7 +205,10 @@ bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (auto* w = qobject_cast<QWidget*>(watched); w && m_chain.contains(w)) {
-            enterPressed(w);
+            if (stopsInChain(w))
+                enterPressed(w);
+            else
+                focusNextInChain(w);
             return true;
         }
     }
@@ -198,6 +235,8 @@ MasterDialog::MasterDialog(AppContext& ctx, const QString& formName, QWidget* pa
     : DialogFrame(ctx, formName, parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // White under the frames too: the fixed size is taller than the rows of most dialogs.
+    fillBackground(this, Qt::white);
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFrameShape(QFrame::StyledPanel);
@@ -251,6 +290,15 @@ void MasterDialog::finishLayout()
     placeTw(Frame1, 120, 720, 5655, frame1);
     setFixedSize(twipsToPx(5895), twipsToPx(std::max(5760, 720 + frame1 + 240)));
     setEnterChain(m_boxes, cmd_chk);
+    // The bar is built first, but Tab walks the boxes first, then save, then close.
+    QWidget* lastBox = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (Frame1->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            lastBox = w;
+    if (lastBox) {
+        setTabOrder(lastBox, cmd_chk);
+        setTabOrder(cmd_chk, cmd_can);
+    }
 }
 
 void MasterDialog::showEvent(QShowEvent* event)

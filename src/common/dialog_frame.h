@@ -83,9 +83,15 @@ protected:
     // Enter moves from each box to the next enabled one and from the last to `last`
     // (the save button), where Enter saves.
     void setEnterChain(const QList<QWidget*>& boxes, QToolButton* last);
+    // A box that opens holding a value most entries keep (the in-house partner): while it
+    // holds that value Enter passes over it and Enter in it moves on; Tab still reaches
+    // it, for the entries that change it.
+    void setChainPreset(QLineEdit* box, const QString& preset);
     // Enter in a box of the chain; moves on unless a dialog does more there.
     virtual void enterPressed(QWidget* box);
     void focusNextInChain(QWidget* from);
+    // The first box of the chain that Enter would stop at (else the chain's end).
+    void focusFirstInChain();
 
     // Shows a refused check's message and puts the focus into its box; a check whose
     // look-up failed shows msg_err with failureText() and the error instead. False when
@@ -101,11 +107,18 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // On the first show, a dialog that chose no box of its own opens in its chain's first box.
+    void showEvent(QShowEvent* event) override;
 
     QList<QWidget*> m_chain;
     QPointer<QToolButton> m_chainEnd;
 
 private:
+    // Whether Enter stops at w: enabled, shown, focusable, and not holding its preset.
+    bool stopsInChain(const QWidget* w) const;
+
+    QList<QPair<QLineEdit*, QString>> m_presets;
+    bool m_shown = false;
     AppContext& m_ctx;
     Refreshable* m_opener = nullptr;
     QPointer<QObject> m_openerGuard;

@@ -615,7 +615,7 @@ void EntryDialog::enterPressed(QWidget* box)
         if (m_kind == Kind::Batch)
             addLine();
         else
-            cmd_chk->setFocus();
+            focusNextInChain(box);
     } else {
         focusNextInChain(box);
     }

@@ -11,6 +11,14 @@ bool isEnterKey(const QEvent* event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+void focusByKey(QWidget* w)
+{
+    if (!w)
+        return;
+    w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    w->setFocus(Qt::TabFocusReason);
+}
+
 SearchBoxEvent searchBoxEvent(const QEvent* event)
 {
     if (isEnterKey(event))

@@ -19,6 +19,7 @@ FC_11_add1::FC_11_add1(AppContext& ctx, QWidget* parent)
     Text1->hide();
     // Most products are made in house; a bought product takes a supplier instead.
     t_cst->setText(kInHouse);
+    setChainPreset(t_cst, kInHouse);
 }
 
 void FC_11_add1::clearLineBoxes()

@@ -382,10 +382,28 @@ void A_main::openList(const QString& form, const QString& caption)
     connect(sub, &QObject::destroyed, this, [this](QObject* gone) { homeAfterList(gone); });
     if (!m_ctx.forms().open().contains(f))
         m_ctx.forms().add(f);
+    showListCaption();
+}
+
+void A_main::showListCaption(QObject* gone)
+{
+    QString title = m_ctx.pgm_title;
+    if (!onStartScreen()) {
+        const QList<QMdiSubWindow*> subs = m_mdi->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = subs.crbegin(); it != subs.crend(); ++it) {
+            QMdiSubWindow* s = *it;
+            if (s == m_homeSub || static_cast<QObject*>(s) == gone || s->isHidden() || !s->widget())
+                continue;
+            title += QStringLiteral(" - [") + s->widget()->windowTitle() + QLatin1Char(']');
+            break;
+        }
+    }
+    setWindowTitle(title);
 }
 
 void A_main::homeAfterList(QObject* gone)
 {
+    showListCaption(gone);
     if (!m_homeSub || onStartScreen())
         return;
     for (QMdiSubWindow* s : m_mdi->subWindowList())
@@ -505,6 +523,7 @@ void A_main::backToStart()
     pic_bac->show();
     pic_bac->raise();
     m_ctx.forms().closeAll();
+    showListCaption();
     t_nam->clear();
     t_pas->clear();
     t_nam->setFocus();

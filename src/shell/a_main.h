@@ -51,6 +51,9 @@ private:
     void openDialog(const QString& form, const QString& caption);
     // Shows the home screen again once no list window but `gone` (being deleted) is left.
     void homeAfterList(QObject* gone);
+    // The caption of the open list form, shown in the window's title beside the program's
+    // name the way a maximised child window's caption is; the plain name without one.
+    void showListCaption(QObject* gone = nullptr);
     void relayout();
     // Takes the settings row of the shared recordset; false when a value is no number
     // within the range it is kept in (nothing is taken then).

@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/form_catalog.h"
+#include "common/keys.h"
 #include "common/location.h"
 #include "common/messages.h"
 #include "common/text.h"
@@ -10,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,15 +81,19 @@ const Command kCommands[] = {
 
 constexpr int kKeyRole = Qt::UserRole;
 
-// A label that works as a button: darker while pressed, clicked on release over it.
+// A label that works as a button: darker while pressed, clicked on release over it; Tab
+// reaches it, Enter or Space presses it, and a focus frame shows it has the keyboard.
 class ClickLabel : public QLabel {
 public:
     ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
     {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setContentsMargins(kFramePad, 1, kFramePad, 1);
         setColor(m_normal);
     }
     std::function<void()> onClick;
+    static constexpr int kFramePad = 3;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override
@@ -102,6 +108,36 @@ protected:
         setColor(m_normal);
         if (rect().contains(e->position().toPoint()) && onClick)
             onClick();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if ((isEnterKey(e) || e->key() == Qt::Key_Space) && !e->isAutoRepeat()) {
+            e->accept();
+            if (onClick)
+                onClick();
+            return;
+        }
+        QLabel::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QLabel::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QLabel::focusOutEvent(e);
+        update();
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QLabel::paintEvent(e);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
 
 private:
@@ -143,8 +179,22 @@ void placeTw(QWidget* w, int left, int top, int width, int height)
 class LinedTree : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
+    // Enter (either key) or Space on the current node: what a click on it does.
+    std::function<void(QTreeWidgetItem*)> onPress;
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool press = isEnterKey(e) || (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier);
+        if (press && onPress) {
+            e->accept();
+            if (!e->isAutoRepeat() && currentItem())
+                onPress(currentItem());
+            return;
+        }
+        QTreeWidget::keyPressEvent(e);
+    }
+
     void drawBranches(QPainter* p, const QRect& rect, const QModelIndex& index) const override
     {
         QList<QModelIndex> chain; // top-level ancestor first, the node itself last
@@ -214,7 +264,8 @@ A_menu::A_menu(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
     placeTw(pic_ver[0], 360, 0, 50, 10335);
     placeTw(pic_ver[1], 3120, 0, 50, 10335);
 
-    tv = new LinedTree(this);
+    auto* tree = new LinedTree(this);
+    tv = tree;
     tv->setObjectName(QStringLiteral("tv"));
     placeTw(tv, 720, 960, 2295, 7575);
 
@@ -234,7 +285,7 @@ A_menu::A_menu(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
     la_save = save;
     la_save->setObjectName(QStringLiteral("la_save"));
     la_save->setFont(boldFont(font(), 9, false));
-    la_save->move(twipsToPx(9660), twipsToPx(360));
+    la_save->move(twipsToPx(9660) - ClickLabel::kFramePad, twipsToPx(360) - 1);
     la_save->adjustSize();
     save->onClick = [this] { saveMemo(); };
 
@@ -247,6 +298,11 @@ A_menu::A_menu(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
     t_mem->setObjectName(QStringLiteral("t_mem"));
     t_mem->setAcceptRichText(true);
     placeTw(t_mem, 120, 240, 6975, 4425);
+    // Tab leaves the memo for the save label, as in every other box; Ctrl+Tab types a tab.
+    t_mem->setTabChangesFocus(true);
+    t_mem->installEventFilter(this);
+    setTabOrder(tv, t_mem);
+    setTabOrder(t_mem, la_save);
     t_mem->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid #dfe5ec; background: #fffef8; }"
                                         "QTextEdit[readOnly=\"true\"] { background: #f7f8fa; }"));
 
@@ -259,6 +315,7 @@ A_menu::A_menu(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
         t_mem->setReadOnly(true);
 
     connect(tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { nodeClick(item); });
+    tree->onPress = [this](QTreeWidgetItem* item) { nodeClick(item); };
 }
 
 A_menu::~A_menu() = default;
@@ -426,6 +483,19 @@ void A_menu::nodeClick(QTreeWidgetItem* item)
     d->setParent(owner, d->windowFlags() | Qt::Dialog);
     d->setWindowState(d->windowState() | Qt::WindowMaximized);
     execAndDispose(m_ctx.ui(), d);
+}
+
+bool A_menu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == t_mem && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::ControlModifier) {
+            if (!t_mem->isReadOnly())
+                t_mem->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void A_menu::resizeEvent(QResizeEvent* event)

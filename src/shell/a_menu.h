@@ -26,6 +26,7 @@ public:
     QTreeWidgetItem* node(const QString& key) const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

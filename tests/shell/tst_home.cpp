@@ -1,9 +1,11 @@
 #include "common/form_catalog.h"
 #include "common/location.h"
 #include "shell/a_menu.h"
+#include "shell/form_catalog_setup.h"
 #include "form_helpers.h"
 #include "test_db.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -267,6 +269,107 @@ private slots:
         QCOMPARE(comboItems(d->findChild<QComboBox*>("t_location")), QStringList{"창고B"});
         QCOMPARE(d->findChild<QLineEdit*>("t_act")->text(), act);
         d->close();
+    }
+
+    // Enter, the keypad's Enter and Space on a node do what a click does, through the
+    // program's own forms; the arrows only move through the tree.
+    void keysOnTheTree_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("form"); // empty: nothing opens
+
+        QTest::newRow("Enter on the barcode receipt")
+            << "11111" << "MNUA3" << int(Qt::Key_Return) << int(Qt::NoModifier) << "" << "FQ_20_add_bar";
+        QTest::newRow("keypad Enter on the workbook issue")
+            << "11111" << "MNUB2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "" << "FQ_30_add_xls";
+        QTest::newRow("Space on the product barcode issue")
+            << "11111" << "MNUD3" << int(Qt::Key_Space) << int(Qt::NoModifier) << "" << "FR_40_add_bar";
+        QTest::newRow("Enter on the manual product receipt")
+            << "11111" << "MNUC1" << int(Qt::Key_Return) << int(Qt::NoModifier) << "" << "FC_11_add1";
+        QTest::newRow("Enter on a group") << "11111" << "B" << int(Qt::Key_Return) << int(Qt::NoModifier) << "" << "";
+        QTest::newRow("Space on a separator")
+            << "11111" << "D02" << int(Qt::Key_Space) << int(Qt::NoModifier) << "" << "";
+        QTest::newRow("Enter without the add right")
+            << "10111" << "MNUA2" << int(Qt::Key_Return) << int(Qt::NoModifier) << kNoRight << "";
+    }
+    void keysOnTheTree()
+    {
+        QFETCH(QString, rights);
+        QFETCH(QString, key);
+        QFETCH(int, press);
+        QFETCH(int, modifiers);
+        QFETCH(QString, message);
+        QFETCH(QString, form);
+        TestDb t;
+        QVERIFY(t.ok());
+        addLocation(t, "창고A");
+        registerForms(t.ctx().catalog());
+        t.login("통합관리", rights);
+        A_menu m(t.ctx());
+        m.show();
+        auto* tv = m.findChild<QTreeWidget*>("tv");
+        tv->setFocus();
+        tv->setCurrentItem(m.node("A"));
+
+        // Down to the node and back: nothing opens on the way.
+        int steps = 0;
+        while (tv->currentItem() != m.node(key) && steps++ < 40)
+            QTest::keyClick(tv, Qt::Key_Down);
+        QCOMPARE(tv->currentItem(), m.node(key));
+        QTest::keyClick(tv, Qt::Key_Up);
+        QTest::keyClick(tv, Qt::Key_Down);
+        QVERIFY(t.ui().shownModal.isEmpty());
+        QVERIFY(t.ui().messages.isEmpty());
+
+        QTest::keyClick(tv, Qt::Key(press), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(t.ui().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        if (form.isEmpty()) {
+            QVERIFY(t.ui().shownModal.isEmpty());
+            return;
+        }
+        QCOMPARE(t.ui().shownModal.size(), 1);
+        QDialog* d = t.ui().shownModal.first();
+        QCOMPARE(d->objectName(), form);
+        QCOMPARE(d->windowTitle(), m.node(key)->text(0));
+        QCOMPARE(comboItems(d->findChild<QComboBox*>("t_location")), QStringList{"창고A"});
+        d->close();
+        flushDeletes();
+    }
+
+    // Tab leaves the memo for its save label, which Enter and Space press; Ctrl+Tab types
+    // a tab into the memo.
+    void memoByKeyboard()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        t.login();
+        A_menu m(t.ctx());
+        m.show();
+        m.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        auto* mem = m.findChild<QTextEdit*>("t_mem");
+        auto* save = m.findChild<QLabel*>("la_save");
+        mem->setPlainText("공지");
+        mem->setFocus();
+        mem->moveCursor(QTextCursor::End);
+        QTest::keyClick(mem, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(mem->toPlainText(), QStringLiteral("공지\t"));
+        QCOMPARE(QApplication::focusWidget(), mem);
+        QTest::keyClick(mem, Qt::Key_Tab);
+        QCOMPARE(mem->toPlainText(), QStringLiteral("공지\t"));
+        QCOMPARE(QApplication::focusWidget(), save);
+        QTest::keyClick(save, Qt::Key_Return);
+        QCOMPARE(t.ui().texts(), QStringList{"내용을 저장하였습니다!"});
+        QTest::keyClick(save, Qt::Key_Space);
+        QCOMPARE(t.ui().texts().size(), 2);
+        QCOMPARE(t.scalar("SELECT COUNT(*) FROM TA0").toInt(), 1);
+        // Back again with Shift+Tab.
+        QTest::keyClick(save, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), mem);
     }
 };
 
