@@ -9,6 +9,7 @@
 #include "shell/shell_art.h"
 #include "common/look.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
@@ -300,7 +301,9 @@ A_menu::A_menu(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
     placeTw(t_mem, 120, 240, 6975, 4425);
     // Tab leaves the memo for the save label, as in every other box; Ctrl+Tab types a tab.
     t_mem->setTabChangesFocus(true);
-    t_mem->installEventFilter(this);
+    // Watched from the application: the window area takes Ctrl+Tab for switching
+    // windows before the memo would see it.
+    qApp->installEventFilter(this);
     setTabOrder(tv, t_mem);
     setTabOrder(t_mem, la_save);
     t_mem->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid #dfe5ec; background: #fffef8; }"
