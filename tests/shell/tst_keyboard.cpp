@@ -46,6 +46,16 @@ struct Session {
         child<QPushButton>(w.get(), "cmd_chk")->click();
     }
     void menu(const QString& item) { child<QAction>(w.get(), item)->trigger(); }
+    // Signs in, opens the list of the menu item and presses its add button.
+    QDialog* addFromList(const QString& item)
+    {
+        signIn();
+        menu(item);
+        if (!list())
+            return nullptr;
+        list()->cmd_add->click();
+        return t.ui().lastShown<QDialog>();
+    }
     ListForm* list()
     {
         const QList<QWidget*> open = t.ctx().forms().open();
@@ -140,12 +150,8 @@ private slots:
     {
         Session s;
         QVERIFY2(s.open(), qPrintable(s.t.error()));
-        s.signIn();
-        s.menu(QStringLiteral("업무내역마감처리설정"));
-        s.list()->cmd_add->click();
-        QDialog* d = s.t.ui().lastShown<QDialog>();
-        QVERIFY(d);
-        QVERIFY(focusOnOpen(d));
+        QDialog* d = s.addFromList(QStringLiteral("업무내역마감처리설정"));
+        QVERIFY(d && focusOnOpen(d));
         const int closings = s.t.scalar(QStringLiteral("SELECT COUNT(*) FROM TA3")).toInt();
         const QStringList walk{"t_dat", "t_big", "cmd_chk"};
         for (const QString& expected : walk) {
@@ -170,12 +176,8 @@ private slots:
     {
         Session s;
         QVERIFY2(s.open(), qPrintable(s.t.error()));
-        s.signIn();
-        s.menu(QStringLiteral("제품입고내역관리"));
-        s.list()->cmd_add->click();
-        QDialog* d = s.t.ui().lastShown<QDialog>();
-        QVERIFY(d);
-        QVERIFY(focusOnOpen(d));
+        QDialog* d = s.addFromList(QStringLiteral("제품입고내역관리"));
+        QVERIFY(d && focusOnOpen(d));
         auto* t_cst = child<QLineEdit>(d, "t_cst");
         QCOMPARE(t_cst->text(), QStringLiteral("제품생산"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
