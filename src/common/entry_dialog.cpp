@@ -573,6 +573,7 @@ void EntryDialog::save()
         afterSave();
         return;
     case MovementWrite::Refused:
+        writeRefused();
         msg_info(ctx(), w.message);
         return;
     case MovementWrite::Failed:

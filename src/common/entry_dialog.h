@@ -115,6 +115,9 @@ protected:
     virtual MovementWrite writeSave();
     // After a successful write: batch dialogs start a new batch, edit dialogs close.
     virtual void afterSave();
+    // After the write refused what another workstation's change made wrong, before its
+    // message: a dialog shows what it rests on as it is now.
+    virtual void writeRefused() {}
     virtual void ms_width();
 
     // Shows a refused check and focuses the given box; a check whose look-up failed is

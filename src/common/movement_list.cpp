@@ -223,6 +223,10 @@ void MovementList::deleteRow(int row)
                                    : QStringLiteral("선택하신 출고내역을 정말로 삭제하시겠습니까?"));
     if (!msg_ask(c, question))
         return;
+    if (!c.db().db_open()) {
+        msg_info(c, QStringLiteral("(서버)데이터베이스연결실패!"));
+        return;
+    }
     const MovementWrite w = deleteMovement(c.db(), ms->text(row, ColIdx).toLongLong(), m_spec.dir, c.usr_nam);
     switch (w.status) {
     case MovementWrite::Done:

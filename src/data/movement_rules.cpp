@@ -546,8 +546,14 @@ QVector<ComponentIssue> componentIssues(double productCnt, const QVector<BomComp
 
 // ---------------------------------------------------------------------------------------
 
-MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const QString& usr, const QString& fle,
-                            const ClosingRule& closing)
+namespace {
+
+// What a save tests again under the movement lock besides the closing rule: a refusal or
+// failure, or nothing when the save may go on.
+using LockedCheck = std::function<std::optional<MovementWrite>()>;
+
+MovementWrite writeEntries(Db& db, const QVector<MovementEntry>& entries, const QString& usr, const QString& fle,
+                           const ClosingRule& closing, const LockedCheck& locked)
 {
     if (entries.isEmpty())
         return refused(kNothingToSave);
@@ -571,6 +577,10 @@ MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const
             dates << e.dat;
         dates.sort();
         if (const auto no = closedSince(db, closing, dates))
+            return *no;
+    }
+    if (locked) {
+        if (const auto no = locked())
             return *no;
     }
     const qint64 first = tx.nextIdx();
@@ -649,6 +659,14 @@ MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const
     return w;
 }
 
+} // namespace
+
+MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const QString& usr, const QString& fle,
+                            const ClosingRule& closing)
+{
+    return writeEntries(db, entries, usr, fle, closing, {});
+}
+
 bool insertMovement(Db& db, qint64 idx, MovementKind kind, const MovementEntry& entry, const QString& usr,
                     const QString& fle)
 {
@@ -677,7 +695,7 @@ MovementWrite saveBatch(Db& db, EntryKind kind, const QString& grp, const QStrin
 
 MovementWrite saveProductReceipt(Db& db, const QString& grp, const QString& dat, const QString& cst,
                                  const MovementLine& product, const QVector<BomComponent>& bom, int dotCnt,
-                                 const QString& usr, const ClosingRule& closing)
+                                 const QString& usr, const ClosingRule& closing, bool heldToStock)
 {
     MovementEntry e;
     e.kind = EntryKind::ProductReceipt;
@@ -687,7 +705,29 @@ MovementWrite saveProductReceipt(Db& db, const QString& grp, const QString& dat,
     e.line = product;
     if (cst == kInHouse)
         e.components = componentIssues(product.cnt, bom, dotCnt);
-    return saveMovements(db, {e}, usr, QString(), closing);
+    LockedCheck locked;
+    if (heldToStock) {
+        // The bill of materials and the component stock as they are now: another
+        // workstation may have issued components or changed the bill since the dialog read
+        // them, and the issues written here follow the bill it showed.
+        locked = [&]() -> std::optional<MovementWrite> {
+            QVector<BomComponent> now;
+            QString error;
+            const Found f = loadBom(db, product.cod, grp, &now, &error);
+            if (f == Found::Failed)
+                return failed(error);
+            bool same = now.size() == bom.size();
+            for (int i = 0; same && i < now.size(); ++i)
+                same = now[i].cod == bom[i].cod && now[i].perUnit == bom[i].perUnit;
+            if (!same)
+                return refused(QStringLiteral("BOM정보가 변경되었습니다! 확인 후 다시 등록하세요!"));
+            const RuleCheck c = checkPossible(product.cnt, smallestPossible(now));
+            if (!c.ok)
+                return refused(c.message);
+            return std::nullopt;
+        };
+    }
+    return writeEntries(db, {e}, usr, QString(), closing, locked);
 }
 
 // ---------------------------------------------------------------------------------------

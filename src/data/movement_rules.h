@@ -214,10 +214,13 @@ bool insertMovement(Db& db, qint64 idx, MovementKind kind, const MovementEntry& 
 MovementWrite saveBatch(Db& db, EntryKind kind, const QString& grp, const QString& dat, const QString& cst,
                         const QVector<MovementLine>& lines, const QString& usr, const QString& fle = QString(),
                         const ClosingRule& closing = std::nullopt);
-// A product receipt; from "제품생산" it also issues the components of `bom`.
+// A product receipt; from "제품생산" it also issues the components of `bom`. `heldToStock`
+// refuses it under the movement lock when the product's bill of materials is no longer
+// `bom` or the component stock at `grp` no longer allows the quantity.
 MovementWrite saveProductReceipt(Db& db, const QString& grp, const QString& dat, const QString& cst,
                                  const MovementLine& product, const QVector<BomComponent>& bom, int dotCnt,
-                                 const QString& usr, const ClosingRule& closing = std::nullopt);
+                                 const QString& usr, const ClosingRule& closing = std::nullopt,
+                                 bool heldToStock = false);
 
 // A valid date that is not yet closed (the closing dialog's own checks).
 RuleCheck checkClosingDate(Db& db, const QString& dat);

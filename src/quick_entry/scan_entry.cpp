@@ -281,6 +281,9 @@ void ScanEntry::scan()
     t_ser->clear();
     t_ser->setFocus();
     Db& db = ctx().db();
+    // A connection the server ended since the last scan is opened again; without that
+    // every scan after it would fail until the save.
+    db.db_open();
     ItemRow item;
     const Found f = findItem(db, code, m_level, &item);
     if (f == Found::Failed) {

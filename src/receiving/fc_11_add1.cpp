@@ -130,7 +130,7 @@ MovementWrite FC_11_add1::writeSave()
     product.big = t_big->text();
     const QString partner = m_partner.name.isEmpty() ? t_cst->text() : m_partner.name;
     return saveProductReceipt(db(), location(), t_dat->text(), partner, product, m_bom, ctx().cfg_dot_cnt,
-                              ctx().usr_nam, m_dateFamily);
+                              ctx().usr_nam, m_dateFamily, true);
 }
 
 void FC_11_add1::afterSave()

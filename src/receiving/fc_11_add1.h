@@ -25,6 +25,8 @@ public:
 
 protected:
     void itemTaken() override { DATA_PRO(); }
+    // The bill of materials and the stock again, as the refusal found them.
+    void writeRefused() override { DATA_PRO(); }
     bool saveChecks() override;
     MovementWrite writeSave() override;
     void afterSave() override;

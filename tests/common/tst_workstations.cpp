@@ -10,6 +10,7 @@
 #include "quick_entry_seed.h"
 #include "receiving/fc_10_add1.h"
 #include "receiving/fc_10_edt.h"
+#include "receiving/fc_11_add1.h"
 #include "stock/fe_10_add1.h"
 #include "test_db.h"
 
@@ -214,6 +215,57 @@ private slots:
         QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
         QCOMPARE(stockAt(*m_other, QStringLiteral("M1"), QStringLiteral("Store"), QStringLiteral("2026-03-01")), 7.0);
         QCOMPARE(rowFigures(f), QStringLiteral("7|7|0"));
+    }
+
+    // A product made of 2 M1 each, 5 possible from the 11 in stock; while the question is
+    // open the other workstation closes the books, issues M1 or changes the bill. Each
+    // refuses the receipt of 5, writes nothing and shows what the dialog rests on now.
+    void productReceiptWhileAsking_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("possible"); // t_now afterwards
+        QTest::newRow("closed") << "close" << "입고일자는 마감처리일자보다 이후로 설정되어야 합니다!" << "5";
+        QTest::newRow("components issued") << "issue" << "입고수량이 가능수량보다 큽니다!" << "3";
+        QTest::newRow("bill changed") << "bill" << "BOM정보가 변경되었습니다! 확인 후 다시 등록하세요!" << "11";
+        QTest::newRow("nothing") << "" << "" << "";
+    }
+    void productReceiptWhileAsking()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        QFETCH(QString, possible);
+        m_db->addItems({{1, "완제품", "P1", "조립품", "S", "EA", 3000}});
+        m_db->addBom({{"P1", "M1", 2}});
+        auto* d = showDialog(new FC_11_add1(m_db->ctx()), QStringLiteral("Store"));
+        m_form = d;
+        d->t_dat->setText(QStringLiteral("2026-02-10"));
+        PickedItem p;
+        p.cod = QStringLiteral("P1");
+        p.mon = QStringLiteral("3000");
+        d->takeItem(p);
+        QCOMPARE(d->t_now->text(), QStringLiteral("5"));
+        d->t_cnt->setText(QStringLiteral("5"));
+        m_db->ui().clear();
+        m_db->ui().whileAsking << [&] {
+            if (meanwhile == QLatin1String("close"))
+                QVERIFY(closeBooks(*m_other, QStringLiteral("2026-02-28"), QString()).ok());
+            else if (meanwhile == QLatin1String("issue"))
+                QVERIFY(saveBatch(*m_other, EntryKind::Issue, QStringLiteral("Store"), QStringLiteral("2026-02-20"),
+                                  QStringLiteral("Cus"), {pendingLine(QStringLiteral("M1"), 4, 100, QString(), 0, 0)},
+                                  QStringLiteral("kim"))
+                            .ok());
+            else if (meanwhile == QLatin1String("bill"))
+                QCOMPARE(m_other->exec(QStringLiteral("UPDATE LK1 SET cnt = 1")), 1);
+        };
+        d->cmd_chk->click();
+        if (message.isEmpty()) {
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT SUM(cht_cnt) FROM TC1 WHERE pdx > 0")).toDouble(), 10.0);
+            return;
+        }
+        QCOMPARE(m_db->ui().last(), message);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TC1 WHERE cod = 'P1' OR pdx > 0")).toInt(), 0);
+        QCOMPARE(d->t_now->text(), possible);
     }
 
     // The server ends the connection between two loads; the second load opens it again
