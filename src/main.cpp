@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("veltrane"));
     useProgramFont(app);
+    useKoreanQtTexts(app);
 
     DesktopUi ui;
     AppContext ctx(programDir(), &ui);

@@ -16,7 +16,7 @@ install_missing() {
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-psql libxlsxwriter-dev libzip-dev libfreexl-dev fonts-nanum
-  libsqlite3-dev libpq-dev)
+  libsqlite3-dev libpq-dev qt6-translations-l10n)
 
 build_release() {
   local dir="$1"

@@ -1,5 +1,6 @@
 #include "common/grid.h"
 
+#include "common/keys.h"
 #include "common/text.h"
 #include "data/db.h"
 
@@ -8,8 +9,9 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLocale>
-#include <QPointer>
-#include <QProxyStyle>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QStyleOptionViewItem>
 #include <QScrollBar>
 #include <QSqlError>
@@ -58,29 +60,69 @@ quint64 hashText(QStringView s)
     return h;
 }
 
-// The cells' inner margin: the platform's is wide enough that a date at the configured
-// date width ("2024-12-31" in 1060 twips) came out cut. One pixel each side keeps texts
-// off the grid lines and lets the narrow columns the forms are laid out in show whole.
-class GridStyle : public QProxyStyle {
+// The room a cell gives its text. A text keeps kTextGap pixels from the grid line on the
+// side it is aligned to (both sides when centred), so a right-aligned figure and the
+// left-aligned text of the next column never read as one; the other side keeps one pixel.
+// A text that would fit with one pixel on each side but not with the gap (a date at the
+// configured date width) takes what room there is instead of being cut.
+constexpr int kTextGap = 3;
+constexpr int kTextMinMargin = 1;
+
+QRect textRoom(const QRect& cell, Qt::Alignment align, int textWidth)
+{
+    const Qt::Alignment h = align & Qt::AlignHorizontal_Mask;
+    const bool centred = h & Qt::AlignHCenter;
+    const bool right = h & (Qt::AlignRight | Qt::AlignTrailing);
+    int left = centred || !right ? kTextGap : kTextMinMargin;
+    int rightMargin = centred || right ? kTextGap : kTextMinMargin;
+    const int spare = cell.width() - textWidth;
+    if (spare < left + rightMargin && spare >= 2 * kTextMinMargin) {
+        // Fits only with less than the gap: share the spare room as the wanted margins would.
+        const int extra = spare - 2 * kTextMinMargin;
+        if (centred) {
+            left = kTextMinMargin + extra / 2;
+            rightMargin = kTextMinMargin + extra - extra / 2;
+        } else if (right) {
+            left = kTextMinMargin;
+            rightMargin = kTextMinMargin + extra;
+        } else {
+            left = kTextMinMargin + extra;
+            rightMargin = kTextMinMargin;
+        }
+    }
+    return cell.adjusted(left, 0, -rightMargin, 0);
+}
+
+// Draws the cells as the style does (background, selection, focus) but places the text
+// itself, in textRoom.
+class GridDelegate : public QStyledItemDelegate {
 public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (metric == PM_FocusFrameHMargin)
-            return 0;
-        return QProxyStyle::pixelMetric(metric, option, widget);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        if (text.isEmpty())
+            return;
+        const QRect room = textRoom(opt.rect, opt.displayAlignment, opt.fontMetrics.horizontalAdvance(text));
+        const QString shown = opt.fontMetrics.elidedText(text, opt.textElideMode, room.width());
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (opt.state & QStyle::State_Active)                              ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                     : QPalette::Text));
+        painter->drawText(room, int(opt.displayAlignment) | Qt::TextSingleLine, shown);
+        painter->restore();
     }
 };
-
-QStyle* narrowMarginStyle()
-{
-    // One for every grid, living as long as the application.
-    static QPointer<GridStyle> style;
-    if (!style) {
-        style = new GridStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 } // namespace
 
@@ -1077,7 +1119,7 @@ Grid::Grid(QWidget* parent)
     : QTableView(parent)
     , m_model(new GridModel(this))
 {
-    setStyle(narrowMarginStyle());
+    setItemDelegate(new GridDelegate(this));
     // Connected before the view's own handlers so the current cell is read before the
     // selection model drops it.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &Grid::saveViewState);
@@ -1096,6 +1138,9 @@ Grid::Grid(QWidget* parent)
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setSortingEnabled(false);
+    // Tab leaves the grid for the next control (a list's buttons) and keeps the row the
+    // arrows chose; the arrows move inside it.
+    setTabKeyNavigation(false);
 
     QHeaderView* v = verticalHeader();
     v->hide();
@@ -1585,18 +1630,29 @@ bool Grid::textShownWhole(int row, int col) const
     if (row < 0 || row >= m_model->rows() || col < 0 || col >= m_model->cols())
         return false;
     const QString t = m_model->text(row, col);
-    QStyleOptionViewItem opt;
-    initViewItemOption(&opt);
-    opt.rect = QRect(0, 0, twipsToPx(m_model->colWidth(col)), twipsToPx(std::max(1, m_model->rowHeight(row))));
-    opt.features |= QStyleOptionViewItem::HasDisplay;
-    opt.text = t;
+    QFont f = font();
     if (m_model->isBold(row, col))
-        opt.font.setBold(true);
-    opt.fontMetrics = QFontMetrics(opt.font);
-    // The text is drawn inside its rectangle less the style's text margin on each side.
-    const QRect room = style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, this);
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return opt.fontMetrics.horizontalAdvance(t) <= room.width() - 2 * margin;
+        f.setBold(true);
+    const int advance = QFontMetrics(f).horizontalAdvance(t);
+    // The cell's rectangle leaves out the grid line, as the view paints it.
+    const int gridLine = showGrid() ? 1 : 0;
+    const QRect cell(0, 0, twipsToPx(m_model->colWidth(col)) - gridLine, 1);
+    return advance <= textRoom(cell, m_model->colAlignment(col), advance).width();
+}
+
+void Grid::keyPressEvent(QKeyEvent* event)
+{
+    // Enter is the keyboard's double-click: the same signal for the current row, so each
+    // grid's row action (with its question) runs the same from either. A grid without
+    // one does nothing with Enter, and Enter never falls through to a dialog's button.
+    if (isEnterKey(event)) {
+        const QModelIndex cur = currentIndex();
+        if (cur.isValid() && !QTableView::isRowHidden(cur.row()))
+            emit cellDoubleClicked(cur.row() + 1, shownCol(cur.column()));
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

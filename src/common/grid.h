@@ -110,12 +110,13 @@ public:
     QString lastError() const { return m_lastError; }
 
 signals:
-    // Double-click on a data cell.
+    // Double-click on a data cell, or Enter on the current row.
     void cellDoubleClicked(int row, int col);
     void currentCellChanged(int row, int col);
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:

@@ -215,6 +215,12 @@ void ListForm::buildFrame()
     ms = new Grid(fm_grd);
     ms->setObjectName(QStringLiteral("ms"));
     placeTw(ms, 120, 840, 11415, 5655);
+    // The buttons that act on the row come next after the grid, so a row chosen with the
+    // arrows is edited or deleted with Tab and Space.
+    setTabOrder(ms, cmd_add);
+    setTabOrder(cmd_add, cmd_edt);
+    setTabOrder(cmd_edt, cmd_del);
+    setTabOrder(cmd_del, cmd_ext);
 
     m_panel = new OptionPanel(this, cmd_sub, "fm1", "fm2");
     m_panel->closeOnGridPress(ms);

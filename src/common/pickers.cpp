@@ -2,7 +2,6 @@
 
 #include "common/app_context.h"
 #include "common/grid.h"
-#include "common/keys.h"
 #include "common/messages.h"
 #include "common/pop01_cst.h"
 #include "common/pop02_pdt.h"
@@ -228,11 +227,8 @@ void PickerWindow::showEvent(QShowEvent* event)
 
 bool PickerWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter in the grid hands the row back through the grid's double-click.
     if (watched == ms && event->type() == QEvent::KeyPress) {
-        if (isEnterKey(event)) {
-            handBack();
-            return true;
-        }
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             reject();
             return true;

@@ -4,9 +4,13 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QTranslator>
 #include <QUrl>
 
 void execAndDispose(Ui& ui, QDialog* dialog)
@@ -21,9 +25,40 @@ void execAndDispose(Ui& ui, QDialog* dialog)
         alive->deleteLater();
 }
 
+bool useKoreanQtTexts(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+void prepareMessageBox(QMessageBox& box)
+{
+    if (QAbstractButton* b = box.button(QMessageBox::Ok))
+        b->setText(QStringLiteral("확인"));
+    if (QAbstractButton* b = box.button(QMessageBox::Yes))
+        b->setText(QStringLiteral("예(&Y)"));
+    if (QAbstractButton* b = box.button(QMessageBox::No))
+        b->setText(QStringLiteral("아니오(&N)"));
+    // The box sizes itself to its text alone, so a short message cut the caption in the
+    // title bar. The window manager draws the caption (often in a bold face) beside its
+    // icon and buttons: leave room for both. The box keeps its width only through its own
+    // layout (it fixes its size when shown), hence a spacer there.
+    QFont title = box.font();
+    title.setBold(true);
+    const int captionWidth = QFontMetrics(title).horizontalAdvance(box.windowTitle()) * 5 / 4 + 160;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
+}
+
 void DesktopUi::message(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    prepareMessageBox(box);
     box.exec();
 }
 
@@ -31,8 +66,7 @@ bool DesktopUi::ask(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("예(&Y)"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("아니오(&N)"));
+    prepareMessageBox(box);
     return box.exec() != QMessageBox::No;
 }
 

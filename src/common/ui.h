@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QCoreApplication;
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 // Every message box, question, modal show, file chooser, "open this file" and beep goes
@@ -28,6 +30,14 @@ public:
 // has closed, or when it closes if it is still shown (a test host shows it without
 // blocking). For dialogs made without WA_DeleteOnClose.
 void execAndDispose(Ui& ui, QDialog* dialog);
+
+// Loads Qt's Korean translation of its own texts (the file dialog, standard buttons);
+// false when it is not installed, and Qt's texts stay English.
+bool useKoreanQtTexts(QCoreApplication& app);
+
+// Gives a desktop message box the program's button texts ("확인", "예(&Y)", "아니오(&N)")
+// and a width that shows its caption whole in the window's title bar.
+void prepareMessageBox(QMessageBox& box);
 
 // The seam for the real desktop.
 class DesktopUi : public Ui {

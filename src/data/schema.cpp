@@ -159,7 +159,11 @@ bool createSchema(Db& db, QString* error)
         || db.exec(QStringLiteral("INSERT INTO TA2 (grp, nam, pas, m_xls, m_add, m_edt, m_del, m_stc, big)"
                                   " VALUES (?,?,?,?,?,?,?,?,?)"),
                    {QStringLiteral("통합관리"), QStringLiteral("chief"), hashPassword(QStringLiteral("chief")),
-                    1, 1, 1, 1, 1, QStringLiteral("관리자")}) < 0) {
+                    1, 1, 1, 1, 1, QStringLiteral("관리자")}) < 0
+        // A dated entry needs a closing date before it: one far in the past lets a new
+        // database take its first receipt at once and closes nothing.
+        || db.exec(QStringLiteral("INSERT INTO TA3 (dat, big) VALUES (?, ?)"),
+                   {QStringLiteral("1900-01-01"), QStringLiteral("초기설정")}) < 0) {
         *error = db.lastError();
         return false;
     }

@@ -83,7 +83,6 @@ FB_30_add_edt::FB_30_add_edt(AppContext& ctx, QWidget* parent)
 
     setEnterChain({t_gbn, t_cod, t_nam, t_kyu, t_dan, t_ipt, t_cht, t_stc, t_big}, cmd_chk);
     t_ser->installEventFilter(this);
-    ms->installEventFilter(this);
     connect(ms, &Grid::cellDoubleClicked, this, [this](int, int) { pickMaterial(); });
     connect(ms_set, &Grid::cellDoubleClicked, this, [this](int row, int) { removeLine(row); });
 
@@ -435,9 +434,6 @@ bool FB_30_add_edt::eventFilter(QObject* watched, QEvent* event)
     if (watched == t_ser) {
         if (searchBoxHandled(event, t_ser, [this] { ms_list(); }))
             return true;
-    } else if (watched == ms && isEnterKey(event)) {
-        pickMaterial();
-        return true;
     }
     return ItemDialog::eventFilter(watched, event);
 }

@@ -59,6 +59,8 @@ private slots:
         m_db = std::make_unique<TestDb>();
         QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
         m_db->login();
+        // The list and its counts start from no closing date, not the new database's first one.
+        m_db->exec(QStringLiteral("DELETE FROM TA3"));
         int idx = 0;
         for (int offset : {-1, 0, 1})
             m_db->addMovement(

@@ -301,6 +301,56 @@ private slots:
         QCOMPARE(g.textShownWhole(1, 1), whole);
     }
 
+    // A figure aligned right and the text aligned left in the next column must not read
+    // as one ("150" beside "1차 입고"): each text keeps at least 3 px from the cell's edge
+    // on its aligned side, as drawn.
+    void neighbouringTextsKeepAGap()
+    {
+        useProgramFont(*qApp);
+        Grid g;
+        g.resize(400, 200);
+        g.clearAll();
+        g.setCols(4);
+        g.setRows(1);
+        g.addRow({"", "150", "1차 입고", "1차 입고"});
+        g.addRow({"", "", "", ""});
+        g.setListLook();
+        g.setColWidth(0, 0);
+        g.setColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        g.setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        for (int c = 1; c < 4; ++c)
+            g.setColWidth(c, 1200);
+        // A text too long for its cell keeps the gap too: it is cut, not pushed to the edge.
+        g.setText(1, 3, QStringLiteral("가나다라마바사아자차카타파하"));
+        g.setCurrent(2, 1);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QImage img = g.viewport()->grab().toImage();
+        const qreal dpr = img.devicePixelRatio();
+        auto inkColumns = [&](int col) {
+            const QRect r = g.visualRect(g.model()->index(0, col));
+            int first = -1, last = -1;
+            for (int x = r.left(); x <= r.right(); ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    if (qGray(img.pixel(int(x * dpr), int(y * dpr))) < 160) {
+                        if (first < 0)
+                            first = x;
+                        last = x;
+                        break;
+                    }
+            return std::tuple(r, first, last);
+        };
+        const auto [figure, figureFirst, figureLast] = inkColumns(1);
+        QVERIFY(figureFirst >= 0);
+        QVERIFY2(figure.right() - figureLast >= 3, qPrintable(QString::number(figure.right() - figureLast)));
+        const auto [text, textFirst, textLast] = inkColumns(2);
+        QVERIFY(textFirst >= 0);
+        QVERIFY2(textFirst - text.left() >= 3, qPrintable(QString::number(textFirst - text.left())));
+        const auto [cut, cutFirst, cutLast] = inkColumns(3);
+        QVERIFY(cutFirst >= 0);
+        QVERIFY2(cut.right() - cutLast >= 3, qPrintable(QString::number(cut.right() - cutLast)));
+    }
+
     // Lists format their figure columns in one pass that formats each repeated text once:
     // every cell must still get its own text, the header and other columns stay, a text
     // the rewrite keeps is kept, and later edits of one cell leave the cells that share it.

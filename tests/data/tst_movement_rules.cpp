@@ -476,6 +476,7 @@ private slots:
         QFETCH(QString, message);
         TestDb t;
         QVERIFY(t.ok());
+        t.exec("DELETE FROM TA3"); // only the closings of the row
         for (const QString& d : closings)
             QVERIFY(closeBooks(t.db(), d, QString()).ok());
         const RuleCheck c = checkEntryDate(t.db(), DateFamily(family), dat);
@@ -488,6 +489,7 @@ private slots:
     {
         TestDb t;
         QVERIFY(t.ok());
+        t.exec("DELETE FROM TA3");
         for (const char* d : {"2026-03-30", "2026-03-31", "2026-04-01"})
             QVERIFY(saveBatch(t.db(), EntryKind::Receipt, kA, d, "공급사", {line("M1", 1)}, "kim").ok());
         QVERIFY(saveBatch(t.db(), EntryKind::Receipt, kB, "2026-03-31", "공급사", {line("M1", 1)}, "kim").ok());

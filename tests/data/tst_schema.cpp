@@ -1,3 +1,4 @@
+#include "data/movement_rules.h"
 #include "data/password.h"
 #include "data/schema.h"
 #include "test_db.h"
@@ -22,6 +23,17 @@ private slots:
         QVERIFY(stored != QLatin1String("chief"));
         QVERIFY(verifyPassword(QStringLiteral("chief"), stored));
         QVERIFY(!verifyPassword(QStringLiteral("CHIEF"), stored));
+
+        // One closing date far in the past: the first receipt is taken at once, and it
+        // closes nothing.
+        Recordset c;
+        QCOMPARE(t.db().query("SELECT dat, big FROM TA3", {}, &c), Found::Row);
+        QCOMPARE(c.count(), 1);
+        QCOMPARE(c.text("dat"), QStringLiteral("1900-01-01"));
+        QCOMPARE(c.text("big"), QStringLiteral("초기설정"));
+        QVERIFY(checkEntryDate(t.db(), DateFamily::Receipt, QStringLiteral("2026-01-02")).ok);
+        QVERIFY(checkEntryDate(t.db(), DateFamily::Issue, QStringLiteral("1900-01-01")).ok);
+        QVERIFY(!checkEntryDate(t.db(), DateFamily::Issue, QStringLiteral("1899-12-31")).ok);
     }
 
     void initRefusesADatabaseWithTables()

@@ -246,7 +246,9 @@ private slots:
         FQ_20_add_bar* f = open();
         for (int i = 0; i < scans; ++i)
             scanCode(f, "M1");
-        if (!closing.isEmpty())
+        if (closing.isEmpty())
+            m_db->exec(QStringLiteral("DELETE FROM TA3"));
+        else
             m_db->setClosingDate(closing);
         f->t_dat->setText(dat);
         f->t_cst->setText(cst);

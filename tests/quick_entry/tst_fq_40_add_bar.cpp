@@ -103,7 +103,9 @@ private slots:
         if (highest)
             m_db->addMovement({.idx = highest, .grp = "본사창고", .chk = "입고", .gbn = "정상", .dat = "2024-01-01",
                                .cst = "공급사", .cod = "M1", .cnt = 10});
-        if (!closing.isEmpty())
+        if (closing.isEmpty())
+            m_db->exec(QStringLiteral("DELETE FROM TA3"));
+        else
             m_db->setClosingDate(closing);
         for (const char* code : {"M1", "P1", "M1"})
             scanCode(f, QString::fromLatin1(code));
