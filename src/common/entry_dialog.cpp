@@ -274,6 +274,7 @@ Found EntryDialog::loadMovement(qint64 idx)
     const int dotCnt = ctx().cfg_dot_cnt;
     const int dotMon = ctx().cfg_dot_mon;
     m_loaded.clear();
+    m_loading = true;
     t_idx->setText(QString::number(idx));
     t_dat->setText(r.text(QStringLiteral("dat")));
     t_cst->setText(r.text(QStringLiteral("cst")));
@@ -297,6 +298,7 @@ Found EntryDialog::loadMovement(qint64 idx)
         f.box->setText(l.shown);
         m_loaded.append(l);
     }
+    m_loading = false;
     t_big->setText(r.text(QStringLiteral("big")));
     t_now->setText(fmtNum(stc_all(db(), t_cod->text()), dotCnt));
     la_cnt->setText(QStringLiteral("1"));
@@ -305,19 +307,26 @@ Found EntryDialog::loadMovement(qint64 idx)
 
 void EntryDialog::updateAmount()
 {
+    if (m_loading)
+        return;
+    // The stored figures hold only while nothing is changed (a remark-only edit keeps
+    // them exactly). Once the quantity or the price is typed, the figures on screen rule,
+    // the untouched one included, so the stored price and amount are the ones shown and
+    // agree with each other, as in a new line.
+    if (!untouched(t_cnt) || !untouched(t_mon))
+        m_loaded.clear();
     bool okCnt = false;
     bool okMon = false;
-    // An untouched box counts with its stored figure, not its rounded text.
     const double cnt = figure(t_cnt, &okCnt);
     const double mon = figure(t_mon, &okMon);
-    // While either box holds no number the amount keeps its last text.
+    // While either box holds no number, or the amount would pass what a figure holds,
+    // the amount keeps its last text; the save refuses it.
     if (!okCnt || !okMon)
         return;
-    // A recomputed amount is the box's own from now on, even when it reads like the
-    // stored one.
-    m_loaded.erase(std::remove_if(m_loaded.begin(), m_loaded.end(), [this](const LoadedFigure& f) { return f.box == t_tot; }),
-                   m_loaded.end());
-    t_tot->setText(fmtNum(lineAmount(cnt, mon, ctx().cfg_dot_mon), ctx().cfg_dot_mon));
+    const double tot = lineAmount(cnt, mon, ctx().cfg_dot_mon);
+    if (!figureInRange(tot))
+        return;
+    t_tot->setText(fmtNum(tot, ctx().cfg_dot_mon));
 }
 
 QString EntryDialog::failureText() const
@@ -371,6 +380,14 @@ bool EntryDialog::checkItemBox(QWidget* focus)
     return refuseAt(c, focus);
 }
 
+bool EntryDialog::untouched(QLineEdit* box) const
+{
+    for (const LoadedFigure& f : m_loaded)
+        if (f.box == box && box->text() == f.shown)
+            return true;
+    return false;
+}
+
 QString EntryDialog::figureText(QLineEdit* box) const
 {
     // A loaded figure is checked as stored: 0.004 shown as "0.00" is still a quantity.
@@ -382,7 +399,9 @@ QString EntryDialog::figureText(QLineEdit* box) const
 
 bool EntryDialog::checkQuantityBox(double* value)
 {
-    return refuseAt(checkQuantity(m_lineRule, figureText(t_cnt), value), t_cnt);
+    // A stored quantity left as loaded is the row's own and is not judged by its rounding.
+    const int places = untouched(t_cnt) ? kUnrounded : ctx().cfg_dot_cnt;
+    return refuseAt(checkQuantity(m_lineRule, figureText(t_cnt), places, value), t_cnt);
 }
 
 bool EntryDialog::checkPriceBox(double* value)
@@ -390,12 +409,18 @@ bool EntryDialog::checkPriceBox(double* value)
     return refuseAt(checkPrice(m_lineRule, figureText(t_mon), value), t_mon);
 }
 
+bool EntryDialog::checkAmountBox()
+{
+    return refuseAt(checkAmount(m_lineRule, figure(t_cnt), figure(t_mon), ctx().cfg_dot_mon), t_mon);
+}
+
 bool EntryDialog::addLine()
 {
     t_big->setText(txt_clean(t_big->text()));
     double cnt = 0;
     double mon = 0;
-    if (!checkItemBox(t_ser) || !checkQuantityBox(&cnt) || !checkPriceBox(&mon))
+    if (!checkItemBox(t_ser) || !checkQuantityBox(&cnt) || !checkPriceBox(&mon)
+        || !refuseAt(checkAmount(m_lineRule, cnt, mon, ctx().cfg_dot_mon), t_mon))
         return false;
     int row = -1;
     for (int r = 1; r < ms->rows(); ++r)
@@ -410,7 +435,8 @@ bool EntryDialog::addLine()
     const int dotMon = ctx().cfg_dot_mon;
     const MovementLine line = pendingLine(t_cod->text(), cnt, mon, t_big->text(), dotCnt, dotMon);
     const MovementKind kind = m_dir == Direction::In ? MovementKind::Receipt : MovementKind::Issue;
-    ms->setText(row, 1, movementGbn(kind, cnt));
+    // The kind follows the quantity the grid shows and the save stores.
+    ms->setText(row, 1, movementGbn(kind, line.cnt));
     ms->setText(row, 2, fmtNum(line.cnt, dotCnt));
     ms->setText(row, 3, fmtNum(line.mon, dotMon));
     ms->setText(row, 4, fmtNum(line.tot, dotMon));
@@ -470,6 +496,9 @@ void EntryDialog::takeItem(const PickedItem& item)
     t_kyu->setText(item.kyu);
     t_dan->setText(item.dan);
     t_mon->setText(item.mon);
+    // Another item is a change even when its price reads like the loaded one.
+    m_loaded.clear();
+    updateAmount();
     itemTaken();
     t_cnt->setFocus();
 }
@@ -492,15 +521,16 @@ bool EntryDialog::saveChecks()
     case Kind::Edit:
         t_big->setText(txt_clean(t_big->text()));
         return checkConnection() && checkDate() && checkPartnerBox() && checkItemBox(t_ser) && checkQuantityBox()
-               && checkPriceBox() && extraChecks();
+               && checkPriceBox() && checkAmountBox() && extraChecks();
     case Kind::Single:
         return checkConnection() && checkDate() && checkPartnerBox() && checkItemBox(t_ser) && checkQuantityBox()
-               && checkPriceBox() && extraChecks();
+               && checkPriceBox() && checkAmountBox() && extraChecks();
     case Kind::Correction:
         // The item came from the opener's list; a failed check leaves the focus, there is
         // no box to mend it in. A correction must say why.
         t_big->setText(txt_clean(t_big->text()));
-        if (!checkConnection() || !checkDate() || !checkItemBox(nullptr) || !checkQuantityBox() || !checkPriceBox())
+        if (!checkConnection() || !checkDate() || !checkItemBox(nullptr) || !checkQuantityBox() || !checkPriceBox()
+            || !checkAmountBox())
             return false;
         if (t_big->text().isEmpty()) {
             msg_info(ctx(), QStringLiteral("재고수정시에는 비고란에 코멘트를 달아주세요!"));

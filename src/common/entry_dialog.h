@@ -133,6 +133,8 @@ protected:
     bool checkItemBox(QWidget* focus);
     bool checkQuantityBox(double* value = nullptr);
     bool checkPriceBox(double* value = nullptr);
+    // The amount the quantity and price form stays within what a figure holds.
+    bool checkAmountBox();
 
     bool refreshOnClose() const override;
     void enterPressed(QWidget* box) override;
@@ -144,6 +146,8 @@ protected:
     double figure(QLineEdit* box, bool* ok = nullptr) const;
     // The text the checks read for a figure box: the stored value while untouched.
     QString figureText(QLineEdit* box) const;
+    // The box still shows the figure loadMovement put there, and nothing was changed since.
+    bool untouched(QLineEdit* box) const;
 
 private:
     struct LoadedFigure {
@@ -160,4 +164,5 @@ private:
     int m_level;
     Kind m_kind;
     QVector<LoadedFigure> m_loaded;
+    bool m_loading = false;
 };

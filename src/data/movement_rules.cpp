@@ -63,6 +63,52 @@ RuleCheck refuseTyped(LineRule rule, const QString& figure, const QString& focus
     return refuse(QString());
 }
 
+RuleCheck quantityRefusal(LineRule rule)
+{
+    if (rule == LineRule::Scan)
+        return refuse(QStringLiteral("수량이 올바르지 않습니다!"), QStringLiteral("Text2"));
+    return refuseTyped(rule, QStringLiteral("수량이"), QStringLiteral("t_cnt"));
+}
+
+RuleCheck priceRefusal(LineRule rule)
+{
+    return refuseTyped(rule, QStringLiteral("단가가"), QStringLiteral("t_mon"));
+}
+
+// What no save may write, whichever form built the line: a figure that is not finite or
+// lies past what the columns and the lists hold exactly, or a quantity of 0 that still
+// carries an amount. The refusal speaks the entry's own words; empty when the line is sound.
+QString lineFault(const MovementEntry& e)
+{
+    LineRule rule = LineRule::Receipt;
+    switch (e.kind) {
+    case EntryKind::Receipt:
+        break;
+    case EntryKind::ProductReceipt:
+        rule = LineRule::ProductReceipt;
+        break;
+    case EntryKind::Issue:
+    case EntryKind::Transfer:
+        rule = LineRule::Issue;
+        break;
+    case EntryKind::Correction:
+        rule = LineRule::Correction;
+        break;
+    }
+    auto quantityFault = [](double cnt, double tot) {
+        return !figureInRange(cnt) || (cnt == 0 && tot != 0);
+    };
+    if (quantityFault(e.line.cnt, e.line.tot))
+        return quantityRefusal(rule).message;
+    if (!figureInRange(e.line.mon) || !figureInRange(e.line.tot))
+        return priceRefusal(rule).message;
+    // A component issue follows from the product's quantity.
+    for (const ComponentIssue& c : e.components)
+        if (quantityFault(c.cnt, c.tot) || !figureInRange(c.mon) || !figureInRange(c.tot))
+            return quantityRefusal(rule).message;
+    return QString();
+}
+
 MovementWrite refused(const QString& message)
 {
     MovementWrite w;
@@ -399,19 +445,19 @@ RuleCheck checkItem(Db& db, const QString& cod, int lev, QString* spelled)
     return {};
 }
 
-RuleCheck checkQuantity(LineRule rule, const QString& t, double* value)
+RuleCheck checkQuantity(LineRule rule, const QString& t, int dotCnt, double* value)
 {
     bool ok = false;
     const double v = parseNum(t, &ok);
     if (value)
         *value = v;
     const bool positiveOnly = rule == LineRule::ProductReceipt || rule == LineRule::Scan || rule == LineRule::Workbook;
-    const bool accepted = ok && (positiveOnly ? v > 0 : v != 0);
+    // The sign and the zero test read the figure as it will be shown and stored.
+    const double shown = dotCnt == kUnrounded ? v : roundHalfAway(v, dotCnt);
+    const bool accepted = ok && figureInRange(v) && (positiveOnly ? shown > 0 : shown != 0);
     if (accepted)
         return {};
-    if (rule == LineRule::Scan)
-        return refuse(QStringLiteral("수량이 올바르지 않습니다!"), QStringLiteral("Text2"));
-    return refuseTyped(rule, QStringLiteral("수량이"), QStringLiteral("t_cnt"));
+    return quantityRefusal(rule);
 }
 
 RuleCheck checkPrice(LineRule rule, const QString& t, double* value)
@@ -420,9 +466,19 @@ RuleCheck checkPrice(LineRule rule, const QString& t, double* value)
     const double v = parseNum(t, &ok);
     if (value)
         *value = v;
-    if (ok && v >= 0)
+    if (ok && v >= 0 && figureInRange(v))
         return {};
-    return refuseTyped(rule, QStringLiteral("단가가"), QStringLiteral("t_mon"));
+    return priceRefusal(rule);
+}
+
+RuleCheck checkAmount(LineRule rule, double cnt, double mon, int dotMon, double* tot)
+{
+    const double amount = lineAmount(cnt, mon, dotMon);
+    if (tot)
+        *tot = amount;
+    if (figureInRange(amount))
+        return {};
+    return rule == LineRule::Scan ? quantityRefusal(rule) : priceRefusal(rule);
 }
 
 RuleCheck checkPossible(double cnt, double possible)
@@ -463,11 +519,14 @@ MovementLine pendingLine(const QString& cod, double cnt, double mon, const QStri
 bool possibleQuantity(double stock, double perUnit, double* out)
 {
     double q = 0;
-    if (stock != 0) {
+    // A sum of decimal quantities carries binary residue, and so does the quotient
+    // (0.7 / 0.1 is 6.999…): both are judged at 9 places, as the stock lists judge stock,
+    // before the cut, so 0.7 at 0.1 per unit allows 7 on either engine.
+    if (roundHalfAway(stock, 9) != 0) {
         if (perUnit == 0)
             return false;
-        q = std::trunc(stock / perUnit);
-        if (!std::isfinite(q))
+        q = std::trunc(roundHalfAway(stock / perUnit, 9));
+        if (!figureInRange(q))
             return false;
     }
     if (out)
@@ -516,11 +575,13 @@ Found loadBom(Db& db, const QString& product, const QString& location, QVector<B
         c.cht = r.number(QStringLiteral("cht"));
         c.perUnit = r.number(QStringLiteral("cnt"));
         c.stock = r.number(QStringLiteral("stc"));
+        // A line that allows no figure (no per-unit quantity with stock on hand, or more
+        // products than a figure holds) leaves nothing to receive against.
         if (!possibleQuantity(c.stock, c.perUnit, &c.possible)) {
             out->clear();
             if (error)
-                *error = QStringLiteral("%1: 소요수량 0").arg(c.cod);
-            return Found::Failed;
+                error->clear();
+            return Found::NoRow;
         }
         out->push_back(c);
     }
@@ -560,6 +621,9 @@ MovementWrite writeEntries(Db& db, const QVector<MovementEntry>& entries, const 
     // Checked again here because a pair with a negative or self-cancelling quantity would
     // corrupt both locations' stock, whichever form built it.
     for (const MovementEntry& e : entries) {
+        const QString fault = lineFault(e);
+        if (!fault.isEmpty())
+            return refused(fault);
         if (e.kind != EntryKind::Transfer)
             continue;
         if (!(e.line.cnt > 0))

@@ -110,9 +110,17 @@ enum class LineRule {
     Scan,           // an edited scan quantity: above 0
     Workbook,       // above 0; the form marks the row, no message
 };
-// The typed quantity or price; *value gets the number when it reads as one.
-RuleCheck checkQuantity(LineRule rule, const QString& text, double* value = nullptr);
+// The typed quantity or price; *value gets the number when it reads as one. Either must
+// lie within ±kFigureLimit. A movement's quantity must also not round to 0 at `dotCnt`
+// places, the places its lists show it with: a line shown as 0 would be stored with an
+// amount and a kind that nothing on screen explains. kUnrounded skips that test (a
+// bill-of-materials quantity, or a figure the row already stores).
+inline constexpr int kUnrounded = -1;
+RuleCheck checkQuantity(LineRule rule, const QString& text, int dotCnt, double* value = nullptr);
 RuleCheck checkPrice(LineRule rule, const QString& text, double* value = nullptr);
+// The amount quantity × price forms, rounded to `dotMon`, must lie within ±kFigureLimit;
+// refused with the price's message (a scan, which only types its quantity: the quantity's).
+RuleCheck checkAmount(LineRule rule, double cnt, double mon, int dotMon, double* tot = nullptr);
 // A product receipt may not exceed what the component stock allows (equal passes).
 RuleCheck checkPossible(double cnt, double possible);
 // Every line of a transfer batch must be positive.
@@ -147,13 +155,14 @@ struct BomComponent {
 };
 
 // Whole products the stock allows: stock ÷ per unit cut toward zero (7/2 → 3, −5/2 → −2),
-// 0 when the stock is 0. False when it cannot be computed (no per-unit quantity).
+// 0 when the stock is 0. False when it cannot be computed (no per-unit quantity, or a
+// result past ±kFigureLimit).
 bool possibleQuantity(double stock, double perUnit, double* out);
 // The smallest possible quantity over the components, never above 99,999,999.
 double smallestPossible(const QVector<BomComponent>& bom);
 // The product's components with their stock at the location, in group, code, name order.
-// NoRow when it has no bill of materials; Failed also when a possible quantity cannot be
-// computed (*error says why).
+// NoRow when it has no bill of materials or a possible quantity cannot be computed;
+// Failed only when the query failed (*error says why).
 // The query loadBom runs (parameters: the location, then the product code).
 const QString& bomQuery();
 Found loadBom(Db& db, const QString& product, const QString& location, QVector<BomComponent>* out,

@@ -33,7 +33,8 @@ bool isLine(const Workbook& wb, int row)
 
 bool quantityOk(const QString& text, double* value)
 {
-    return checkQuantity(LineRule::Workbook, text, value).ok;
+    // A per-unit quantity may be finer than the places quantities are shown with.
+    return checkQuantity(LineRule::Workbook, text, kUnrounded, value).ok;
 }
 
 Found materialName(Db& db, const QString& cod, QString* nam, QString* spelled)

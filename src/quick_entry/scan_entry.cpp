@@ -274,6 +274,13 @@ void ScanEntry::setQuantity(int row, double cnt)
     ms->setText(row, kTot, fmtNum(shown * parseNum(ms->text(row, kMon), nullptr), c.cfg_dot_mon));
 }
 
+RuleCheck ScanEntry::quantityFits(int row, double cnt) const
+{
+    const AppContext& c = ctx();
+    return checkAmount(LineRule::Scan, roundHalfAway(cnt, c.cfg_dot_cnt), parseNum(ms->text(row, kMon), nullptr),
+                       c.cfg_dot_mon);
+}
+
 void ScanEntry::scan()
 {
     // The code goes in exactly as the scanner typed it.
@@ -305,10 +312,18 @@ void ScanEntry::scan()
                 row = r;
                 break;
             }
-        if (row > 0)
-            setQuantity(row, parseNum(ms->text(row, kCnt), nullptr) + 1);
-        else
+        if (row > 0) {
+            const double next = parseNum(ms->text(row, kCnt), nullptr) + 1;
+            // A scan that would take the line past what a figure holds is not counted,
+            // and the scanner is told the way it is told of an unknown code.
+            if (!figureInRange(next) || !quantityFits(row, next).ok) {
+                ctx().ui().beep();
+                return;
+            }
+            setQuantity(row, next);
+        } else {
             row = appendLine(item);
+        }
         count_set();
     }
     ms->setTopRow(row);
@@ -334,7 +349,9 @@ void ScanEntry::changeQuantity()
         return;
     }
     double cnt = 0;
-    const RuleCheck check = checkQuantity(LineRule::Scan, Text2->text(), &cnt);
+    RuleCheck check = checkQuantity(LineRule::Scan, Text2->text(), ctx().cfg_dot_cnt, &cnt);
+    if (check.ok)
+        check = quantityFits(row, cnt);
     if (!check.ok) {
         msg_info(ctx(), check.message);
         return;

@@ -75,6 +75,9 @@ private:
     int appendLine(const ItemRow& item);
     // The amount of a line is always its quantity as shown times its price.
     void setQuantity(int row, double cnt);
+    // The line's amount at that quantity, as setQuantity would show it, stays within
+    // what a figure holds.
+    RuleCheck quantityFits(int row, double cnt) const;
     void pickLine();
     void changeQuantity();
     void dropLine(int row);

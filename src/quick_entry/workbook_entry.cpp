@@ -215,7 +215,8 @@ void WorkbookEntry::loadFrom(const QString& path)
 
         const QString cntCell = wb.cell(r, kE);
         double cnt = 0;
-        const bool cntOk = checkQuantity(LineRule::Workbook, cntCell, &cnt).ok;
+        // A quantity that would show as 0 marks the row like one that is 0.
+        const bool cntOk = checkQuantity(LineRule::Workbook, cntCell, c.cfg_dot_cnt, &cnt).ok;
         if (cntOk) {
             ms->setText(row, kGbn, kGbnNormal);
             ms->setText(row, kCnt, fmtNum(cnt, c.cfg_dot_cnt));
@@ -228,11 +229,16 @@ void WorkbookEntry::loadFrom(const QString& path)
         double mon = 0;
         if (checkPrice(LineRule::Workbook, monCell, &mon).ok) {
             ms->setText(row, kMon, fmtNum(mon, c.cfg_dot_mon));
-            // The amount is what the shown figures give, so the stored numbers agree.
+            // The amount is what the shown figures give, so the stored numbers agree; one
+            // past what a figure holds marks the row.
             if (cntOk && mark.isEmpty()) {
                 const double shownCnt = parseNum(ms->text(row, kCnt), nullptr);
                 const double shownMon = parseNum(ms->text(row, kMon), nullptr);
-                ms->setText(row, kTot, fmtNum(shownCnt * shownMon, c.cfg_dot_mon));
+                double tot = 0;
+                if (checkAmount(LineRule::Workbook, shownCnt, shownMon, c.cfg_dot_mon, &tot).ok)
+                    ms->setText(row, kTot, fmtNum(tot, c.cfg_dot_mon));
+                else
+                    mark = kMark;
             }
         } else {
             ms->setText(row, kMon, monCell);

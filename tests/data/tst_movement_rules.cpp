@@ -119,6 +119,23 @@ private slots:
         QTest::newRow("correction negative passes") << correction << false << "-3" << "" << "";
         QTest::newRow("scan negative") << scan << false << "-2" << "수량이 올바르지 않습니다!" << "Text2";
         QTest::newRow("workbook 0 marks without message") << workbook << false << "0" << "" << "";
+        // A quantity is judged as shown: one that rounds to 0 at the places is refused like
+        // 0, in each form's own words (the places are 0 in this table).
+        QTest::newRow("receipt -0.3 shows 0") << receipt << false << "-0.3" << "입고수량이 올바르지 않습니다!" << "t_cnt";
+        QTest::newRow("issue 0.4 shows 0") << issue << false << "0.4" << "출고수량이 올바르지 않습니다!" << "t_cnt";
+        QTest::newRow("issue -0.5 shows -1") << issue << false << "-0.5" << "" << "";
+        QTest::newRow("product 0.3 shows 0") << product << false << "0.3" << "입고수량이 올바르지 않습니다!" << "t_cnt";
+        QTest::newRow("correction -0.2 shows 0") << correction << false << "-0.2" << "수정수량이 올바르지 않습니다!" << "t_cnt";
+        QTest::newRow("scan 0.4 shows 0") << scan << false << "0.4" << "수량이 올바르지 않습니다!" << "Text2";
+        QTest::newRow("workbook 0.4 marks") << workbook << false << "0.4" << "" << "";
+        // Figures past what the columns and lists hold exactly.
+        QTest::newRow("receipt at the limit") << receipt << false << "999,999,999,999" << "" << "";
+        QTest::newRow("receipt past the limit") << receipt << false << "1,000,000,000,000" << "입고수량이 올바르지 않습니다!"
+                                                << "t_cnt";
+        QTest::newRow("issue far negative") << issue << false << "-1e200" << "출고수량이 올바르지 않습니다!" << "t_cnt";
+        QTest::newRow("workbook overflowing") << workbook << false << "1e400" << "" << "";
+        QTest::newRow("issue price past the limit") << issue << true << "1000000000000" << "출고단가가 올바르지 않습니다!"
+                                                    << "t_mon";
         QTest::newRow("receipt price 0 passes") << receipt << true << "0" << "" << "";
         QTest::newRow("receipt price -1") << receipt << true << "-1" << "입고단가가 올바르지 않습니다!" << "t_mon";
         QTest::newRow("issue price letters") << issue << true << "x" << "출고단가가 올바르지 않습니다!" << "t_mon";
@@ -131,11 +148,23 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        const RuleCheck c = price ? checkPrice(LineRule(rule), text) : checkQuantity(LineRule(rule), text);
-        const bool refusedWithoutMessage = rule == int(LineRule::Workbook) && text == "0";
+        const RuleCheck c = price ? checkPrice(LineRule(rule), text) : checkQuantity(LineRule(rule), text, 0);
+        const bool refusedWithoutMessage = rule == int(LineRule::Workbook) && QStringList{"0", "0.4", "1e400"}.contains(text);
         QCOMPARE(c.ok, message.isEmpty() && !refusedWithoutMessage);
         QCOMPARE(c.message, message);
         QCOMPARE(c.focus, focus);
+    }
+
+    void amountWithinTheLimit()
+    {
+        double tot = 0;
+        QVERIFY(checkAmount(LineRule::Receipt, 999999.0, 999999.0, 0, &tot).ok);
+        QCOMPARE(tot, 999998000001.0);
+        const RuleCheck over = checkAmount(LineRule::Issue, 1000000.0, 1000000.0, 0);
+        QCOMPARE(over.message, QString("출고단가가 올바르지 않습니다!"));
+        QCOMPARE(over.focus, QString("t_mon"));
+        QCOMPARE(checkAmount(LineRule::Scan, 1e200, 1e200, 0).message, QString("수량이 올바르지 않습니다!"));
+        QVERIFY(!checkAmount(LineRule::Workbook, -1e7, 1e6, 2).ok);
     }
 
     void transferAndPossibleLimits()
@@ -160,6 +189,13 @@ private slots:
         QTest::newRow("no stock") << 0.0 << 2.0 << true << 0.0;
         QTest::newRow("no stock, no per unit") << 0.0 << 0.0 << true << 0.0;
         QTest::newRow("stock but no per unit") << 5.0 << 0.0 << false << 0.0;
+        // Decimal stock divides with binary residue; the cut must not lose a whole product.
+        QTest::newRow("0.7 at 0.1") << 0.7 << 0.1 << true << 7.0;
+        QTest::newRow("2.3 at 0.1") << 2.3 << 0.1 << true << 23.0;
+        QTest::newRow("-0.7 at 0.1") << -0.7 << 0.1 << true << -7.0;
+        QTest::newRow("summed 0.1 + 0.2 at 0.3") << 0.1 + 0.2 << 0.3 << true << 1.0;
+        QTest::newRow("residue of an empty stock, no per unit") << 0.1 + 0.2 - 0.3 << 0.0 << true << 0.0;
+        QTest::newRow("past what a figure holds") << 2.0 << 1e-12 << false << 0.0;
     }
     void possibleQuantity()
     {
@@ -295,6 +331,21 @@ private slots:
         QCOMPARE(w.status, MovementWrite::Refused);
         w = saveBatch(t.db(), EntryKind::Receipt, kA, "2026-03-02", "공급사", {}, "kim");
         QCOMPARE(w.message, QString("등록할 내용이 존재하지 않습니다!"));
+        // Whatever form built them: no quantity of 0 with an amount, and no figure past
+        // what the columns hold, is written; the refusal speaks the entry's words.
+        w = saveBatch(t.db(), EntryKind::Issue, kA, "2026-03-02", "고객사", {line("M1", 2, 5), {"M2", 0, 10, -30, ""}},
+                      "kim");
+        QCOMPARE(w.message, QString("출고수량이 올바르지 않습니다!"));
+        w = saveBatch(t.db(), EntryKind::Receipt, kA, "2026-03-02", "공급사", {{"M1", 1e6, 1e7, 1e13, ""}}, "kim");
+        QCOMPARE(w.message, QString("입고단가가 올바르지 않습니다!"));
+        w = saveBatch(t.db(), EntryKind::Correction, kA, "2026-03-02", QString(), {{"M1", qInf(), 1, 1, ""}}, "kim");
+        QCOMPARE(w.message, QString("수정수량이 올바르지 않습니다!"));
+        BomComponent huge;
+        huge.cod = "M1";
+        huge.perUnit = 1e9;
+        huge.cht = 10;
+        w = saveProductReceipt(t.db(), kA, "2026-03-02", kInHouse, line("P1", 5000), {huge}, 0, "kim");
+        QCOMPARE(w.message, QString("입고수량이 올바르지 않습니다!"));
         QCOMPARE(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), 0);
     }
 
@@ -327,7 +378,10 @@ private slots:
         QCOMPARE(bom[2].possible, -1.0);
         QCOMPARE(smallestPossible(bom), -1.0);
         QCOMPARE(loadBom(t.db(), "P2", kA, &bom), Found::NoRow);
-        QCOMPARE(loadBom(t.db(), "P3", kB, &bom), Found::Failed); // per unit 0 with stock on hand
+        // Per unit 0 with stock on hand: nothing to receive against, though the query ran.
+        QString error = QStringLiteral("x");
+        QCOMPARE(loadBom(t.db(), "P3", kB, &bom, &error), Found::NoRow);
+        QVERIFY(error.isEmpty());
 
         QVERIFY(loadBom(t.db(), "P1", kA, &bom) == Found::Row);
         const MovementWrite w = saveProductReceipt(t.db(), kA, "2026-03-05", kInHouse, line("P1", 3, 100, "생산"),

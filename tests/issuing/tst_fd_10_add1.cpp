@@ -2,6 +2,7 @@
 #include "form_helpers.h"
 #include "issuing/fd_10_add1.h"
 #include "issuing/fd_11_add1.h"
+#include "receiving/fc_10_add1.h"
 #include "test_db.h"
 
 #include <QComboBox>
@@ -89,6 +90,58 @@ private slots:
         QCOMPARE(ledger(*m_db), (QStringList{"42|Store|출고|이동|Yard|M1|0|4|40|0", "43|Yard|입고|이동|Store|M1|4|0|0|42",
                                              "44|Store|출고|이동|Yard|M1|0|1|10|0",
                                              "45|Yard|입고|이동|Store|M1|1|0|0|44"}));
+    }
+
+    // A line is judged as the grid would show it (no decimals here): one that shows as 0
+    // is refused like 0, in the dialog's own words, and the kind follows the shown sign.
+    // An amount past what a figure holds is refused at the price.
+    void lineChecks_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("cnt");
+        QTest::addColumn<QString>("mon");
+        QTest::addColumn<QString>("message"); // empty: the line is added
+        QTest::addColumn<QString>("shown");   // kind and quantity of the added line
+        QTest::newRow("issue -0.3 to a customer") << "FD_10_add1" << "Cus" << "-0.3" << "100" << "출고수량이 올바르지 않습니다!" << "";
+        QTest::newRow("transfer 0.4") << "FD_10_add1" << "Yard" << "0.4" << "100" << "출고수량이 올바르지 않습니다!" << "";
+        QTest::newRow("receipt -0.3") << "FC_10_add1" << "Sup" << "-0.3" << "100" << "입고수량이 올바르지 않습니다!" << "";
+        QTest::newRow("product issue 0.49") << "FD_11_add1" << "Cus" << "0.49" << "1" << "출고수량이 올바르지 않습니다!" << "";
+        QTest::newRow("issue -0.5 shows -1") << "FD_10_add1" << "Cus" << "-0.5" << "100" << "" << "반입|-1";
+        QTest::newRow("issue 1.4 shows 1") << "FD_10_add1" << "Cus" << "1.4" << "100" << "" << "정상|1";
+        QTest::newRow("amount past the limit") << "FD_10_add1" << "Cus" << "1,000,000" << "1,000,000"
+                                               << "출고단가가 올바르지 않습니다!" << "";
+        QTest::newRow("amount at the limit") << "FC_10_add1" << "Sup" << "999,999" << "1,000,001" << "" << "정상|999,999";
+    }
+    void lineChecks()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, partner);
+        QFETCH(QString, cnt);
+        QFETCH(QString, mon);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        m_db->ctx().cfg_dot_cnt = 0;
+        m_db->ctx().cfg_dot_mon = 0;
+        EntryDialog* d = dialog == "FC_10_add1"   ? static_cast<EntryDialog*>(new FC_10_add1(m_db->ctx()))
+                         : dialog == "FD_11_add1" ? static_cast<EntryDialog*>(new FD_11_add1(m_db->ctx()))
+                                                  : static_cast<EntryDialog*>(new FD_10_add1(m_db->ctx()));
+        open(d);
+        d->t_dat->setText(QStringLiteral("2024-03-05"));
+        d->t_cst->setText(partner);
+        const QString cod = dialog == "FD_11_add1" ? QStringLiteral("P1") : QStringLiteral("M1");
+        QCOMPARE(addLine(*d, cod, cnt, mon), message.isEmpty());
+        if (!message.isEmpty()) {
+            QCOMPARE(m_db->ui().texts(), QStringList{message});
+            QCOMPARE(d->focusWidget(), message.contains(QStringLiteral("수량")) ? d->t_cnt : d->t_mon);
+            return;
+        }
+        QCOMPARE(column(d->ms, 1, 1, 1).value(0) + "|" + d->ms->text(1, 2), shown);
+        d->cmd_chk->click();
+        const QString chk = dialog == "FC_10_add1" ? "입고" : "출고";
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT gbn, ipt_cnt + cht_cnt FROM TC1 WHERE idx > 41")),
+                 QStringList{shown.remove(QLatin1Char(','))});
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT chk FROM TC1 WHERE idx = 42")).toString(), chk);
     }
 
     void transferWithAReturnLineIsRefusedBeforeTheQuestion()

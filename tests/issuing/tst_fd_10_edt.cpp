@@ -10,7 +10,8 @@
 #include <QToolButton>
 
 // The issue edits of both levels: which partners an edit keeps, the kind following the
-// sign, and the stored figures kept when only the remark changes.
+// sign, the stored figures kept when only the remark changes, and the figures shown
+// (price 10.4 shows as 10) ruling once a figure or the item changes.
 class TstFd10Edt : public QObject {
     Q_OBJECT
 private slots:
@@ -42,19 +43,25 @@ private slots:
         QTest::addColumn<bool>("products");
         QTest::addColumn<QString>("partner"); // empty: as loaded
         QTest::addColumn<QString>("cnt");     // empty: as loaded
+        QTest::addColumn<QString>("picked");  // the price the item picker proposes; empty: no pick
         QTest::addColumn<QString>("result");  // the stored row, or the refusal
-        QTest::newRow("materials, remark only") << false << "" << "" << "정상|Cus|2.25|10.4|23.4|new|kim";
-        QTest::newRow("products, remark only") << true << "" << "" << "정상|Cus|2.25|10.4|23.4|new|kim";
-        QTest::newRow("taken back") << false << "" << "-2" << "반입|Cus|-2|10.4|-21|new|kim";
-        QTest::newRow("products, positive") << true << "" << "3" << "정상|Cus|3|10.4|31|new|kim";
-        QTest::newRow("storage location") << false << "Yard" << "" << "등록된 거래처정보를 확인하지 못하였습니다!";
-        QTest::newRow("supplier") << true << "Sup" << "" << "등록된 거래처정보를 확인하지 못하였습니다!";
+        QTest::newRow("materials, remark only") << false << "" << "" << "" << "정상|Cus|2.25|10.4|23.4|new|kim";
+        QTest::newRow("products, remark only") << true << "" << "" << "" << "정상|Cus|2.25|10.4|23.4|new|kim";
+        QTest::newRow("taken back") << false << "" << "-2" << "" << "반입|Cus|-2|10|-20|new|kim";
+        QTest::newRow("products, positive") << true << "" << "3" << "" << "정상|Cus|3|10|30|new|kim";
+        QTest::newRow("item picked, price reads as loaded") << false << "" << "" << "10" << "정상|Cus|2.3|10|23|new|kim";
+        QTest::newRow("item picked, quantity typed") << true << "" << "-0.7" << "12.5" << "반입|Cus|-0.7|12.5|-9|new|kim";
+        QTest::newRow("quantity shows as 0") << false << "" << "0.04" << "" << "출고수량이 올바르지 않습니다!";
+        QTest::newRow("amount past the limit") << false << "" << "100,000,000,000" << "" << "출고단가가 올바르지 않습니다!";
+        QTest::newRow("storage location") << false << "Yard" << "" << "" << "등록된 거래처정보를 확인하지 못하였습니다!";
+        QTest::newRow("supplier") << true << "Sup" << "" << "" << "등록된 거래처정보를 확인하지 못하였습니다!";
     }
     void update()
     {
         QFETCH(bool, products);
         QFETCH(QString, partner);
         QFETCH(QString, cnt);
+        QFETCH(QString, picked);
         QFETCH(QString, result);
         EntryDialog* d = products ? static_cast<EntryDialog*>(new FD_11_edt(m_db->ctx()))
                                   : static_cast<EntryDialog*>(new FD_10_edt(m_db->ctx()));
@@ -65,6 +72,14 @@ private slots:
         QCOMPARE(d->t_cnt->text(), QStringLiteral("2.3"));
         if (!partner.isEmpty())
             d->t_cst->setText(partner);
+        if (!picked.isEmpty()) {
+            PickedItem item;
+            item.gbn = d->t_gbn->text();
+            item.cod = d->t_cod->text();
+            item.nam = d->t_nam->text();
+            item.mon = picked;
+            d->takeItem(item);
+        }
         if (!cnt.isEmpty())
             d->t_cnt->setText(cnt);
         d->t_big->setText(QStringLiteral("new"));
@@ -76,7 +91,10 @@ private slots:
             QCOMPARE(stored, result);
         } else {
             QCOMPARE(m_db->ui().last(), result);
-            QCOMPARE(d->focusWidget(), d->t_cst);
+            const QString box = result.contains(QStringLiteral("거래처")) ? "t_cst"
+                                : result.contains(QStringLiteral("수량")) ? "t_cnt"
+                                                                           : "t_mon";
+            QCOMPARE(d->focusWidget()->objectName(), box);
             QCOMPARE(stored, QStringLiteral("정상|Cus|2.25|10.4|23.4|old|x"));
         }
     }

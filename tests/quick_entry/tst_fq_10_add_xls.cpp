@@ -118,6 +118,11 @@ private slots:
         QTest::newRow("product code keeps its amount") << 9 << "●|정상|2|3,000|6,000|";
         QTest::newRow("#M1 is no M1") << 10 << "●|정상|1|100|100|";
         QTest::newRow("rounded as shown") << 11 << "|정상|3|1,000|3,000|볼트";
+        QTest::newRow("quantity shown as 0") << 12 << "●||0.3|100||볼트";
+        QTest::newRow("amount past the limit") << 13 << "●|정상|1,000,000|10,000,000||볼트";
+        // The reader writes the number out in full; the cells show it as read.
+        const QString huge = QString::number(1e200, 'f', 0);
+        QTest::newRow("figures past the limit") << 14 << "●||" + huge + "|" + huge + "||볼트";
     }
     void marks()
     {
@@ -125,7 +130,7 @@ private slots:
         QFETCH(QString, expected);
         m_form->loadFrom(quick("marks.xlsx"));
         const QStringList all = rowTexts(m_form->ms, C::kErr, C::kNam);
-        QCOMPARE(all.size(), 11);
+        QCOMPARE(all.size(), 14);
         const QStringList f = all.at(row - 1).split(QLatin1Char('|'));
         const QString got = QStringList{f[0], f[1], f[4], f[5], f[6], f[9]}.join(QLatin1Char('|'));
         QCOMPARE(got, expected);

@@ -155,6 +155,8 @@ private slots:
         QTest::newRow("zero") << true << "0" << "수량이 올바르지 않습니다!" << "1|1,500|1,500";
         QTest::newRow("negative") << true << "-2" << "수량이 올바르지 않습니다!" << "1|1,500|1,500";
         QTest::newRow("letters") << true << "abc" << "수량이 올바르지 않습니다!" << "1|1,500|1,500";
+        QTest::newRow("shown as 0") << true << "0.4" << "수량이 올바르지 않습니다!" << "1|1,500|1,500";
+        QTest::newRow("amount past the limit") << true << "1,000,000,000" << "수량이 올바르지 않습니다!" << "1|1,500|1,500";
         // Shown as 2 with no decimals, so the amount is 2 × the price, as stored.
         QTest::newRow("rounded as shown") << true << "1.5" << "" << "2|1,500|3,000";
     }

@@ -54,8 +54,9 @@ private slots:
         QCOMPARE(d->loadMovement(7), Found::Failed);
     }
 
-    // What the update stores for each change; the boxes left as loaded keep the stored
-    // figures exactly.
+    // What the update stores for each change: left as loaded, the stored figures exactly;
+    // once a figure is typed, the figures shown (price 10.25 shows as 10.3) with the amount
+    // they give.
     void updateStores_data()
     {
         QTest::addColumn<double>("stored");
@@ -66,9 +67,9 @@ private slots:
         QTest::addColumn<double>("ipt_mon");
         QTest::addColumn<double>("ipt_tot");
         QTest::newRow("remark only") << 1.2345 << "" << "" << "정상" << 1.2345 << 10.25 << 12.66;
-        QTest::newRow("quantity -2, stored price") << 1.2345 << "-2" << "" << "반출" << -2.0 << 10.25 << -20.5;
-        QTest::newRow("price typed, stored quantity") << 1.2345 << "" << "3" << "정상" << 1.2345 << 3.0 << 3.7;
-        QTest::newRow("quantity typed unrounded") << 2.0 << "1.2345" << "" << "정상" << 1.2345 << 10.25 << 12.7;
+        QTest::newRow("quantity -2, shown price") << 1.2345 << "-2" << "" << "반출" << -2.0 << 10.3 << -20.6;
+        QTest::newRow("price typed, shown quantity") << 1.2345 << "" << "3" << "정상" << 1.23 << 3.0 << 3.7;
+        QTest::newRow("quantity typed unrounded") << 2.0 << "1.2345" << "" << "정상" << 1.2345 << 10.3 << 12.7;
         QTest::newRow("tiny quantity shown as 0.00") << 0.004 << "" << "" << "정상" << 0.004 << 10.25 << 12.66;
     }
     void updateStores()

@@ -66,7 +66,13 @@ private slots:
         QTest::newRow("never moved here") << QStringList{"A1:/2"} << QStringList{"0"} << "0";
         QTest::newRow("smallest of three") << QStringList{"A1:24/2", "A2:5/1", "A3:27/3"} << QStringList{"12", "5", "9"}
                                            << "5";
+        QTest::newRow("0.7 by 0.1 allows 7") << QStringList{"A1:0.7/0.1"} << QStringList{"7"} << "7";
+        QTest::newRow("2.3 by 0.1 allows 23") << QStringList{"A1:2.3/0.1"} << QStringList{"23"} << "23";
+        // The failures keep the picker's stock figure and say only that nothing loaded.
         QTest::newRow("no bill of materials") << QStringList{} << QStringList{} << "17";
+        QTest::newRow("stock but no per unit") << QStringList{"A1:5/0"} << QStringList{} << "17";
+        QTest::newRow("more products than a figure holds") << QStringList{"A1:5/0.000000000001"} << QStringList{}
+                                                           << "17";
     }
     void bomLoad()
     {
@@ -80,8 +86,8 @@ private slots:
         QCOMPARE(d->t_now->text(), now);
         QCOMPARE(d->la_cnt->text(), QString::number(possible.size()));
         QCOMPARE(m_db->ui().texts(),
-                 lines.isEmpty() ? QStringList{QStringLiteral("BOM정보를 로드하지 못하였습니다!")} : QStringList());
-        if (!lines.isEmpty()) {
+                 possible.isEmpty() ? QStringList{QStringLiteral("BOM정보를 로드하지 못하였습니다!")} : QStringList());
+        if (!possible.isEmpty()) {
             QCOMPARE(d->ms->text(0, 2), QStringLiteral("소 요 량"));
             QCOMPARE(d->ms->text(1, 10), QStringLiteral("1500"));
             QVERIFY(!d->Text1->toPlainText().isEmpty());
