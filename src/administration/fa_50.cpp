@@ -190,6 +190,8 @@ void FA_50::fillRow(const Workbook& wb, int sheetRow, int row)
     const QString count = wb.cell(sheetRow, kSheetCount);
     bool numeric = false;
     const double cnt = parseNum(count, &numeric);
+    // A count past what a figure holds stands as the sheet wrote it, and is marked.
+    numeric = numeric && figureInRange(cnt);
     ms->setText(row, ColCount, numeric ? fmtNum(cnt, dotCnt) : count);
     const auto it = m_items.constFind(key(cod));
     if (it != m_items.constEnd()) {
@@ -211,6 +213,7 @@ void FA_50::showFigures(int row)
     const QString item = ms->text(row, ColItem);
     bool numeric = false;
     const double shownCount = parseNum(ms->text(row, ColCount), &numeric);
+    numeric = numeric && figureInRange(shownCount);
     const bool lookupFailed = !m_lookupError.isEmpty();
     ms->setText(row, ColStock, QString());
     ms->setText(row, ColDiff, QString());
@@ -226,6 +229,10 @@ void FA_50::showFigures(int row)
     // The difference is taken between the two figures as shown.
     const double diff = roundHalfAway(shownCount - parseNum(stock, nullptr), dotCnt);
     ms->setText(row, ColDiff, fmtNum(diff == 0 ? 0.0 : diff, dotCnt));
+    // The correction's amount is the difference at the receipt price; one past what a
+    // figure holds cannot be written.
+    if (!figureInRange(diff) || !figureInRange(diff * parseNum(ms->text(row, ColIpt), nullptr)))
+        ms->setText(row, ColErr, kMark);
 }
 
 void FA_50::loadFinished()

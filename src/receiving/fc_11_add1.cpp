@@ -116,7 +116,7 @@ bool FC_11_add1::saveChecks()
     // The possible quantity limits every receipt, bought products too.
     return checkPendingLines() && checkConnection() && checkDate() && checkPartnerBox() && checkItemBox(t_ser)
            && checkQuantityBox(&cnt) && refuseAt(checkPossible(cnt, m_possible), t_cnt) && checkPriceBox()
-           && extraChecks();
+           && checkAmountBox() && extraChecks();
 }
 
 MovementWrite FC_11_add1::writeSave()
