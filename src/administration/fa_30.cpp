@@ -8,6 +8,8 @@
 #include "data/movement_rules.h"
 #include "data/text_match.h"
 
+#include <QHash>
+
 namespace {
 
 const QString kLocationKind = QStringLiteral("관리그룹");
@@ -114,4 +116,63 @@ bool FA_30::writeRow(int row, QString* error)
                         ? QStringLiteral("]관리그룹이므로 거래구분을 변경할 수 없습니다!")
                         : QStringLiteral("]항목이 존재하지 않습니다!"));
     return n == 1;
+}
+
+bool FA_30::writeRows(const QVector<int>& rows)
+{
+    Db& db = ctx().db();
+    // The names on file among the run's, in one look-up: each typed name with the stored
+    // spelling and kind of the partner it names.
+    QVariantList names;
+    for (int r : rows)
+        names << ms->text(r, 3);
+    Recordset found;
+    if (db.lookup(QStringLiteral("SELECT v.column1, t.nam, t.gbn FROM (VALUES ")
+                      + valueRows(int(rows.size()), QStringLiteral("(?)")) + QStringLiteral(") AS v JOIN TB1 t ON ")
+                      + textmatch::eqTo(db, QStringLiteral("t.nam"), QStringLiteral("v.column1")),
+                  names, &found)
+        == Found::Failed)
+        return false;
+    QHash<QString, std::pair<QString, QString>> stored;
+    for (; !found.eof(); found.next())
+        stored.insert(found.value(0).toString(), {found.value(1).toString(), found.value(2).toString()});
+
+    QVariantList inserts;
+    QVariantList updates;
+    int inserted = 0;
+    int updated = 0;
+    for (int r : rows) {
+        const QString kind = ms->text(r, 2);
+        const auto it = stored.constFind(ms->text(r, 3));
+        if (it == stored.constEnd()) {
+            inserts << kindLetter(kind) << kind << ms->text(r, 3) << ms->text(r, 4) << ms->text(r, 5)
+                    << ms->text(r, 6) << ms->text(r, 7);
+            ++inserted;
+            continue;
+        }
+        // A location stays a location: writeRow reports it.
+        if (it->second == kLocationKind)
+            return false;
+        updates << kindLetter(kind) << kind << ms->text(r, 4) << ms->text(r, 5) << ms->text(r, 6) << ms->text(r, 7)
+                << it->first;
+        ++updated;
+    }
+    if (inserted
+        && db.exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam, dam, tel, fax, big) VALUES ")
+                       + valueRows(inserted, QStringLiteral("(?, ?, ?, ?, ?, ?, ?)")),
+                   inserts)
+               != inserted)
+        return false;
+    if (updated) {
+        updates << kLocationKind;
+        // The stored spelling is the key.
+        if (db.exec(QStringLiteral("UPDATE TB1 SET chk = v.column1, gbn = v.column2, dam = v.column3, tel = v.column4,"
+                                   " fax = v.column5, big = v.column6 FROM (VALUES ")
+                        + valueRows(updated, QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"))
+                        + QStringLiteral(") AS v WHERE TB1.nam = v.column7 AND TB1.gbn <> ?"),
+                    updates)
+            != updated)
+            return false;
+    }
+    return true;
 }

@@ -17,6 +17,8 @@ protected:
     bool saveChecks() override;
     QString duplicateText() const override;
     bool writeRow(int row, QString* error) override;
+    bool writesRuns() const override { return true; }
+    bool writeRows(const QVector<int>& rows) override;
 
 private:
     // Storage locations, letter case folded: a partner row may not turn one into a partner.

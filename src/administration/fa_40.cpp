@@ -6,6 +6,8 @@
 #include "common/workbook_reader.h"
 #include "data/text_match.h"
 
+#include <QHash>
+
 namespace {
 
 // Grid columns of the three figures, and the hidden columns that keep them as read, so
@@ -122,4 +124,70 @@ bool FA_40::writeRow(int row, QString* error)
     if (n == 0)
         *error = QLatin1Char('[') + stored + QStringLiteral("]항목이 존재하지 않습니다!");
     return n == 1;
+}
+
+bool FA_40::writeRows(const QVector<int>& rows)
+{
+    Db& db = ctx().db();
+    // The codes on file at the level among the run's, in one look-up: each typed code with
+    // its stored spelling.
+    QVariantList codes;
+    for (int r : rows)
+        codes << ms->text(r, 3);
+    Recordset found;
+    if (db.lookup(QStringLiteral("SELECT v.column1, t.cod FROM (VALUES ") + valueRows(int(rows.size()), QStringLiteral("(?)"))
+                      + QStringLiteral(") AS v JOIN TB2 t ON t.lev = ? AND ")
+                      + textmatch::eqTo(db, QStringLiteral("t.cod"), QStringLiteral("v.column1")),
+                  QVariantList(codes) << m_level, &found)
+        == Found::Failed)
+        return false;
+    QHash<QString, QString> stored;
+    for (; !found.eof(); found.next())
+        stored.insert(found.value(0).toString(), found.value(1).toString());
+
+    QVariantList inserts;
+    QVariantList updates;
+    int inserted = 0;
+    int updated = 0;
+    for (int r : rows) {
+        QVariantList figures;
+        for (int i = 0; i < 3; ++i) {
+            bool ok = false;
+            const double v = parseNum(ms->text(r, kReadCol + i), &ok);
+            // writeRow reports it.
+            if (!ok)
+                return false;
+            figures << v;
+        }
+        const auto it = stored.constFind(ms->text(r, 3));
+        if (it == stored.constEnd()) {
+            inserts << m_level << ms->text(r, 2) << ms->text(r, 3) << ms->text(r, 4) << ms->text(r, 5)
+                    << ms->text(r, 6) << figures << ms->text(r, 10);
+            ++inserted;
+        } else {
+            updates << ms->text(r, 2) << ms->text(r, 4) << ms->text(r, 5) << ms->text(r, 6) << figures
+                    << ms->text(r, 10) << *it;
+            ++updated;
+        }
+    }
+    if (inserted
+        && db.exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big) VALUES ")
+                       + valueRows(inserted, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+                   inserts)
+               != inserted)
+        return false;
+    if (updated) {
+        updates << m_level;
+        // The figures are typed where they are bound, so they reach the table as the numbers
+        // bound, as in a row's own UPDATE; the stored spelling is the key.
+        const QString row = QStringLiteral("(?, ?, ?, ?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION),"
+                                           " CAST(? AS DOUBLE PRECISION), ?, ?)");
+        if (db.exec(QStringLiteral("UPDATE TB2 SET gbn = v.column1, nam = v.column2, kyu = v.column3, dan = v.column4,"
+                                   " ipt = v.column5, cht = v.column6, stc = v.column7, big = v.column8 FROM (VALUES ")
+                        + valueRows(updated, row) + QStringLiteral(") AS v WHERE TB2.lev = ? AND TB2.cod = v.column9"),
+                    updates)
+            != updated)
+            return false;
+    }
+    return true;
 }

@@ -19,6 +19,8 @@ protected:
     void workbookRead(const Workbook& wb) override;
     QString duplicateText() const override;
     bool writeRow(int row, QString* error) override;
+    bool writesRuns() const override { return true; }
+    bool writeRows(const QVector<int>& rows) override;
 
 private:
     int m_level;

@@ -61,6 +61,18 @@ void ImportForm::reset()
     la_inf->setText(kWaiting);
 }
 
+QString ImportForm::valueRows(int rows, const QString& row)
+{
+    QString sql;
+    sql.reserve(rows * (row.size() + 1));
+    for (int i = 0; i < rows; ++i) {
+        if (i)
+            sql += QLatin1Char(',');
+        sql += row;
+    }
+    return sql;
+}
+
 void ImportForm::markError(int row)
 {
     ms->setText(row, 1, kMark);
@@ -272,17 +284,61 @@ bool ImportForm::data_save()
         }
     }
     const int key = keyColumn();
-    for (int r = 1; r < rows; ++r) {
-        // A row without its key (the empty row of a sheet that had none) is nothing to write.
-        if (!isMarked(r) && !ms->text(r, key).isEmpty() && rowWanted(r)) {
+    // Rows one by one, the first failure reported with its line.
+    auto writeEach = [&](const QVector<int>& run, int* failed, QString* why) {
+        for (int r : run) {
             QString error;
             if (!writeRow(r, &error)) {
-                const QString why = error.isEmpty() ? db.lastError() : error;
-                tx.rollback();
-                return fail(r, why);
+                *failed = r;
+                *why = error.isEmpty() ? db.lastError() : error;
+                return false;
             }
         }
-        progress.step();
+        return true;
+    };
+    static const QString kSavepoint = QStringLiteral("import_run");
+    QVector<int> run;
+    int visited = 0;
+    for (int r = 1; r < rows; ++r) {
+        ++visited;
+        // A row without its key (the empty row of a sheet that had none) is nothing to write.
+        if (!isMarked(r) && !ms->text(r, key).isEmpty() && rowWanted(r))
+            run.push_back(r);
+        if (run.size() < (writesRuns() ? kRunRows : 1) && r + 1 < rows)
+            continue;
+        if (!run.isEmpty()) {
+            int failed = 0;
+            QString why;
+            bool written = false;
+            if (writesRuns()) {
+                // A run that fails as a whole is undone and written again row by row, so the
+                // line and the reason reported are those of the row that fails.
+                if (db.exec(QStringLiteral("SAVEPOINT ") + kSavepoint) < 0) {
+                    failed = run.first();
+                    why = db.lastError();
+                } else if (writeRows(run)) {
+                    written = db.exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint) >= 0;
+                    if (!written) {
+                        failed = run.first();
+                        why = db.lastError();
+                    }
+                } else if (db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint) < 0) {
+                    failed = run.first();
+                    why = db.lastError();
+                } else {
+                    written = writeEach(run, &failed, &why);
+                }
+            } else {
+                written = writeEach(run, &failed, &why);
+            }
+            if (!written) {
+                tx.rollback();
+                return fail(failed, why);
+            }
+        }
+        for (; visited > 0; --visited)
+            progress.step();
+        run.clear();
     }
     // A failed commit belongs to no row: it is reported as line 0, like a failed begin.
     if (!tx.commit())

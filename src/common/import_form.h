@@ -91,6 +91,17 @@ protected:
     virtual void saveRefused() {}
     // Writes one grid row; false with *error (or the connection's last error) on failure.
     virtual bool writeRow(int row, QString* error) = 0;
+    // Whether the form writes its rows in runs (writeRows); on a server a round trip per
+    // row is what a large import would otherwise wait on.
+    virtual bool writesRuns() const { return false; }
+    // Writes a run of rows (grid order, at most kRunRows) with a few statements for the
+    // whole run. False when the run cannot be written as a whole (a row the form refuses,
+    // a statement that failed): data_save then undoes the run and writes its rows one by
+    // one with writeRow, which reports the failing row as it always did.
+    virtual bool writeRows(const QVector<int>& rows) { Q_UNUSED(rows); return false; }
+    static constexpr int kRunRows = 100;
+    // `row` repeated `rows` times, comma-separated: the VALUES list of a run's statement.
+    static QString valueRows(int rows, const QString& row);
     // After data_save committed (a form whose rows depend on the database reads it again).
     virtual void saveCommitted() {}
 

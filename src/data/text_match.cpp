@@ -6,9 +6,14 @@ namespace textmatch {
 
 QString eq(const Db& db, const QString& column)
 {
+    return eqTo(db, column, QStringLiteral("?"));
+}
+
+QString eqTo(const Db& db, const QString& column, const QString& other)
+{
     if (db.engine() == Engine::Postgres)
-        return QStringLiteral("lower(%1) = lower(?)").arg(column);
-    return QStringLiteral("%1 = ? COLLATE NOCASE").arg(column);
+        return QStringLiteral("lower(%1) = lower(%2)").arg(column, other);
+    return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(column, other);
 }
 
 QString like(const Db& db, const QString& column)

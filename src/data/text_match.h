@@ -16,6 +16,8 @@ namespace textmatch {
 
 // column equals the bound text, letter case ignored.
 QString eq(const Db& db, const QString& column);
+// column equals another expression (a joined list of typed keys), letter case ignored.
+QString eqTo(const Db& db, const QString& column, const QString& other);
 // column contains the bound pattern (see contains()), letter case ignored.
 QString like(const Db& db, const QString& column);
 // The pattern that finds text anywhere in a column: %text%.

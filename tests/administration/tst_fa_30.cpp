@@ -70,6 +70,44 @@ private slots:
         QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM TB1").toInt(), 3);
     }
 
+    // A sheet longer than a run of rows is written in several runs. A row refused in a
+    // later run (a name that became a location after the sheet was read) is reported with
+    // its own line and nothing of the earlier runs is kept; without it every row is
+    // written, and a second save updates them.
+    void saveInRuns()
+    {
+        FA_30 f(m_db->ctx());
+        f.loadFrom(fixture("admin/partners.xlsx"));
+        for (int r = f.ms->rows() - 1; r >= 1; --r)
+            if (!f.ms->text(r, 1).isEmpty())
+                f.ms->removeRow(r);
+        const int base = f.ms->rows();
+        for (int i = 0; i < 250; ++i)
+            f.ms->addRow({"", "", i % 2 ? "매출출고" : "매입입고", QString("R%1").arg(i, 3, 10, QChar('0')),
+                          QString("d%1").arg(i), "", "", ""});
+        m_db->addLocations({"r200"});
+        f.cmd_add->click();
+        QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"));
+        QCOMPARE(f.la_inf->text(), QString("(%1)라인에서 오류가 발생하였습니다![r200]관리그룹이므로 거래구분을 변경할 수 없습니다!")
+                                       .arg(base + 200));
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM TB1").toInt(), 3);
+
+        f.ms->removeRow(base + 200);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1)
+                f.ms->setText(base + 120, 4, "changed");
+            m_db->ui().clear();
+            f.cmd_add->click();
+            QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+        }
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM TB1").toInt(), 3 + 1 + 249);
+        QCOMPARE(partner("R000"), QStringLiteral("A매입입고|d0||"));
+        QCOMPARE(partner("R120"), QStringLiteral("A매입입고|changed||"));
+        QCOMPARE(partner("R249"), QStringLiteral("B매출출고|d249||"));
+        QCOMPARE(partner("r200"), QStringLiteral("D관리그룹|||"));
+        QCOMPARE(partner("SUP"), QStringLiteral("A매입입고|Lee|02-111|ok"));
+    }
+
     void saveRefusals_data()
     {
         QTest::addColumn<QString>("file");

@@ -76,6 +76,40 @@ private slots:
         QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM LK1").toInt(), 1);
     }
 
+    // A sheet longer than a run of rows is written in several runs. A row the database
+    // refuses in a later run (its code taken by a product after the sheet was read) is
+    // reported with its own line and nothing of the earlier runs is kept; without it
+    // every row is written, and a second save updates them.
+    void saveInRuns()
+    {
+        FA_40 f(m_db->ctx());
+        f.loadFrom(fixture("admin/items.xlsx"));
+        const int base = f.ms->rows();
+        for (int i = 0; i < 150; ++i)
+            f.ms->addRow({"", "", "볼트", QString("X%1").arg(i, 3, 10, QChar('0')), QString("n%1").arg(i), "", "EA",
+                          "", "", "", "", QString::number(i), "2.5", "0"});
+        m_db->addItems({{1, "p", "x120", "taken", "", "EA", 0, 0, 0, ""}});
+        f.cmd_add->click();
+        QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"));
+        QVERIFY2(f.la_inf->text().startsWith(QString("(%1)라인에서 오류가 발생하였습니다!").arg(base + 120)),
+                 qPrintable(f.la_inf->text()));
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM TB2").toInt(), 3);
+
+        f.ms->removeRow(base + 120);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1)
+                f.ms->setText(base + 30, 11, "7.25");
+            m_db->ui().clear();
+            f.cmd_add->click();
+            QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+        }
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM TB2").toInt(), 3 + 1 + 149);
+        QCOMPARE(item("X000"), QStringLiteral("0|볼트|n0||0|2.5|0|"));
+        QCOMPARE(item("X030"), QStringLiteral("0|볼트|n30||7.25|2.5|0|"));
+        QCOMPARE(item("X149"), QStringLiteral("0|볼트|n149||149|2.5|0|"));
+        QCOMPARE(item("M1"), QStringLiteral("0|볼트|볼트 M8||12.345|0|3|new"));
+    }
+
     void productsAtTheirLevel()
     {
         FA_41 f(m_db->ctx());
