@@ -67,6 +67,11 @@ const char* const kPostgresDdl[] = {
     " dan text NOT NULL DEFAULT '', ipt double precision NOT NULL DEFAULT 0,"
     " cht double precision NOT NULL DEFAULT 0, stc double precision NOT NULL DEFAULT 0,"
     " big text NOT NULL DEFAULT '')",
+    // A closing sets mgm on every movement up to its date, which on a long period means
+    // every row of the oldest pages. mgm is in no index, so with room left on each page
+    // for a new version of every row the server updates them in place instead of adding
+    // an entry to each of the table's indexes per row (15 s against under 2 s for a third
+    // of a million movements).
     "CREATE TABLE TC1 (idx bigint PRIMARY KEY, grp text NOT NULL DEFAULT '',"
     " chk text NOT NULL DEFAULT '', mgm text NOT NULL DEFAULT 'N', gbn text NOT NULL DEFAULT '',"
     " dat text NOT NULL DEFAULT '', cst text NOT NULL DEFAULT '', cod text NOT NULL DEFAULT '',"
@@ -74,7 +79,7 @@ const char* const kPostgresDdl[] = {
     " ipt_tot double precision NOT NULL DEFAULT 0, cht_cnt double precision NOT NULL DEFAULT 0,"
     " cht_mon double precision NOT NULL DEFAULT 0, cht_tot double precision NOT NULL DEFAULT 0,"
     " big text NOT NULL DEFAULT '', usr text NOT NULL DEFAULT '', fle text NOT NULL DEFAULT '',"
-    " pdx bigint NOT NULL DEFAULT 0, rdx bigint NOT NULL DEFAULT 0)",
+    " pdx bigint NOT NULL DEFAULT 0, rdx bigint NOT NULL DEFAULT 0) WITH (fillfactor = 50)",
     "CREATE TABLE LK1 (mcod text NOT NULL, scod text NOT NULL,"
     " cnt double precision NOT NULL DEFAULT 0, UNIQUE (mcod, scod))",
     "CREATE TABLE LK_TMP (cod text NOT NULL, nam text NOT NULL DEFAULT '',"
