@@ -1,6 +1,8 @@
 // The closing on the large generated database with every movement open again: closing a
 // date that covers about a third of the movements (closeBooks, what the closing dialog
-// saves through) against the bare UPDATE through the engine's C library. Each run is
+// saves through) against the bare UPDATE through the engine's C library, and on a server
+// against its goal of 3 s. Measure it on a database made by --init-db and filled by
+// make_large_db: the movement table's storage settings come from the schema. Each run is
 // undone outside the timing (the movements opened again, the closing date removed).
 //   bench_closing [program folder]    (without a folder a database is generated first)
 // An embedded database is copied first, since the closing writes.
@@ -86,6 +88,10 @@ int main(int argc, char** argv)
                 total, kRuns);
     for (const Case& c : cases)
         std::printf("%-44s %7d rows %9.2f ms\n", c.label, c.rows, c.best);
-    const bool met = printGoal("closeBooks", cases[1].best, cases[0].best, Goal{1.3, 0});
+    bool met = printGoal("closeBooks", cases[1].best, cases[0].best, Goal{1.3, 0});
+    // On a server a closing of a third of a million movements is one the user waits for;
+    // an embedded database writes them in a fraction of that.
+    if (server)
+        met = printLimit("closeBooks, a third of the movements", cases[1].best, 3000) && met;
     return met ? 0 : 3;
 }

@@ -38,6 +38,13 @@ bool runCases(QList<Case>& cases, int runs, Db& db)
     return true;
 }
 
+bool printLimit(const char* label, double ms, double limitMs)
+{
+    const bool met = ms < limitMs;
+    std::printf("%-44s %9.2f ms  goal < %.0f ms  %s\n", label, ms, limitMs, met ? "met" : "not met");
+    return met;
+}
+
 int readAll(Db& db, const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(db.con());

@@ -30,6 +30,10 @@ struct Case {
 // gives false.
 bool runCases(QList<Case>& cases, int runs, Db& db);
 
+// One line of a write against its time limit: the best time, the limit and "met" or
+// "not met". Returns whether the limit was met.
+bool printLimit(const char* label, double ms, double limitMs);
+
 // Runs a query and reads every value of every row as text, as a list would: the number of
 // rows, or -1 on failure with the query's error printed.
 int readAll(Db& db, const QString& sql, const QVariantList& params);

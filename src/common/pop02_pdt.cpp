@@ -18,29 +18,25 @@ POP02_pdt::POP02_pdt(AppContext& ctx, ItemTarget& caller, ItemPrice price, QWidg
 
 QString POP02_pdt::searchSql(const Db& db)
 {
-    // SQLite: each listed item sums only its own movements at the location, straight from
-    // the (grp, cod, ...) index that covers the quantities, so a narrow search reads little.
-    // PostgreSQL does better with one grouped sum over the location's part of that index,
-    // joined to the items; the rows and their order are the same.
-    const QString where = QStringLiteral(" WHERE p.lev = ? AND (%1 OR %2 OR %3) ORDER BY p.gbn, p.cod, p.nam")
-                              .arg(textmatch::like(db, QStringLiteral("p.cod")),
-                                   textmatch::like(db, QStringLiteral("p.nam")),
-                                   textmatch::like(db, QStringLiteral("p.kyu")));
-    const QString sql = db.engine() == Engine::Postgres
-        ? QStringLiteral("SELECT 0 AS k, COALESCE(s.nstc, 0) AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt,"
-                         " p.cht, p.big FROM TB2 p LEFT JOIN (SELECT z.cod, SUM(z.ipt_cnt - z.cht_cnt) AS nstc"
-                         " FROM TC1 z WHERE z.grp = ? GROUP BY z.cod) s ON s.cod = p.cod")
-        : QStringLiteral("SELECT 0 AS k,"
-                         " (SELECT COALESCE(SUM(z.ipt_cnt - z.cht_cnt), 0) FROM TC1 z WHERE z.grp = ? AND z.cod = p.cod)"
-                         " AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big FROM TB2 p");
-    return sql + where;
+    // The matching items first, then one grouped sum over the location's movements of
+    // those items only, read from the (grp, cod, ...) index that covers the quantities.
+    // Both are materialised, so no plan can run the sum again per item or over the whole
+    // location: a narrow search reads little however many movements the location has.
+    return QStringLiteral("WITH p AS MATERIALIZED (SELECT gbn, cod, nam, kyu, dan, ipt, cht, big FROM TB2"
+                          " WHERE lev = ? AND (%1 OR %2 OR %3)),"
+                          " s AS MATERIALIZED (SELECT z.cod, SUM(z.ipt_cnt - z.cht_cnt) AS nstc FROM TC1 z"
+                          " WHERE z.grp = ? AND z.cod IN (SELECT cod FROM p) GROUP BY z.cod)"
+                          " SELECT 0 AS k, COALESCE(s.nstc, 0) AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt,"
+                          " p.cht, p.big FROM p LEFT JOIN s ON s.cod = p.cod ORDER BY p.gbn, p.cod, p.nam")
+        .arg(textmatch::like(db, QStringLiteral("cod")), textmatch::like(db, QStringLiteral("nam")),
+             textmatch::like(db, QStringLiteral("kyu")));
 }
 
 int POP02_pdt::search(const QString& text, int level, const QString& location)
 {
     Db& db = ctx().db();
     const QString pattern = textmatch::contains(text);
-    const int n = ms->fillFromQuery(db, searchSql(db), {location, level, pattern, pattern, pattern});
+    const int n = ms->fillFromQuery(db, searchSql(db), {level, pattern, pattern, pattern, location});
     if (n <= 0)
         return n;
 

@@ -14,8 +14,8 @@ public:
     // Fills the grid with the matching items of the level and formats the figures. The
     // number of rows, or -1 when the query failed or gave a figure that is no number.
     int search(const QString& text, int level, const QString& location);
-    // The query search() runs on that engine; values: location, level, then the search
-    // pattern three times.
+    // The query search() runs on that engine; values: level, the search pattern three
+    // times, then the location.
     static QString searchSql(const Db& db);
 
 protected:
