@@ -1,8 +1,8 @@
 // The master-data imports on the large generated database: a 10,000-row partner sheet
-// (FA_30) and a 10,000-row material sheet (FA_40), each read into its form and saved; and
-// a count sheet of every material at the busiest location (FA_50): its stock query
-// against the bare grouped sum through the engine's C library, and the whole load. The
-// saved rows are deleted again after each run, outside the timing.
+// (FA_30) and a 10,000-row material sheet (FA_40), each read into its form and saved
+// (goal < 500 ms a save); and a count sheet of every material at the busiest location
+// (FA_50): its stock query against the bare grouped sum through the engine's C library,
+// and the whole load. The saved rows are deleted again after each run, outside the timing.
 //   bench_imports [program folder]    (without a folder a database is generated first)
 // An embedded database is copied first, since the saves write.
 #include "bare_query.h"
@@ -185,12 +185,13 @@ int main(int argc, char** argv)
                 qlonglong(codes.size()), qPrintable(location), qPrintable(day), kRuns);
     for (const Case& c : cases)
         std::printf("%-48s %6d rows %9.2f ms\n", c.label, c.rows, c.best);
+    // The saves against their goal, the loads (reading the workbook into the form) against
+    // the time a user would still accept for a sheet of this size.
     bool met = true;
-    for (int i : {0, 1, 2, 3, 6}) {
-        const bool ok = cases[i].best < 2000;
-        std::printf("%-48s %9.2f ms  goal < 2000 ms  %s\n", cases[i].label, cases[i].best, ok ? "met" : "not met");
-        met = met && ok;
-    }
+    for (int i : {1, 3})
+        met = printLimit(cases[i].label, cases[i].best, 500) && met;
+    for (int i : {0, 2, 6})
+        met = printLimit(cases[i].label, cases[i].best, 2000) && met;
     met = printGoal("count sheet: FA_50 stock sums", cases[5].best, cases[4].best, Goal{1.3, 0}) && met;
     return met ? 0 : 3;
 }

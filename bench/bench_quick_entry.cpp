@@ -1,8 +1,10 @@
 // The quick-entry forms on the large generated database: a 10,000-row receipt workbook read
 // and checked, then saved; 100-line scan batches saved as receipts and as transfer pairs.
-// Each figure is set beside the bare SQL that feeds it.
+// Each figure is set beside the bare SQL that feeds it, run through the engine's C
+// library, and the saves against their goals (10,000 lines < 1 s, 100 lines < 20 ms).
 //   bench_quick_entry [program folder]    (without a folder a database is generated first)
 // An embedded database is copied first, since the saves write.
+#include "bare_query.h"
 #include "bench_cases.h"
 #include "bench_db.h"
 
@@ -10,6 +12,7 @@
 #include "common/grid.h"
 #include "common/ui.h"
 #include "data/db.h"
+#include "data/movement_rules.h"
 #include "quick_entry/fq_10_add_xls.h"
 #include "quick_entry/fq_20_add_bar.h"
 #include "quick_entry/fq_40_add_bar.h"
@@ -101,16 +104,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    BareQuery bare(db);
+    if (!bareReady(bare))
+        return 1;
     bool ok = true;
     bool good = false;
     // The bare look-ups a read needs: each distinct partner and code once.
     const double bareRead = timed([&] {
         bool all = true;
         for (int i = 0; i < 40; ++i)
-            all = all && db.query(QStringLiteral("SELECT gbn, nam FROM TB1 WHERE nam = ?"), {supplier(i)}) == Found::Row;
+            all = all && bare.runPrepared(QStringLiteral("SELECT gbn, nam FROM TB1 WHERE nam = ?"), {supplier(i)}) == 1;
         for (int i = 0; i < 1000; ++i)
-            all = all && db.query(QStringLiteral("SELECT gbn, cod, nam FROM TB2 WHERE cod = ?"), {benchMaterial(i)})
-                             == Found::Row;
+            all = all
+                  && bare.runPrepared(QStringLiteral("SELECT gbn, cod, nam FROM TB2 WHERE cod = ?"), {benchMaterial(i)})
+                         == 1;
         return all;
     }, &good);
     ok = ok && good;
@@ -156,36 +163,30 @@ int main(int argc, char** argv)
     }
     // The bare write of 100 rows in one committed transaction, for the scale of the scan
     // saves; each run's rows are deleted again outside the timing.
-    qint64 bareFirst = 0;
+    QVector<MovementLine> hundred;
+    for (int k = 0; k < kScanLines; ++k)
+        hundred.push_back(MovementLine{benchMaterial(k), 1, 1, 1, QString()});
+    const QString bareDay = QStringLiteral("2099-12-31");
     const double bareInsert = timed([&] {
-        if (bareFirst > 0)
-            db.exec(QStringLiteral("DELETE FROM TC1 WHERE idx >= ?"), {bareFirst});
-        Transaction tx(db, Transaction::TakeMovementNumbers);
-        bool all = tx.ok();
-        qint64 n = tx.nextIdx();
-        bareFirst = n;
-        for (int k = 0; all && k < kScanLines; ++k)
-            all = db.exec(QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon,"
-                                         " ipt_tot, big, usr, fle) VALUES (?, ?, '입고', 'N', '정상', '2024-03-05', ?,"
-                                         " ?, 1, 1, 1, '', 'bench', '')"),
-                          {n++, location, supplier(0), benchMaterial(k)})
-                  == 1;
-        return all && tx.commit();
+        const bool written = bareReceipts(bare, db.engine(), location, supplier(0), bareDay, hundred) == kScanLines;
+        return db.exec(QStringLiteral("DELETE FROM TC1 WHERE dat = ?"), {bareDay}) >= 0 && written;
     }, &good);
     ok = ok && good;
 
     std::printf("%s, location %s, best of %d\n", qPrintable(db.db_str()), qPrintable(location), kRuns);
-    std::printf("%-48s %9.1f ms\n", "bare look-ups (40 partners, 1,000 codes)", bareRead);
-    std::printf("%-48s %9.1f ms %7.1fx bare   target < 2000 ms  %s (%d marked)\n", "read and check 10,000 rows", read,
-                read / bareRead, read < 2000 ? "met" : "MISSED", marked);
-    std::printf("%-48s %9.1f ms                  target < 2000 ms  %s\n", "save 10,000 rows", save,
-                save < 2000 ? "met" : "MISSED");
-    std::printf("%-48s %9.1f ms\n", "bare insert of 100 rows, committed", bareInsert);
-    std::printf("%-48s %9.1f ms %7.1fx bare   target < 50 ms    %s\n", "scan batch save, 100 receipts", scanReceipt,
-                scanReceipt / bareInsert, scanReceipt < 50 ? "met" : "MISSED");
-    std::printf("%-48s %9.1f ms %7.1fx bare   target < 50 ms    %s\n", "scan batch save, 100 transfer pairs",
-                scanTransfer, scanTransfer / bareInsert, scanTransfer < 50 ? "met" : "MISSED");
+    std::printf("%-44s %9.2f ms\n", "bare look-ups, 40 partners, 1,000 codes (C)", bareRead);
+    std::printf("%-44s %9.2f ms\n", "bare insert of 100 rows, committed (C)", bareInsert);
+    std::printf("%-44s %9.2f ms  %6.2fx bare look-ups (%d marked)\n", "read and check 10,000 rows", read,
+                read / bareRead, marked);
+    std::printf("%-44s %9.2f ms  %6.2fx bare insert\n", "scan batch save, 100 receipts", scanReceipt,
+                scanReceipt / bareInsert);
+    std::printf("%-44s %9.2f ms  %6.2fx bare insert\n", "scan batch save, 100 transfer pairs", scanTransfer,
+                scanTransfer / bareInsert);
+    bool met = printLimit("read and check 10,000 rows", read, 2000);
+    met = printLimit("save 10,000 rows", save, 1000) && met;
+    met = printLimit("scan batch save, 100 receipts", scanReceipt, 20) && met;
+    met = printLimit("scan batch save, 100 transfer pairs", scanTransfer, 20) && met;
     if (!ok)
         std::fprintf(stderr, "a case failed: %s\n", qPrintable(ui.last));
-    return ok ? 0 : 1;
+    return ok ? (met ? 0 : 3) : 1;
 }

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kRuns = 7;
-constexpr int kChunk = 100;
 const QString kDay = QStringLiteral("2099-12-31");
 
 QVector<MovementLine> lines(int n, int materials)
@@ -31,40 +30,6 @@ QVector<MovementLine> lines(int n, int materials)
         out.push_back(MovementLine{benchMaterial(i % materials), double(1 + i % 9), 100, double(100 * (1 + i % 9)),
                                    QString()});
     return out;
-}
-
-// The lines as receipt rows written straight through the C library: the statements a
-// save sends, without the program's layers.
-int bareSave(BareQuery& bare, Engine engine, const QString& grp, const QString& cst, const QVector<MovementLine>& l)
-{
-    if (!bare.exec(engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
-        return -1;
-    bool ok = (engine == Engine::Sqlite || bare.exec(QStringLiteral("LOCK TABLE TC1 IN EXCLUSIVE MODE")))
-              && bare.run(QStringLiteral("SELECT COALESCE(MAX(idx),0) AS m FROM TC1")) == 1;
-    // Numbers far above the generated ones; the value read above is only the same work.
-    qint64 idx = 900000000;
-    for (int at = 0; ok && at < l.size(); at += kChunk) {
-        const int n = std::min(kChunk, int(l.size()) - at);
-        QString sql = QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon,"
-                                     " ipt_tot, cht_cnt, cht_mon, cht_tot, big, usr, fle, pdx, rdx) VALUES ");
-        QVariantList params;
-        params.reserve(n * 18);
-        for (int i = 0; i < n; ++i) {
-            const MovementLine& m = l[at + i];
-            sql += (i ? QStringLiteral(",") : QString())
-                + QStringLiteral("(?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            params << QVariant(qlonglong(idx++)) << grp << kChkIn << kGbnNormal << kDay << cst << m.cod << m.cnt
-                   << m.mon << m.tot << 0.0 << 0.0 << 0.0 << QString("") << QStringLiteral("bench") << QString("")
-                   << QVariant(qlonglong(0)) << QVariant(qlonglong(0));
-        }
-        ok = bare.runPrepared(sql, params) >= 0;
-    }
-    if (!ok || !bare.exec(QStringLiteral("COMMIT"))) {
-        std::fprintf(stderr, "bare save: %s\n", qPrintable(bare.error()));
-        bare.exec(QStringLiteral("ROLLBACK"));
-        return -1;
-    }
-    return int(l.size());
 }
 
 } // namespace
@@ -107,9 +72,9 @@ int main(int argc, char** argv)
                && db.query(QStringLiteral("SELECT MAX(idx) FROM TC1"), {}) != Found::Failed;
     };
     QList<Case> cases = {
-        {"bare insert 10,000 rows (C library)", [&] { return bareSave(bare, db.engine(), grp, cst, big); }, undo},
+        {"bare insert 10,000 rows (C library)", [&] { return bareReceipts(bare, db.engine(), grp, cst, kDay, big); }, undo},
         {"saveBatch 10,000 lines", [&] { return save(big, false); }, undo},
-        {"bare insert 100 rows (C library)", [&] { return bareSave(bare, db.engine(), grp, cst, small); }, undo},
+        {"bare insert 100 rows (C library)", [&] { return bareReceipts(bare, db.engine(), grp, cst, kDay, small); }, undo},
         {"saveBatch 100 lines", [&] { return save(small, false); }, undo},
         {"db_open + saveBatch 100 lines", [&] { return save(small, true); }, undo},
         {"db_open alone", [&] { return db.db_open() ? 1 : -1; }},
@@ -125,13 +90,8 @@ int main(int argc, char** argv)
     for (int i : {1, 3})
         std::printf("%-44s %9.2f ms vs bare %9.2f ms  %6.2fx\n", cases[i].label, cases[i].best, cases[i - 1].best,
                     cases[i].best / cases[i - 1].best);
-    const auto absolute = [&](const char* label, double ms, double limit) {
-        const bool ok = ms < limit;
-        std::printf("%-44s %9.2f ms  goal < %.0f ms  %s\n", label, ms, limit, ok ? "met" : "not met");
-        met = met && ok;
-    };
-    absolute("saveBatch 10,000 lines", cases[1].best, 1000);
-    absolute("saveBatch 100 lines", cases[3].best, 50);
-    absolute("db_open + saveBatch 100 lines", cases[4].best, 20);
+    met = printLimit("saveBatch 10,000 lines", cases[1].best, 1000) && met;
+    met = printLimit("saveBatch 100 lines", cases[3].best, 20) && met;
+    met = printLimit("db_open + saveBatch 100 lines", cases[4].best, 20) && met;
     return met ? 0 : 3;
 }

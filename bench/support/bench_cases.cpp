@@ -1,8 +1,11 @@
 #include "bench_cases.h"
 
+#include "bare_query.h"
+
 #include "bench_db.h"
 #include "common/app_context.h"
 #include "data/db.h"
+#include "data/movement_rules.h"
 #include "data/recordset.h"
 
 #include <QElapsedTimer>
@@ -43,6 +46,40 @@ bool printLimit(const char* label, double ms, double limitMs)
     const bool met = ms < limitMs;
     std::printf("%-44s %9.2f ms  goal < %.0f ms  %s\n", label, ms, limitMs, met ? "met" : "not met");
     return met;
+}
+
+int bareReceipts(BareQuery& bare, Engine engine, const QString& grp, const QString& cst, const QString& day,
+                 const QVector<MovementLine>& l)
+{
+    constexpr int kChunk = 100;
+    if (!bare.exec(engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+        return -1;
+    bool ok = (engine == Engine::Sqlite || bare.exec(QStringLiteral("LOCK TABLE TC1 IN EXCLUSIVE MODE")))
+              && bare.run(QStringLiteral("SELECT COALESCE(MAX(idx),0) AS m FROM TC1")) == 1;
+    // Numbers far above the generated ones; the value read above is only the same work.
+    qint64 idx = 900000000;
+    for (int at = 0; ok && at < l.size(); at += kChunk) {
+        const int n = std::min(kChunk, int(l.size()) - at);
+        QString sql = QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon,"
+                                     " ipt_tot, cht_cnt, cht_mon, cht_tot, big, usr, fle, pdx, rdx) VALUES ");
+        QVariantList params;
+        params.reserve(n * 18);
+        for (int i = 0; i < n; ++i) {
+            const MovementLine& m = l[at + i];
+            sql += (i ? QStringLiteral(",") : QString())
+                + QStringLiteral("(?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            params << QVariant(qlonglong(idx++)) << grp << kChkIn << kGbnNormal << day << cst << m.cod << m.cnt
+                   << m.mon << m.tot << 0.0 << 0.0 << 0.0 << QString("") << QStringLiteral("bench") << QString("")
+                   << QVariant(qlonglong(0)) << QVariant(qlonglong(0));
+        }
+        ok = bare.runPrepared(sql, params) >= 0;
+    }
+    if (!ok || !bare.exec(QStringLiteral("COMMIT"))) {
+        std::fprintf(stderr, "bare save: %s\n", qPrintable(bare.error()));
+        bare.exec(QStringLiteral("ROLLBACK"));
+        return -1;
+    }
+    return int(l.size());
 }
 
 int readAll(Db& db, const QString& sql, const QVariantList& params)

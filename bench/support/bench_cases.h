@@ -9,9 +9,12 @@
 #include <functional>
 
 class AppContext;
+class BareQuery;
 class Db;
 class QTemporaryDir;
 struct GenOptions;
+struct MovementLine;
+enum class Engine;
 struct lxw_worksheet;
 
 // One timed case of a benchmark: what it measures and how to run it once.
@@ -33,6 +36,14 @@ bool runCases(QList<Case>& cases, int runs, Db& db);
 // One line of a write against its time limit: the best time, the limit and "met" or
 // "not met". Returns whether the limit was met.
 bool printLimit(const char* label, double ms, double limitMs);
+
+// The lines written as receipt rows straight through the C library, the way a save sends
+// them (one transaction, the movement numbers taken under the table lock, 100 rows to a
+// statement) without the program's layers: the bare write a save is measured against.
+// The numbers lie far above the generated ones; the rows carry `day`. The number of rows,
+// -1 on failure with the error printed.
+int bareReceipts(BareQuery& bare, Engine engine, const QString& grp, const QString& cst, const QString& day,
+                 const QVector<MovementLine>& lines);
 
 // Runs a query and reads every value of every row as text, as a list would: the number of
 // rows, or -1 on failure with the query's error printed.
