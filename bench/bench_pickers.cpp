@@ -125,7 +125,8 @@ int main(int argc, char** argv)
     const QString narrowText = benchMaterial(0).left(5);
     const QString narrow = QStringLiteral("%") + narrowText + QStringLiteral("%");
     NoTarget target;
-    const QString kPicker = POP02_pdt::searchSql(db);
+    const QString kPicker = POP02_pdt::searchSql(db, true);
+    const QString kPickerNarrow = POP02_pdt::searchSql(db, false);
     const QString kJoined = joined(db);
     const QString kPerItem = perItem(db);
     BareQuery bareDb(db);
@@ -145,10 +146,10 @@ int main(int argc, char** argv)
          [&] { return bareDb.run(kPerItem, {grp, 0, narrow, narrow, narrow}); }},
         {"picker window search, materials", window(ctx, QString())},
         {"picker window search, narrow", window(ctx, narrowText)},
-        {"picker query bare, materials (C library)", [&] { return bareDb.run(kPicker, {0, all, all, all, grp}); }},
+        {"picker query bare, materials (C library)", [&] { return bareDb.run(kPicker, POP02_pdt::searchParams(true, 0, all, grp)); }},
         {"picker query bare, narrow (C library)",
-         [&] { return bareDb.run(kPicker, {0, narrow, narrow, narrow, grp}); }},
-        {"picker query through Qt, products", [&] { return readAll(db, kPicker, {1, all, all, all, grp}); }},
+         [&] { return bareDb.run(kPickerNarrow, POP02_pdt::searchParams(false, 0, narrow, grp)); }},
+        {"picker query through Qt, products", [&] { return readAll(db, kPicker, POP02_pdt::searchParams(true, 1, all, grp)); }},
         {"bare sum per item at one location (reference)", [&] { return readAll(db, kBare, {grp}); }},
         {"union derived table, materials (reference)",
          [&] { return readAll(db, kUnion, {0, grp, 0, all, all, all}); }},

@@ -16,27 +16,57 @@ POP02_pdt::POP02_pdt(AppContext& ctx, ItemTarget& caller, ItemPrice price, QWidg
 {
 }
 
-QString POP02_pdt::searchSql(const Db& db)
+QString POP02_pdt::searchSql(const Db& db, bool wholeLevel)
 {
-    // The matching items first, then one grouped sum over the location's movements of
-    // those items only, read from the (grp, cod, ...) index that covers the quantities.
-    // Both are materialised, so no plan can run the sum again per item or over the whole
-    // location: a narrow search reads little however many movements the location has.
-    return QStringLiteral("WITH p AS MATERIALIZED (SELECT gbn, cod, nam, kyu, dan, ipt, cht, big FROM TB2"
-                          " WHERE lev = ? AND (%1 OR %2 OR %3)),"
-                          " s AS MATERIALIZED (SELECT z.cod, SUM(z.ipt_cnt - z.cht_cnt) AS nstc FROM TC1 z"
-                          " WHERE z.grp = ? AND z.cod IN (SELECT cod FROM p) GROUP BY z.cod)"
-                          " SELECT 0 AS k, COALESCE(s.nstc, 0) AS nstc, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt,"
-                          " p.cht, p.big FROM p LEFT JOIN s ON s.cod = p.cod ORDER BY p.gbn, p.cod, p.nam")
-        .arg(textmatch::like(db, QStringLiteral("cod")), textmatch::like(db, QStringLiteral("nam")),
-             textmatch::like(db, QStringLiteral("kyu")));
+    const auto likes = [&db](const QString& table) {
+        return QStringLiteral("(%1 OR %2 OR %3)")
+            .arg(textmatch::like(db, table + QStringLiteral("cod")), textmatch::like(db, table + QStringLiteral("nam")),
+                 textmatch::like(db, table + QStringLiteral("kyu")));
+    };
+    const QString columns = QStringLiteral("p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big");
+    const QString order = QStringLiteral(" ORDER BY p.gbn, p.cod, p.nam");
+    if (!wholeLevel) {
+        // A search for text: the matching items first, then one sum over the location's
+        // movements of those items only, from the (grp, cod, ...) index that covers the
+        // quantities. Both are materialised, so no plan can run the sum again per item or
+        // over the whole location: a narrow search reads little however many movements
+        // the location has.
+        return QStringLiteral("WITH p AS MATERIALIZED (SELECT gbn, cod, nam, kyu, dan, ipt, cht, big FROM TB2"
+                              " WHERE lev = ? AND %1),"
+                              " s AS MATERIALIZED (SELECT z.cod, SUM(z.ipt_cnt - z.cht_cnt) AS nstc FROM TC1 z"
+                              " WHERE z.grp = ? AND z.cod IN (SELECT cod FROM p) GROUP BY z.cod)"
+                              " SELECT 0 AS k, COALESCE(s.nstc, 0) AS nstc, %2 FROM p LEFT JOIN s ON s.cod = p.cod")
+                   .arg(likes(QString()), columns)
+            + order;
+    }
+    // The whole level needs nearly every item's sum. The server sums the location once
+    // (materialised, so once whatever the plan) and joins it to the items; SQLite sums
+    // each item from the same index.
+    if (db.engine() == Engine::Postgres)
+        return QStringLiteral("WITH s AS MATERIALIZED (SELECT z.cod, SUM(z.ipt_cnt - z.cht_cnt) AS nstc FROM TC1 z"
+                              " WHERE z.grp = ? GROUP BY z.cod)"
+                              " SELECT 0 AS k, COALESCE(s.nstc, 0) AS nstc, %1 FROM TB2 p LEFT JOIN s ON s.cod = p.cod"
+                              " WHERE p.lev = ? AND %2")
+                   .arg(columns, likes(QStringLiteral("p.")))
+            + order;
+    return QStringLiteral("SELECT 0 AS k, (SELECT COALESCE(SUM(z.ipt_cnt - z.cht_cnt), 0) FROM TC1 z"
+                          " WHERE z.grp = ? AND z.cod = p.cod) AS nstc, %1 FROM TB2 p WHERE p.lev = ? AND %2")
+               .arg(columns, likes(QStringLiteral("p.")))
+        + order;
+}
+
+QVariantList POP02_pdt::searchParams(bool wholeLevel, int level, const QString& pattern, const QString& location)
+{
+    if (wholeLevel)
+        return {location, level, pattern, pattern, pattern};
+    return {level, pattern, pattern, pattern, location};
 }
 
 int POP02_pdt::search(const QString& text, int level, const QString& location)
 {
     Db& db = ctx().db();
     const QString pattern = textmatch::contains(text);
-    const int n = ms->fillFromQuery(db, searchSql(db), {level, pattern, pattern, pattern, location});
+    const int n = ms->fillFromQuery(db, searchSql(db, text.isEmpty()), searchParams(text.isEmpty(), level, pattern, location));
     if (n <= 0)
         return n;
 

@@ -14,9 +14,10 @@ public:
     // Fills the grid with the matching items of the level and formats the figures. The
     // number of rows, or -1 when the query failed or gave a figure that is no number.
     int search(const QString& text, int level, const QString& location);
-    // The query search() runs on that engine; values: level, the search pattern three
-    // times, then the location.
-    static QString searchSql(const Db& db);
+    // The query search() runs on that engine, for a search for text or for the whole
+    // level (no text), and its values in order.
+    static QString searchSql(const Db& db, bool wholeLevel);
+    static QVariantList searchParams(bool wholeLevel, int level, const QString& pattern, const QString& location);
 
 protected:
     void takeRow(int row) override;
