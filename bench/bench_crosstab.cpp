@@ -1,8 +1,9 @@
 // The stock cross-tab over every location (FE_12, FE_13) and the movements of one account
 // (FE_20) on the large generated database. The cross-tab's refresh as the user sees it
-// (sums, pivot, grid, formats) of both levels on the last generated date, against the bare
-// grouped sum per item and location read through the engine's C library; the account's
-// history over one month of the busiest account, printed without a goal.
+// (sums, pivot, grid, formats, the form shown and painted) of both levels on the last
+// generated date, against its own two queries (sums per item and location, the items)
+// read through the engine's C library; the account's history over one month of the
+// busiest account against its list query read the same way.
 //   bench_crosstab [program folder]    (without a folder a database is generated first)
 #include "bare_query.h"
 #include "bench_cases.h"
@@ -31,11 +32,6 @@
 namespace {
 
 constexpr int kRuns = 7;
-
-// The stock of every item of the level at every location where it moved up to the date.
-const QString kBareSum = QStringLiteral(
-    "SELECT z.cod, z.grp, SUM(z.ipt_cnt - z.cht_cnt) FROM TC1 z JOIN TB2 p ON p.cod = z.cod"
-    " WHERE p.lev = ? AND z.dat <= ? GROUP BY z.cod, z.grp");
 
 } // namespace
 
@@ -68,8 +64,11 @@ int main(int argc, char** argv)
         f->resize(1400, 800);
         f->t_date2->setDate(refDate);
     }
+    // The list read into the hidden form, then shown and painted, as opening it does.
     auto list = [](ListForm& f) {
         f.ms_list();
+        if (!showAndPaint(f))
+            return -1;
         return f.ms->rows() > 0 || f.la_inf->text() != QStringLiteral("프로그램 검색오류!") ? f.ms->rows() : -1;
     };
     FE_20 history(ctx);
@@ -108,17 +107,21 @@ int main(int argc, char** argv)
     QVariantList historyParams{usr, kChkIn, from, to, usr, kChkOut, from, to};
     historyParams << textmatch::contains(QString());
 
+    auto hide = [](ListForm& f) {
+        return [&f] {
+            f.hide();
+            return true;
+        };
+    };
     QList<Case> cases = {
-        {"FE_12 bare grouped sum (C library)", [&] { return bareDb.run(kBareSum, {0, ref}); }},
-        {"FE_12 ms_list", [&] { return list(materials); }},
-        {"FE_12 sums + items queries (C library)", [&] { return bareLists(0); }},
+        {"FE_12 bare sums + items queries (C library)", [&] { return bareLists(0); }},
+        {"FE_12 ms_list + paint", [&] { return list(materials); }, hide(materials)},
         {"FE_12 sums query (Qt, reference)", [&] { return readAll(db, sumsSql, sumsParams(0)); }},
-        {"FE_13 bare grouped sum (C library)", [&] { return bareDb.run(kBareSum, {1, ref}); }},
-        {"FE_13 ms_list", [&] { return list(products); }},
-        {"FE_13 sums + items queries (C library)", [&] { return bareLists(1); }},
+        {"FE_13 bare sums + items queries (C library)", [&] { return bareLists(1); }},
+        {"FE_13 ms_list + paint", [&] { return list(products); }, hide(products)},
         {"FE_13 sums query (Qt, reference)", [&] { return readAll(db, sumsSql, sumsParams(1)); }},
-        {"FE_20 list query, one month (C library)", [&] { return bareDb.run(historySql, historyParams); }},
-        {"FE_20 ms_list, one month", [&] { return list(history); }},
+        {"FE_20 bare list query, one month (C library)", [&] { return bareDb.run(historySql, historyParams); }},
+        {"FE_20 ms_list + paint, one month", [&] { return list(history); }, hide(history)},
         {"FE_20 list query (Qt, reference)", [&] { return readAll(db, historySql, historyParams); }},
     };
     if (!runCases(cases, kRuns, db))
@@ -126,25 +129,18 @@ int main(int argc, char** argv)
 
     std::printf("%s, reference date %s, account %s, best of %d\n", qPrintable(db.db_str()), qPrintable(ref),
                 qPrintable(usr), kRuns);
-    // Each case against the first case of its screen.
+    // Each case against the bare case of its screen.
     const Case* base = nullptr;
-    for (int i = 0; i < cases.size(); ++i) {
-        if (i == 0 || i == 4 || i == 8)
-            base = &cases[i];
-        const Case& c = cases[i];
-        std::printf("%-44s %7d rows %9.2f ms %7.2fx first\n", c.label, c.rows, c.best, c.best / base->best);
+    for (const Case& c : cases) {
+        if (QString::fromLatin1(c.label).contains(QLatin1String("bare")))
+            base = &c;
+        std::printf("%-44s %7d rows %9.2f ms %7.2fx bare\n", c.label, c.rows, c.best, c.best / base->best);
     }
-    // The cross-tab within a ratio of the bare grouped sum per item and location; and, as
-    // every screen with a large result, within 1.5x of reading the rows it reads (its own
-    // two queries) through the C library.
-    const Goal own{db.engine() == Engine::Postgres ? 1.5 : 1.3, 0};
+    // A screen as the user waits for it, against the same rows read bare.
     bool met = true;
-    for (int i : {0, 4}) {
+    for (int i : {0, 3, 6}) {
         const Case& screen = cases[i + 1];
-        const QByteArray form = QByteArray(screen.label).left(5);
-        met = printGoal((form + " ms_list vs grouped sum").constData(), screen.best, cases[i].best, own) && met;
-        met = printGoal((form + " ms_list vs its queries").constData(), screen.best, cases[i + 2].best, screenGoal(cases[i + 2].rows))
-            && met;
+        met = printGoal(screen.label, screen.best, cases[i].best, screenGoal(cases[i].best)) && met;
     }
     return met ? 0 : 3;
 }

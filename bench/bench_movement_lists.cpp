@@ -1,5 +1,6 @@
 // The material receipt and issue lists (FC_10, FD_10) on the large generated database:
-// a refresh as the user sees it (query, grid fill, formats, day subtotals, total row) for
+// a refresh as the user sees it (query, grid fill, formats, day subtotals, total row, the
+// form shown and painted) for
 // the busiest location over one month and over every year, against the bare query that
 // reads the same movement rows without subtotals.
 //   bench_movement_lists [program folder]    (without a folder a database is generated first)
@@ -95,11 +96,16 @@ int main(int argc, char** argv)
     FD_10 issues(ctx);
     receipts.resize(1400, 800);
     issues.resize(1400, 800);
+    // The list read into the hidden form, then shown and painted, as opening it does.
     auto list = [](MovementList& f, const QString& grp, const QDate& from, const QDate& to) {
         setPeriod(f, grp, from, to);
         f.ms_list();
+        if (!showAndPaint(f))
+            return -1;
         return f.ms->rows() > 0 || f.la_inf->text() != QStringLiteral("프로그램 검색오류!") ? f.ms->rows() : -1;
     };
+    auto hideReceipts = [&] { receipts.hide(); return true; };
+    auto hideIssues = [&] { issues.hide(); return true; };
     const QString in = QStringLiteral("입고");
     const QString out = QStringLiteral("출고");
     const QString any = QStringLiteral("%%");
@@ -110,12 +116,12 @@ int main(int argc, char** argv)
 
     QList<Case> cases = {
         {"FC_10 bare query, one month (C library)", [&] { return bareDb.run(bare("ipt"), {grp, in, text(monthFrom), text(monthTo)}); }},
-        {"FC_10 ms_list, one month", [&] { return list(receipts, grp, monthFrom, monthTo); }},
+        {"FC_10 ms_list + paint, one month", [&] { return list(receipts, grp, monthFrom, monthTo); }, hideReceipts},
         {"FC_10 union shape, one month (reference)",
          [&] { return readAll(db, unionShape("ipt", empty), {grp, any, in, text(monthFrom), text(monthTo), grp, any, in,
                                                       text(monthFrom), text(monthTo)}); }},
         {"FC_10 bare query, all years (C library)", [&] { return bareDb.run(bare("ipt"), {grp, in, text(allFrom), text(allTo)}); }},
-        {"FC_10 ms_list, all years", [&] { return list(receipts, grp, allFrom, allTo); }},
+        {"FC_10 ms_list + paint, all years", [&] { return list(receipts, grp, allFrom, allTo); }, hideReceipts},
         {"FC_10 list query, all years (C library, reference)",
          [&] { return bareDb.run(receipts.Text1->toPlainText(), {grp, in, text(allFrom), text(allTo), 0}); }},
         {"FC_10 list query, all years (Qt, reference)",
@@ -124,9 +130,9 @@ int main(int argc, char** argv)
          [&] { return readAll(db, unionShape("ipt", empty), {grp, any, in, text(allFrom), text(allTo), grp, any, in,
                                                       text(allFrom), text(allTo)}); }},
         {"FD_10 bare query, one month (C library)", [&] { return bareDb.run(bare("cht"), {grp, out, text(monthFrom), text(monthTo)}); }},
-        {"FD_10 ms_list, one month", [&] { return list(issues, grp, monthFrom, monthTo); }},
+        {"FD_10 ms_list + paint, one month", [&] { return list(issues, grp, monthFrom, monthTo); }, hideIssues},
         {"FD_10 bare query, all years (C library)", [&] { return bareDb.run(bare("cht"), {grp, out, text(allFrom), text(allTo)}); }},
-        {"FD_10 ms_list, all years", [&] { return list(issues, grp, allFrom, allTo); }},
+        {"FD_10 ms_list + paint, all years", [&] { return list(issues, grp, allFrom, allTo); }, hideIssues},
         {"FD_10 union shape, all years (reference)",
          [&] { return readAll(db, unionShape("cht", empty), {grp, any, out, text(allFrom), text(allTo), grp, any, out,
                                                       text(allFrom), text(allTo)}); }},
@@ -142,14 +148,13 @@ int main(int argc, char** argv)
             base = &c;
         std::printf("%-44s %7d rows %9.2f ms %7.2fx bare\n", c.label, c.rows, c.best, c.best / base->best);
     }
-    // A refresh as the user sees it within a ratio of the bare query with the same rows.
-    const Goal goal{db.engine() == Engine::Postgres ? 1.5 : 1.3, 0};
+    // The list as the user waits for it, against the bare query with the same rows.
     bool met = true;
     for (int i = 0; i + 1 < cases.size(); ++i) {
         if (!QString::fromLatin1(cases[i].label).contains(QLatin1String("bare")))
             continue;
         const Case& list = cases[i + 1];
-        met = printGoal(list.label, list.best, cases[i].best, goal) && met;
+        met = printGoal(list.label, list.best, cases[i].best, screenGoal(cases[i].best)) && met;
     }
     return met ? 0 : 3;
 }

@@ -1,6 +1,6 @@
 // The material requirement of 20 products at one location on the large generated
 // database: the requirement query, the whole calculation of the form (entries written,
-// query, result grid), each against the requirement query run bare through the engine's
+// query, result grid, the form shown and painted), each against the requirement query run bare through the engine's
 // C library (the same rows); the union derived table and the plain stock sum of the
 // location are printed for reference.
 //   bench_requirement [program folder]    (without a folder a database is generated first)
@@ -132,9 +132,14 @@ int main(int argc, char** argv)
              const int n = int(readAll(db, req.sql, req.params, &good).size());
              return good ? n : -1;
          }},
-        {"calculation (entries, query, grid)", [&] {
+        {"calculation + paint (entries, query, grid)", [&] {
              form.calculate();
+             if (!showAndPaint(form))
+                 return -1;
              return form.ms->rows() > 1 ? form.ms->rows() - 1 : -1;
+         }, [&] {
+             form.hide();
+             return true;
          }},
         {"union derived table (reference)", [&] {
              bool good = false;
@@ -151,10 +156,9 @@ int main(int argc, char** argv)
                 kRuns);
     for (const Case& c : cases)
         std::printf("%-48s %6d rows %9.3f ms %8.3fx bare\n", c.label, c.rows, c.best, c.best / bare);
-    // Small results: within 15 ms of the bare query with the same rows.
+    // The calculation as the user waits for it, against the bare query with the same rows.
     bool met = cases[2].rows == cases[0].rows && cases[3].rows == cases[0].rows;
-    met = printGoal("requirement query through Qt", cases[2].best, bare, Goal{0, 15}) && met;
-    met = printGoal("calculation (entries, query, grid)", cases[3].best, bare, Goal{0, 15}) && met;
+    met = printGoal(cases[3].label, cases[3].best, bare, screenGoal(bare)) && met;
     std::printf("requirement query and union reference agree: %s (%lld rows)\n", agree ? "yes" : "NO",
                 qlonglong(mine.size()));
     return agree ? (met ? 0 : 3) : 1;

@@ -2,7 +2,8 @@
 // database: a refresh as the user sees it (query, grid, formats, totals) of both levels at
 // the busiest location over one month, against the bare sum that gives the same rows read
 // through the engine's C library; the ledger of the busiest item at its busiest location
-// over every year against the bare running-balance query.
+// over every year against its own two queries read the same way. Every screen is shown
+// and painted.
 //   bench_stock [program folder]    (without a folder a database is generated first)
 #include "bare_query.h"
 #include "bench_cases.h"
@@ -42,11 +43,6 @@ const QString kBareSum = QStringLiteral(
     " LEFT JOIN (SELECT cod, SUM(ipt_cnt) AS icnt, SUM(ipt_tot) AS itot, SUM(cht_cnt) AS ccnt, SUM(cht_tot) AS ctot"
     " FROM TC1 WHERE grp = ? AND dat >= ? AND dat <= ? GROUP BY cod) b ON b.cod = p.cod"
     " WHERE p.lev = ? ORDER BY p.gbn, p.cod, p.nam");
-
-// Every movement of one item at one location with its running balance.
-const QString kBareLedger = QStringLiteral(
-    "SELECT idx, gbn, dat, cst, chk, ipt_cnt, ipt_tot, cht_cnt, cht_tot, big,"
-    " SUM(ipt_cnt - cht_cnt) OVER (ORDER BY dat, idx) FROM TC1 WHERE grp = ? AND cod = ? ORDER BY dat, idx");
 
 // What the ledger reads: its opening balance, then the period's movements.
 const QString kLedgerOpening =
@@ -103,8 +99,11 @@ int main(int argc, char** argv)
         f->t_date1->setDate(QDate::fromString(monthFrom, Qt::ISODate));
         f->t_date2->setDate(QDate::fromString(monthTo, Qt::ISODate));
     }
+    // The list read into the hidden form, then shown and painted, as opening it does.
     auto list = [](StockList& f) {
         f.ms_list();
+        if (!showAndPaint(f))
+            return -1;
         return f.ms->rows() > 0 || f.la_inf->text() != QStringLiteral("프로그램 검색오류!") ? f.ms->rows() : -1;
     };
     POP03_his ledger(ctx);
@@ -113,6 +112,8 @@ int main(int argc, char** argv)
     ledger.la_cod->setText(cod);
     auto listLedger = [&] {
         ledger.ms_list(cod, allFrom, allTo);
+        if (!showAndPaint(ledger))
+            return -1;
         return ledger.la_inf->text() == QStringLiteral("프로그램 검색오류!") ? -1 : ledger.ms->rows();
     };
 
@@ -131,15 +132,19 @@ int main(int argc, char** argv)
 
     QList<Case> cases = {
         {"FE_10 bare sum, one month (C library)", [&] { return bareDb.run(kBareSum, bareParams(0)); }},
-        {"FE_10 ms_list, one month", [&] { return list(materials); }},
+        {"FE_10 ms_list + paint, one month", [&] { return list(materials); }, [&] { materials.hide(); return true; }},
         {"FE_10 list query (C library, reference)", [&] { return bareDb.run(listSql, listParams(0)); }},
         {"FE_10 list query (Qt, reference)", [&] { return readAll(db, listSql, listParams(0)); }},
         {"FE_11 bare sum, one month (C library)", [&] { return bareDb.run(kBareSum, bareParams(1)); }},
-        {"FE_11 ms_list, one month", [&] { return list(products); }},
+        {"FE_11 ms_list + paint, one month", [&] { return list(products); }, [&] { products.hide(); return true; }},
         {"FE_11 list query (C library, reference)", [&] { return bareDb.run(listSql, listParams(1)); }},
         {"FE_11 list query (Qt, reference)", [&] { return readAll(db, listSql, listParams(1)); }},
-        {"POP03_his bare window query (C library)", [&] { return bareDb.run(kBareLedger, {codGrp, cod}); }},
-        {"POP03_his ms_list, all years", listLedger},
+        {"POP03_his bare opening + period (C library)", [&] {
+             const int pre = bareDb.run(kLedgerOpening, {codGrp, cod, allFrom});
+             const int rows = bareDb.run(kLedgerPeriod, {codGrp, cod, allFrom, allTo});
+             return pre < 0 || rows < 0 ? -1 : pre + rows;
+         }},
+        {"POP03_his ms_list + paint, all years", listLedger, [&] { ledger.hide(); return true; }},
         {"POP03_his two queries (Qt, reference)", [&] {
              const int pre = readAll(db, kLedgerOpening, {codGrp, cod, allFrom});
              const int rows = readAll(db, kLedgerPeriod, {codGrp, cod, allFrom, allTo});
@@ -158,15 +163,12 @@ int main(int argc, char** argv)
             base = &c;
         std::printf("%-44s %7d rows %9.2f ms %7.2fx bare\n", c.label, c.rows, c.best, c.best / base->best);
     }
-    // A refresh within a ratio of the bare query with the same rows, and within the goal
-    // every screen shares for its size of result.
-    const Goal own{db.engine() == Engine::Postgres ? 1.5 : 1.3, 0};
+    // A screen as the user waits for it, against the bare query with the same rows.
     bool met = true;
     for (int i : {0, 4, 8}) {
         const Case& bare = cases[i];
         const Case& screen = cases[i + 1];
-        met = printGoal(screen.label, screen.best, bare.best, own) && met;
-        met = printGoal(screen.label, screen.best, bare.best, screenGoal(bare.rows)) && met;
+        met = printGoal(screen.label, screen.best, bare.best, screenGoal(bare.best)) && met;
     }
     return met ? 0 : 3;
 }

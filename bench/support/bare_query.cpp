@@ -97,9 +97,24 @@ int BareQuery::step(sqlite3_stmt* st, const QVariantList& params)
     int rows = 0;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // Each value as the type it is stored as: numbers as numbers, texts as their bytes
+        // without a conversion.
         for (int c = 0; c < cols; ++c) {
-            const unsigned char* t = sqlite3_column_text(st, c);
-            m_sink += t ? sqlite3_column_bytes(st, c) : 0;
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                m_sink += sqlite3_column_int64(st, c);
+                break;
+            case SQLITE_FLOAT:
+                m_sink += (long long)sqlite3_column_double(st, c);
+                break;
+            case SQLITE_NULL:
+                break;
+            default: {
+                const void* bytes = sqlite3_column_blob(st, c);
+                m_sink += bytes ? sqlite3_column_bytes(st, c) : 0;
+                break;
+            }
+            }
         }
         ++rows;
     }
@@ -216,9 +231,9 @@ bool printGoal(const char* label, double screenMs, double bareMs, Goal goal)
     return met;
 }
 
-Goal screenGoal(int rows)
+Goal screenGoal(double bareMs)
 {
-    return rows >= 10000 ? Goal{1.5, 0} : Goal{0, 15};
+    return bareMs >= 50 ? Goal{1.5, 0} : Goal{0, 15};
 }
 
 bool bareReady(const BareQuery& bare)

@@ -12,7 +12,8 @@ struct sqlite3_stmt;
 
 // The yardstick of every benchmark: a query run through the engine's own C library
 // (sqlite3 or libpq) on a connection of its own to the database the program has open,
-// every value of every row read as text, and nothing else. A screen is timed against
+// every value of every row read the fastest way (SQLite's by the type it is stored as,
+// the server's as the text libpq holds), and nothing else. A screen is timed against
 // the same-result query run this way.
 class BareQuery {
 public:
@@ -57,6 +58,6 @@ struct Goal {
 };
 bool printGoal(const char* label, double screenMs, double bareMs, Goal goal);
 
-// The goal every screen shares: large results (10,000 rows or more) within 1.5x of the bare
-// read of the same rows, small ones within 15 ms of it.
-Goal screenGoal(int rows);
+// The goal every screen shares: a screen whose bare read takes 50 ms or more within 1.5x
+// of it, a quicker one within 15 ms of it.
+Goal screenGoal(double bareMs);

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -172,4 +174,35 @@ QString busiest(Db& db, const char* col)
         return QString();
     }
     return r.text(c);
+}
+
+namespace {
+
+// Counts the paints of a window's widgets.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+bool showAndPaint(QWidget& window)
+{
+    PaintCount count;
+    qApp->installEventFilter(&count);
+    window.show();
+    // Layout, polish, the window's exposure and its paint come as events.
+    for (int i = 0; i < 100 && count.paints == 0; ++i)
+        QApplication::processEvents();
+    QApplication::processEvents();
+    qApp->removeEventFilter(&count);
+    return count.paints > 0;
 }

@@ -12,6 +12,7 @@ class AppContext;
 class BareQuery;
 class Db;
 class QTemporaryDir;
+class QWidget;
 struct GenOptions;
 struct MovementLine;
 enum class Engine;
@@ -79,6 +80,10 @@ public:
     QString last;
     int beeps = 0;
 };
+
+// Shows a hidden window and waits for its first paint: the part of opening a list the
+// user waits for after the list is read. False when it did not paint.
+bool showAndPaint(QWidget& window);
 
 // Gives the context the settings and account every screen benchmark runs under: two
 // decimal places for quantities and money, the administrator with every right.

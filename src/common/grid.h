@@ -15,10 +15,8 @@
 class Db;
 class GridModel;
 class QSqlQuery;
-struct pg_conn;
-struct pg_result;
-struct sqlite3;
-struct sqlite3_stmt;
+class RowReader;
+enum class ReadPath;
 
 // Rows a fill adds after each run of query rows that share the text of one column (the
 // query orders by it): the added row's texts come from the run's key and the sums of
@@ -108,6 +106,8 @@ public:
     GridModel* gridModel() const { return m_model; }
     // Why the last fillFromQuery failed (empty after a success).
     QString lastError() const { return m_lastError; }
+    // How the last fillFromQuery read its rows.
+    ReadPath lastReadPath() const { return m_lastPath; }
 
 signals:
     // Double-click on a data cell, or Enter on the current row.
@@ -120,8 +120,6 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    int fillFromSqlite(sqlite3* handle, const QString& sql, const QVariantList& params, const GridGroups* groups);
-    int fillFromPostgres(pg_conn* handle, const QString& sql, const QVariantList& params, const GridGroups* groups);
     // Puts the stored widths, heights and hidden rows/columns on the headers again
     // (a model reset gives every section its default size back).
     void applyColumns();
@@ -138,6 +136,7 @@ private:
 
     GridModel* m_model;
     QString m_lastError;
+    ReadPath m_lastPath{};
     bool m_redraw = true;
     bool m_rowsPending = false; // heights changed while redraw was off
     // Current cell and scroll position kept across a model reset (flex coordinates).
@@ -190,10 +189,8 @@ public:
     void clearAll();
     // Replaces everything with a query's result (see Grid::fillFromQuery).
     int fill(QSqlQuery& query, const GridGroups* groups = nullptr);
-    // The same from a prepared statement of the embedded database, stepped to its end.
-    int fill(sqlite3_stmt* statement, const GridGroups* groups = nullptr);
-    // The same from a server result, read whole.
-    int fill(const pg_result* result, const GridGroups* groups = nullptr);
+    // The same from a reader's rows, read to their end.
+    int fill(RowReader& rows, const GridGroups* groups = nullptr);
 
     int colWidth(int col) const;
     void setColWidth(int col, int twips);

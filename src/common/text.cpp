@@ -59,7 +59,7 @@ QString fmtNum(double value, int decimals)
     // Korean locale writes them. Below 2^52 units of the last decimal the value has
     // more precision than is shown, so no halfway case can arise where the two ways of
     // rounding could differ; anything larger or unusual keeps the locale's own form.
-    if (!std::isfinite(r) || decimals > 15 || std::fabs(r) * std::pow(10.0, decimals) >= 4e15)
+    if (!std::isfinite(r) || decimals > 15 || std::fabs(r) * powerOfTen(decimals) >= 4e15)
         return korean.toString(r, 'f', decimals);
     char digits[48];
     const auto res = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, decimals);

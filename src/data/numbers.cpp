@@ -4,12 +4,20 @@
 #include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+
+double powerOfTen(int n)
+{
+    static constexpr double table[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return n >= 0 && n < int(std::size(table)) ? table[n] : std::pow(10.0, n);
+}
 
 double roundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    const double f = std::pow(10.0, decimals);
+    const double f = powerOfTen(decimals);
     // The nudge keeps values such as 2.675 (stored as 2.67499…) rounding as displayed.
     const double scaled = value * f;
     const double r = std::round(scaled + (scaled >= 0 ? 1e-9 : -1e-9));

@@ -6,6 +6,10 @@
 // Figures as the movement rules read, round and bound them. The data layer needs these
 // without the display helpers above it; common/text.h hands them on to the forms.
 
+// 10 to the power n, exactly for the places figures are shown with: lists round and format
+// every figure, and a table look-up costs nothing next to std::pow.
+double powerOfTen(int n);
+
 // Rounds to the given decimal places, halves away from zero (as the displayed figures do).
 double roundHalfAway(double value, int decimals);
 

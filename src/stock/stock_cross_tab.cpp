@@ -4,6 +4,8 @@
 #include "common/grid.h"
 #include "common/item_filter.h"
 #include "common/text.h"
+#include "data/db.h"
+#include "data/row_reader.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -61,13 +63,6 @@ int StockCrossTab::fillList()
     showQuery(sums);
     QVariantList params{date2(), m_level};
     params << c.params;
-    Recordset cells;
-    const Found found = db.query(sums, params, &cells);
-    if (found == Found::Failed)
-        return -1;
-    if (found == Found::NoRow)
-        return 0;
-
     Recordset items;
     QVariantList itemParams{m_level};
     itemParams << c.params;
@@ -77,11 +72,79 @@ int StockCrossTab::fillList()
         == Found::Failed)
         return -1;
 
-    // Locations: names equal but for letter case are one location, as the database
-    // compares names; the columns stand in name order with letter case ignored.
+    // Codes equal but for letter case are one item, as the database compares them: each
+    // item's code is folded once, and a sum row finds its item by the code as spelled,
+    // folding only a spelling no item has.
+    QHash<QString, int> slotOfFolded;
+    QHash<QString, int> slotOfCode;
+    std::vector<int> itemSlot;
+    itemSlot.reserve(size_t(items.rows().size()));
+    for (const auto& item : items.rows()) {
+        const QString code = item[0].toString();
+        auto it = slotOfCode.constFind(code);
+        if (it == slotOfCode.cend()) {
+            const int slot = int(slotOfFolded.emplace(code.toCaseFolded(), int(slotOfFolded.size())).value());
+            it = slotOfCode.insert(code, slot);
+        }
+        itemSlot.push_back(it.value());
+    }
+
+    // The sums, typed, one location spelling at a time; the same for locations: names
+    // equal but for letter case are one location.
+    struct Cell {
+        int slot;
+        int spelling;
+        double value;
+    };
+    std::vector<Cell> cellList;
+    QStringList spellings;
+    int sumRowCount = 0;
+    {
+        RowReader sumRows(db, sums, params);
+        if (!sumRows.ok()) {
+            db.setLastError(sumRows.error());
+            return -1;
+        }
+        QHash<QString, int> spellingIndex;
+        QString lastCode;
+        int lastSlot = -1;
+        QString lastPlace;
+        int lastSpelling = -1;
+        while (sumRows.next()) {
+            ++sumRowCount;
+            const CellValue code = sumRows.value(0);
+            if (sumRowCount == 1 || code.text != lastCode || code.kind != CellValue::Text) {
+                lastCode = code.keyText();
+                auto it = slotOfCode.constFind(lastCode);
+                if (it == slotOfCode.cend())
+                    it = slotOfCode.insert(lastCode, slotOfFolded.value(lastCode.toCaseFolded(), -1));
+                lastSlot = it.value();
+            }
+            const CellValue place = sumRows.value(1);
+            if (lastSpelling < 0 || place.text != lastPlace || place.kind != CellValue::Text) {
+                lastPlace = place.keyText();
+                auto it = spellingIndex.constFind(lastPlace);
+                if (it == spellingIndex.cend()) {
+                    it = spellingIndex.insert(lastPlace, int(spellings.size()));
+                    spellings << lastPlace;
+                }
+                lastSpelling = it.value();
+            }
+            if (lastSlot >= 0)
+                cellList.push_back({lastSlot, lastSpelling, sumRows.value(2).number()});
+        }
+        if (sumRows.failed()) {
+            db.setLastError(sumRows.error());
+            return -1;
+        }
+    }
+    if (sumRowCount == 0)
+        return 0;
+
+    // The columns stand in name order with letter case ignored, each under the first
+    // spelling in that order.
     QMap<QString, QString> locationNames; // folded name -> the first spelling in order
-    for (const auto& row : cells.rows()) {
-        const QString name = row[1].toString();
+    for (const QString& name : std::as_const(spellings)) {
         const QString key = name.toCaseFolded();
         auto it = locationNames.find(key);
         if (it == locationNames.end() || name < it.value())
@@ -90,26 +153,26 @@ int StockCrossTab::fillList()
     QHash<QString, int> column;
     QStringList headers;
     for (auto it = locationNames.cbegin(); it != locationNames.cend(); ++it) {
-        column.insert(it.key(), kFirstLocation + int(headers.size()));
+        column.insert(it.key(), int(headers.size()));
         headers << it.value();
     }
+    std::vector<int> columnOfSpelling;
+    columnOfSpelling.reserve(size_t(spellings.size()));
+    for (const QString& name : std::as_const(spellings))
+        columnOfSpelling.push_back(column.value(name.toCaseFolded()));
     const int locations = int(headers.size());
     const int cols = kFirstLocation + locations + 1;
 
-    struct Sums {
-        std::vector<double> value;
-        std::vector<bool> present;
-    };
-    QHash<QString, Sums> byItem;
-    for (const auto& row : cells.rows()) {
-        Sums& s = byItem[row[0].toString().toCaseFolded()];
-        if (s.value.empty()) {
-            s.value.assign(locations, 0.0);
-            s.present.assign(locations, false);
-        }
-        const int i = column.value(row[1].toString().toCaseFolded()) - kFirstLocation;
-        s.value[i] += row[2].toDouble();
-        s.present[i] = true;
+    // Per item slot and location: the sum, and whether any movement counted.
+    const size_t slotCount = size_t(slotOfFolded.size());
+    std::vector<double> value(slotCount * size_t(locations), 0.0);
+    std::vector<char> present(slotCount * size_t(locations), 0);
+    std::vector<char> slotHasSums(slotCount, 0);
+    for (const Cell& cell : cellList) {
+        const size_t at = size_t(cell.slot) * size_t(locations) + size_t(columnOfSpelling[size_t(cell.spelling)]);
+        value[at] += cell.value;
+        present[at] = 1;
+        slotHasSums[size_t(cell.slot)] = 1;
     }
 
     const int dotCnt = ctx().cfg_dot_cnt;
@@ -120,11 +183,13 @@ int StockCrossTab::fillList()
     ms->setRows(1);
     m_hide.assign(1, false);
     int r = 0;
-    for (const auto& item : items.rows()) {
-        const auto found = byItem.constFind(item[0].toString().toCaseFolded());
-        if (found == byItem.cend())
+    for (qsizetype itemRow = 0; itemRow < items.rows().size(); ++itemRow) {
+        const auto& item = items.rows()[itemRow];
+        const size_t slot = size_t(itemSlot[size_t(itemRow)]);
+        if (!slotHasSums[slot])
             continue;
-        const Sums& s = found.value();
+        const double* const sumOf = value.data() + slot * size_t(locations);
+        const char* const counted = present.data() + slot * size_t(locations);
         r = ms->rows();
         ms->setRows(r + 1);
         for (int k = 0; k < 5; ++k)
@@ -142,14 +207,14 @@ int StockCrossTab::fillList()
         double shown = 0;
         double exact = 0;
         for (int i = 0; i < locations; ++i) {
-            if (!s.present[i]) {
+            if (!counted[i]) {
                 ms->setText(r, kFirstLocation + i, QStringLiteral("0"));
                 continue;
             }
-            const double cell = roundHalfAway(s.value[i], dotCnt);
+            const double cell = roundHalfAway(sumOf[i], dotCnt);
             ms->setText(r, kFirstLocation + i, fmtNum(cell, dotCnt));
             shown += cell;
-            exact += s.value[i];
+            exact += sumOf[i];
         }
         const double totalShown = roundHalfAway(shown, dotCnt);
         ms->setText(r, 8, fmtNum(totalShown, dotCnt));

@@ -1,6 +1,8 @@
 #include "common/grid.h"
 #include "common/look.h"
 #include "common/text.h"
+#include "data/db.h"
+#include "data/row_reader.h"
 #include "form_helpers.h"
 #include "test_db.h"
 
@@ -460,6 +462,8 @@ private slots:
         const QVariantList params{QStringLiteral("가'b"), QString(), 2.5, qint64(-7), QVariant()};
         Grid g;
         QCOMPARE(g.fillFromQuery(t.db(), sql, params), 1);
+        // Texts agree whichever way the rows were read: the path must be the library's.
+        QCOMPARE(g.lastReadPath(), TestDb::postgres() ? ReadPath::Postgres : ReadPath::Sqlite);
         QSqlQuery q(t.db().con());
         QVERIFY(q.prepare(sql));
         for (int i = 0; i < params.size(); ++i)
@@ -480,6 +484,19 @@ private slots:
             QCOMPARE(g.fillFromQuery(t.db(), bad, values), -1);
             QVERIFY2(g.lastError().contains(QStringLiteral("nowhere")), qPrintable(g.lastError()));
         }
+
+        // Rows come one at a time: an error the engine raises after some rows fails the
+        // whole fill, and the connection is free again afterwards.
+        const QString failsLate = TestDb::postgres()
+            ? QStringLiteral("SELECT 10 / (3 - i) AS v FROM generate_series(1, ?) AS s(i)")
+            : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+                             " SELECT abs(CASE WHEN i = 3 THEN -9223372036854775807 - 1 ELSE i END) AS v FROM n");
+        QCOMPARE(g.fillFromQuery(t.db(), failsLate, {5}), -1);
+        QCOMPARE(g.rows(), 0);
+        QVERIFY(!g.lastError().isEmpty());
+        QCOMPARE(g.fillFromQuery(t.db(), failsLate, {2}), 2);
+        Recordset after;
+        QCOMPARE(t.db().query(QStringLiteral("SELECT COUNT(*) AS n FROM TB2"), {}, &after), Found::Row);
     }
 };
 
