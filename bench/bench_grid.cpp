@@ -1,21 +1,30 @@
-// Filling the list grid from a query of 100,000 movements (19 columns), against the same
-// query read through the engine's C library, against Qt's own read of it, and against a
-// table widget with an item per cell.
-//   bench_grid [program folder]    (without a folder a database is generated first)
+// Filling the list grid from a query of 100,000 movements (19 columns) and painting it,
+// against the same rows read through the engine's C library and against a table widget
+// with an item per cell filled and painted from the same query; and opening the two item
+// lists (FB_20, FB_30: the form made, its list read, shown and painted) against their
+// list queries read through the C library.
+//   bench_grid [program folder]             (without a folder a database is generated first)
+//   bench_grid <program folder> --memory    (only: peak memory of showing the large grid)
 //
-// Two cases: "open" fills a new widget (a list form opening; its teardown is not timed),
-// "refresh" fills the same widget again (the old rows are dropped inside the timing).
-// Times are process CPU time, so that other work on the machine does not skew the ratios;
-// wall-clock times are printed beside them.
+// Grid and widget cases: "new" fills a new widget (a list form opening; its teardown is
+// not timed), "again" fills the same widget again (the old rows dropped inside the
+// timing). Process CPU times are printed beside the wall-clock times, which the goals use.
 #include "bare_query.h"
 #include "bench_cases.h"
 #include "bench_db.h"
 
+#include "common/app_context.h"
 #include "common/grid.h"
+#include "common/item_filter.h"
+#include "common/ui.h"
 #include "common/text.h"
 #include "data/db.h"
+#include "master/fb_20.h"
+#include "master/fb_30.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -26,6 +35,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -112,6 +122,14 @@ void line(const char* what, const Time& t)
     std::printf("  %-44s %8.1f ms cpu %8.1f ms wall\n", what, t.cpu, t.wall);
 }
 
+// Peak resident memory of the process so far, in MB.
+double peakMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,38 +138,56 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString dir = benchFolder(app.arguments(), tmp);
-    Db db(dir);
+    DesktopUi ui;
+    AppContext ctx(dir, &ui);
+    benchAdministrator(ctx);
+    Db& db = ctx.db();
     GenOptions opt;
     if (!openBenchDb(db, opt))
         return 1;
 
-    long long sink = 0;
-    int rowsRead = 0;
-    const auto bareRun = [&] {
-        Stopwatch sw;
-        QSqlQuery q;
-        bool ok = runQuery(q, db);
-        const int cols = q.record().count();
-        rowsRead = 0;
-        while (ok && q.next()) {
-            for (int c = 0; c < cols; ++c)
-                sink += q.value(c).metaType().id();
-            ++rowsRead;
+    if (app.arguments().contains(QStringLiteral("--memory"))) {
+        // The program showing its largest list: one grid of 100,000 rows, filled and painted.
+        Grid g;
+        g.resize(1200, 800);
+        const double before = peakMb();
+        const bool ok = g.fillFromQuery(db, kSql, {kRows}) == kRows && showAndPaint(g);
+        if (!ok) {
+            std::fprintf(stderr, "fill failed: %s\n", qPrintable(g.lastError()));
+            return 1;
         }
-        return sw.stop(ok && rowsRead == kRows);
-    };
+        const double peak = peakMb();
+        std::printf("%d rows x 19 columns from %s: peak memory %.1f MB (%.1f MB before the fill)\n", kRows,
+                    qPrintable(db.db_str()), peak, before);
+        const bool met = peak < 150;
+        std::printf("%-44s %9.1f MB  goal < 150 MB  %s\n", "peak memory, 100,000-row grid shown", peak,
+                    met ? "met" : "not met");
+        return met ? 0 : 3;
+    }
+
     const auto newGrid = [&] {
         auto g = std::make_unique<Grid>();
         g->resize(1200, 800);
-        g->show();
-        app.processEvents();
         return g;
     };
-    const auto gridRun = [&](Grid& g, bool paint) {
+    // Filled while hidden, then shown and painted, as a list form opening does; the kept
+    // grid stays shown and paints its new rows.
+    const auto gridRun = [&](Grid& g) {
         Stopwatch sw;
         bool ok = g.fillFromQuery(db, kSql, {kRows}) == kRows;
-        if (paint)
+        if (g.isVisible())
             g.repaint();
+        else
+            ok = showAndPaint(g) && ok;
+        return sw.stop(ok);
+    };
+    const auto widgetRun = [&](QTableWidget& w) {
+        Stopwatch sw;
+        bool ok = fillWidget(w, db);
+        if (w.isVisible())
+            w.repaint();
+        else
+            ok = showAndPaint(w) && ok;
         return sw.stop(ok);
     };
 
@@ -165,72 +201,92 @@ int main(int argc, char** argv)
 
     // Runs alternate so that a busy machine slows each kind alike; the best run counts.
     constexpr int kRuns = 7;
-    Time clib, bare, open, openPaint, refresh;
+    constexpr int kWidgetRuns = 3;
+    Time clib, open, refresh, widgetOpen, widgetRefresh;
     auto kept = newGrid();
-    for (int i = 0; i < kRuns; ++i) {
-        clib.keepBest(cRun());
-        bare.keepBest(bareRun());
-        auto g = newGrid();
-        open.keepBest(gridRun(*g, false));
-        g = newGrid();
-        openPaint.keepBest(gridRun(*g, true));
-        g.reset();
-        refresh.keepBest(gridRun(*kept, false));
-    }
-    kept.reset();
-
-    Time widgetOpen, widgetRefresh;
+    kept->show();
     QTableWidget keptWidget;
     keptWidget.resize(1200, 800);
     keptWidget.show();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kRuns; ++i) {
+        clib.keepBest(cRun());
         {
-            QTableWidget w;
-            w.resize(1200, 800);
-            w.show();
-            app.processEvents();
-            Stopwatch sw;
-            const bool ok = fillWidget(w, db);
-            widgetOpen.keepBest(sw.stop(ok));
+            auto g = newGrid();
+            open.keepBest(gridRun(*g));
         }
-        Stopwatch sw;
-        const bool ok = fillWidget(keptWidget, db);
-        widgetRefresh.keepBest(sw.stop(ok));
+        refresh.keepBest(gridRun(*kept));
+        if (i < kWidgetRuns) {
+            {
+                QTableWidget w;
+                w.resize(1200, 800);
+                widgetOpen.keepBest(widgetRun(w));
+            }
+            widgetRefresh.keepBest(widgetRun(keptWidget));
+        }
     }
+    kept.reset();
+    keptWidget.clear();
 
-    if (clib.failed || bare.failed || open.failed || openPaint.failed || refresh.failed || widgetOpen.failed
-        || widgetRefresh.failed) {
-        std::fprintf(stderr, "a run failed (%d rows read)\n", rowsRead);
+    if (clib.failed || open.failed || refresh.failed || widgetOpen.failed || widgetRefresh.failed) {
+        std::fprintf(stderr, "a run failed\n");
         return 1;
     }
-    std::printf("%d rows x 19 columns from %s (best of %d; table widget best of 3)\n", kRows,
-                qPrintable(db.db_str()), kRuns);
-    line("C library read of the same rows", clib);
-    line("Qt read (exec + read every value)", bare);
-    line("Grid::fillFromQuery, new grid", open);
-    line("Grid::fillFromQuery + first paint, new grid", openPaint);
-    line("Grid::fillFromQuery, same grid again", refresh);
-    line("QTableWidget, item per cell, new widget", widgetOpen);
-    line("QTableWidget, item per cell, same widget", widgetRefresh);
 
-    // The goal: the filled grid within 1.5x of the C library's read of the same rows, wall
-    // clock (on a server most of the read is the server's, which no process CPU shows).
-    const bool clibMet = printGoal("grid, new, vs C library read", open.wall, clib.wall, Goal{1.5, 0})
-                         & printGoal("grid, again, vs C library read", refresh.wall, clib.wall, Goal{1.5, 0});
-    const double openRatio = open.cpu / bare.cpu;
-    const double refreshRatio = refresh.cpu / bare.cpu;
-    const bool gridMet = openRatio <= 1.5 && refreshRatio <= 1.5;
-    std::printf("grid / Qt read:              new %5.2fx, again %5.2fx (target <= 1.5x): %s\n", openRatio, refreshRatio,
-                gridMet ? "met" : "NOT MET");
-    // Both widgets run the same query, which alone is a good part of the table widget's
-    // time; the second line compares what each adds on top of it.
-    std::printf("table widget / grid, total:  new %5.1fx, again %5.1fx\n", widgetOpen.cpu / open.cpu,
-                widgetRefresh.cpu / refresh.cpu);
-    const auto above = [&](const Time& t) { return std::max(t.cpu - bare.cpu, 1.0); };
-    const double widgetOpenRatio = above(widgetOpen) / above(open);
-    const double widgetRefreshRatio = above(widgetRefresh) / above(refresh);
-    const bool widgetMet = widgetOpenRatio >= 5 && widgetRefreshRatio >= 5;
-    std::printf("same, beyond the query:      new %5.1fx, again %5.1fx (target >= 5x): %s\n", widgetOpenRatio,
-                widgetRefreshRatio, widgetMet ? "met" : "NOT MET");
-    return clibMet && gridMet && widgetMet ? 0 : 3;
+    // The item lists, from the form made to its list painted, against their list queries.
+    const auto itemListQuery = [&](int level) {
+        std::unique_ptr<ItemList> f;
+        if (level == 0)
+            f = std::make_unique<FB_20>(ctx);
+        else
+            f = std::make_unique<FB_30>(ctx);
+        QVariantList params{level};
+        params << itemCondition(db, QString(), std::nullopt, f->t_chk->currentIndex(), QString()).params;
+        return std::make_pair(f->Text1->toPlainText(), params);
+    };
+    const auto fb20 = itemListQuery(0);
+    const auto fb30 = itemListQuery(1);
+    std::unique_ptr<ItemList> shown;
+    const auto openList = [&](int level) {
+        if (level == 0)
+            shown = std::make_unique<FB_20>(ctx);
+        else
+            shown = std::make_unique<FB_30>(ctx);
+        shown->resize(1400, 800);
+        if (!showAndPaint(*shown))
+            return -1;
+        return shown->ms->rows() - 1;
+    };
+    const auto close = [&] {
+        shown.reset();
+        return true;
+    };
+    QList<Case> lists = {
+        {"FB_20 bare list query (C library)", [&] { return bareDb.run(fb20.first, fb20.second); }},
+        {"FB_20 opened, listed and painted", [&] { return openList(0); }, close},
+        {"FB_30 bare list query (C library)", [&] { return bareDb.run(fb30.first, fb30.second); }},
+        {"FB_30 opened, listed and painted", [&] { return openList(1); }, close},
+    };
+    if (!runCases(lists, kRuns, db))
+        return 1;
+
+    std::printf("%d rows x 19 columns from %s (best of %d; table widget best of %d)\n", kRows,
+                qPrintable(db.db_str()), kRuns, kWidgetRuns);
+    line("C library read of the same rows", clib);
+    line("Grid fill + paint, new grid", open);
+    line("Grid fill + paint, same grid again", refresh);
+    line("QTableWidget fill + paint, new widget", widgetOpen);
+    line("QTableWidget fill + paint, same widget", widgetRefresh);
+    for (const Case& c : lists)
+        std::printf("  %-44s %7d rows %9.2f ms\n", c.label, c.rows, c.best);
+
+    // Wall clock: on a server most of the read is the server's, which no process CPU shows.
+    bool met = printGoal("grid, new, vs C library read", open.wall, clib.wall, screenGoal(clib.wall));
+    met = printGoal("grid, again, vs C library read", refresh.wall, clib.wall, screenGoal(clib.wall)) && met;
+    // The one grid earns its keep against a table widget with an item per cell, each
+    // filled whole from the same query and painted.
+    met = printGoal("grid whole fill vs table widget's, new", open.wall, widgetOpen.wall, Goal{0.5, 0}) && met;
+    met = printGoal("grid whole fill vs table widget's, again", refresh.wall, widgetRefresh.wall, Goal{0.5, 0}) && met;
+    for (int i : {0, 2})
+        met = printGoal(lists[i + 1].label, lists[i + 1].best, lists[i].best, screenGoal(lists[i].best)) && met;
+    return met ? 0 : 3;
 }

@@ -5,6 +5,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <charconv>
+#include <dlfcn.h>
+#include <type_traits>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -52,6 +54,52 @@ QStringView Utf8Cells::decode(int col, const char* bytes, int size)
 
 namespace {
 
+// The client library's functions the reader calls, taken from the copy the server driver
+// loaded. The program does not link the library itself: its dependencies (TLS, directory
+// and authentication libraries) would be loaded and bound at every start, also where no
+// server is used.
+struct Libpq {
+    bool ok = false;
+    decltype(&PQgetResult) getResult = nullptr;
+    decltype(&PQclear) clear = nullptr;
+    decltype(&PQsendQuery) sendQuery = nullptr;
+    decltype(&PQsendQueryParams) sendQueryParams = nullptr;
+    decltype(&PQsetSingleRowMode) setSingleRowMode = nullptr;
+    decltype(&PQresultStatus) resultStatus = nullptr;
+    decltype(&PQresultErrorMessage) resultErrorMessage = nullptr;
+    decltype(&PQerrorMessage) errorMessage = nullptr;
+    decltype(&PQnfields) nfields = nullptr;
+    decltype(&PQfname) fname = nullptr;
+    decltype(&PQftype) ftype = nullptr;
+    decltype(&PQgetisnull) getisnull = nullptr;
+    decltype(&PQgetvalue) getvalue = nullptr;
+    decltype(&PQgetlength) getlength = nullptr;
+};
+
+const Libpq& libpq()
+{
+    static const Libpq lib = [] {
+        Libpq l;
+        void* h = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+        if (!h)
+            h = dlopen("libpq.so.5", RTLD_NOW);
+        if (!h)
+            return l;
+        const auto take = [h](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
+            return fn != nullptr;
+        };
+        l.ok = take(l.getResult, "PQgetResult") && take(l.clear, "PQclear") && take(l.sendQuery, "PQsendQuery")
+            && take(l.sendQueryParams, "PQsendQueryParams") && take(l.setSingleRowMode, "PQsetSingleRowMode")
+            && take(l.resultStatus, "PQresultStatus") && take(l.resultErrorMessage, "PQresultErrorMessage")
+            && take(l.errorMessage, "PQerrorMessage") && take(l.nfields, "PQnfields") && take(l.fname, "PQfname")
+            && take(l.ftype, "PQftype") && take(l.getisnull, "PQgetisnull") && take(l.getvalue, "PQgetvalue")
+            && take(l.getlength, "PQgetlength");
+        return l;
+    }();
+    return lib;
+}
+
 // The embedded database's own handle under the Qt connection; null when there is none.
 sqlite3* sqliteHandle(const Db& db)
 {
@@ -67,7 +115,8 @@ sqlite3* sqliteHandle(const Db& db)
 pg_conn* postgresHandle(const Db& db)
 {
     const QVariant h = db.con().driver()->handle();
-    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)
+        || !libpq().ok)
         return nullptr;
     return *static_cast<pg_conn* const*>(h.constData());
 }
@@ -173,11 +222,11 @@ RowReader::~RowReader()
     if (m_st)
         sqlite3_finalize(m_st);
     if (m_pg) {
-        PQclear(m_res);
+        libpq().clear(m_res);
         // The rest of the result (a read stopped early) and the end of the command, so
         // that the connection is free for the next statement.
-        while (pg_result* r = PQgetResult(m_pg))
-            PQclear(r);
+        while (pg_result* r = libpq().getResult(m_pg))
+            libpq().clear(r);
     }
 }
 
@@ -210,33 +259,33 @@ void RowReader::startPostgres(pg_conn* handle, const QString& sql, const QVarian
     m_path = ReadPath::Postgres;
     m_pg = handle;
     // A result the driver left unread keeps the connection busy; it is no one's now.
-    while (pg_result* r = PQgetResult(handle))
-        PQclear(r);
+    while (pg_result* r = libpq().getResult(handle))
+        libpq().clear(r);
     int sent = 0;
     if (params.isEmpty()) {
         // A statement without values runs as it stands, as the driver runs it.
-        sent = PQsendQuery(handle, sql.toUtf8().constData());
+        sent = libpq().sendQuery(handle, sql.toUtf8().constData());
     } else {
         QList<QByteArray> texts(params.size());
         std::vector<const char*> values(size_t(params.size()), nullptr);
         for (int i = 0; i < params.size(); ++i)
             if (serverText(params[i], &texts[i]))
                 values[size_t(i)] = texts[i].constData();
-        sent = PQsendQueryParams(handle, numberedPlaceholders(sql).constData(), int(params.size()), nullptr,
+        sent = libpq().sendQueryParams(handle, numberedPlaceholders(sql).constData(), int(params.size()), nullptr,
                                  values.data(), nullptr, nullptr, 0);
     }
     if (!sent) {
-        m_error = QString::fromUtf8(PQerrorMessage(handle)).trimmed();
+        m_error = QString::fromUtf8(libpq().errorMessage(handle)).trimmed();
         return;
     }
-    PQsetSingleRowMode(handle);
+    libpq().setSingleRowMode(handle);
     if (!takePgResult(true))
         return;
-    m_cols = PQnfields(m_res);
+    m_cols = libpq().nfields(m_res);
     m_kinds.assign(size_t(m_cols), Kind::Text);
     for (int c = 0; c < m_cols; ++c) {
-        m_names << QString::fromUtf8(PQfname(m_res, c));
-        switch (PQftype(m_res, c)) {
+        m_names << QString::fromUtf8(libpq().fname(m_res, c));
+        switch (libpq().ftype(m_res, c)) {
         case 20: // int8
         case 21: // int2
         case 23: // int4
@@ -261,9 +310,9 @@ void RowReader::startPostgres(pg_conn* handle, const QString& sql, const QVarian
 
 bool RowReader::takePgResult(bool first)
 {
-    PQclear(m_res);
-    m_res = PQgetResult(m_pg);
-    switch (PQresultStatus(m_res)) {
+    libpq().clear(m_res);
+    m_res = libpq().getResult(m_pg);
+    switch (libpq().resultStatus(m_res)) {
     case PGRES_SINGLE_TUPLE:
         m_rowWaiting = first;
         return true;
@@ -281,7 +330,7 @@ bool RowReader::takePgResult(bool first)
     default:
         break;
     }
-    m_error = QString::fromUtf8(m_res ? PQresultErrorMessage(m_res) : PQerrorMessage(m_pg)).trimmed();
+    m_error = QString::fromUtf8(m_res ? libpq().resultErrorMessage(m_res) : libpq().errorMessage(m_pg)).trimmed();
     m_failed = !first;
     m_pgDone = true;
     return false;
@@ -402,10 +451,10 @@ CellValue RowReader::liteValue(int c)
 CellValue RowReader::pgValue(int c)
 {
     CellValue out;
-    if (PQgetisnull(m_res, 0, c))
+    if (libpq().getisnull(m_res, 0, c))
         return out;
-    const char* bytes = PQgetvalue(m_res, 0, c);
-    const int size = PQgetlength(m_res, 0, c);
+    const char* bytes = libpq().getvalue(m_res, 0, c);
+    const int size = libpq().getlength(m_res, 0, c);
     switch (m_kinds[size_t(c)]) {
     case Kind::Whole: {
         qint64 n = 0;
