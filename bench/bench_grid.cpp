@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -232,16 +231,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The item lists, from the form made to its list painted, against their list queries.
+    // The item lists, from the form made to its list painted, against their list query
+    // (as the lists write it with no category and no search).
     const auto itemListQuery = [&](int level) {
-        std::unique_ptr<ItemList> f;
-        if (level == 0)
-            f = std::make_unique<FB_20>(ctx);
-        else
-            f = std::make_unique<FB_30>(ctx);
+        FB_20 f(ctx);
+        const ItemCondition c = itemCondition(db, QString(), std::nullopt, f.t_chk->currentIndex(), QString());
         QVariantList params{level};
-        params << itemCondition(db, QString(), std::nullopt, f->t_chk->currentIndex(), QString()).params;
-        return std::make_pair(f->Text1->toPlainText(), params);
+        params << c.params;
+        return std::make_pair(QStringLiteral("SELECT lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big FROM TB2"
+                                             " WHERE lev = ? AND ")
+                                  + c.sql + QStringLiteral(" ORDER BY gbn, cod, nam"),
+                              params);
     };
     const auto fb20 = itemListQuery(0);
     const auto fb30 = itemListQuery(1);

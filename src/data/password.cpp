@@ -1,7 +1,7 @@
 #include "data/password.h"
 
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -9,10 +9,25 @@ namespace {
 constexpr int kIterations = 120000;
 constexpr int kKeyLength = 32;
 
+// PBKDF2 with HMAC-SHA256 (RFC 8018), one block: the key is no longer than the hash.
+// Written here rather than taken from Qt's network module, which the program would load
+// at every start for this alone.
 QByteArray derive(const QString& plain, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt,
-                                              iterations, kKeyLength);
+    static_assert(kKeyLength <= 32, "one SHA-256 block");
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, plain.toUtf8());
+    mac.addData(salt);
+    mac.addData("\0\0\0\1", 4);
+    QByteArray u = mac.result();
+    QByteArray key = u;
+    for (int i = 1; i < iterations; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (qsizetype k = 0; k < key.size(); ++k)
+            key[k] = char(key[k] ^ u[k]);
+    }
+    return key.left(kKeyLength);
 }
 } // namespace
 

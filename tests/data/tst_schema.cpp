@@ -23,6 +23,16 @@ private slots:
         QVERIFY(stored != QLatin1String("chief"));
         QVERIFY(verifyPassword(QStringLiteral("chief"), stored));
         QVERIFY(!verifyPassword(QStringLiteral("CHIEF"), stored));
+        // Stored hashes are standard PBKDF2-HMAC-SHA256: keys derived elsewhere verify
+        // (the first is the published test vector; the second has a Korean password and
+        // a salt with zero bytes), and a wrong password or iteration count does not.
+        const QString vector = QStringLiteral("pbkdf2-sha256$1$c2FsdA==$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw=");
+        const QString korean =
+            QStringLiteral("pbkdf2-sha256$4096$AAFzYWx0/w==$JlbsHtabHVyTLz8JVqFZ7oT1S0kx70HfUwAMIQ3lvF8=");
+        QVERIFY(verifyPassword(QStringLiteral("passwd"), vector));
+        QVERIFY(verifyPassword(QStringLiteral("비밀 1234"), korean));
+        QVERIFY(!verifyPassword(QStringLiteral("passwd "), vector));
+        QVERIFY(!verifyPassword(QStringLiteral("비밀 1234"), QString(korean).replace(QStringLiteral("$4096$"), QStringLiteral("$4095$"))));
 
         // One closing date far in the past: the first receipt is taken at once, and it
         // closes nothing.
