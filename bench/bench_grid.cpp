@@ -5,6 +5,7 @@
 // list queries read through the C library.
 //   bench_grid [program folder]             (without a folder a database is generated first)
 //   bench_grid <program folder> --memory    (only: peak memory of showing the large grid)
+//   bench_grid <program folder> --lists     (only: opening the item lists)
 //
 // Grid and widget cases: "new" fills a new widget (a list form opening; its teardown is
 // not timed), "again" fills the same widget again (the old rows dropped inside the
@@ -201,13 +202,14 @@ int main(int argc, char** argv)
     // Runs alternate so that a busy machine slows each kind alike; the best run counts.
     constexpr int kRuns = 7;
     constexpr int kWidgetRuns = 3;
+    const bool listsOnly = app.arguments().contains(QStringLiteral("--lists"));
     Time clib, open, refresh, widgetOpen, widgetRefresh;
     auto kept = newGrid();
     kept->show();
     QTableWidget keptWidget;
     keptWidget.resize(1200, 800);
     keptWidget.show();
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < kRuns && !listsOnly; ++i) {
         clib.keepBest(cRun());
         {
             auto g = newGrid();
@@ -225,11 +227,6 @@ int main(int argc, char** argv)
     }
     kept.reset();
     keptWidget.clear();
-
-    if (clib.failed || open.failed || refresh.failed || widgetOpen.failed || widgetRefresh.failed) {
-        std::fprintf(stderr, "a run failed\n");
-        return 1;
-    }
 
     // The item lists, from the form made to its list painted, against their list query
     // (as the lists write it with no category and no search).
@@ -260,6 +257,22 @@ int main(int argc, char** argv)
         shown.reset();
         return true;
     };
+    if (listsOnly) {
+        QList<Case> lists = {
+            {"FB_20 opened, listed and painted", [&] { return openList(0); }, close},
+            {"FB_30 opened, listed and painted", [&] { return openList(1); }, close},
+        };
+        if (!runCases(lists, 50, db))
+            return 1;
+        for (const Case& c : lists)
+            std::printf("  %-44s %7d rows %9.2f ms\n", c.label, c.rows, c.best);
+        return 0;
+    }
+    if (clib.failed || open.failed || refresh.failed || widgetOpen.failed || widgetRefresh.failed) {
+        std::fprintf(stderr, "a run failed\n");
+        return 1;
+    }
+
     QList<Case> lists = {
         {"FB_20 bare list query (C library)", [&] { return bareDb.run(fb20.first, fb20.second); }},
         {"FB_20 opened, listed and painted", [&] { return openList(0); }, close},

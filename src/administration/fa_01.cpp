@@ -46,7 +46,7 @@ FA_01::FA_01(AppContext& ctx, QWidget* parent)
     placeTw(t_num, 1560, 180, 2760, 375);
     cmd_ok = new QToolButton(Frame2);
     cmd_ok->setObjectName(QStringLiteral("cmd_ok"));
-    cmd_ok->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmd_ok->setIcon(standardIcon(this, QStyle::SP_DialogSaveButton));
     cmd_ok->setToolTip(QStringLiteral("저장"));
     placeTw(cmd_ok, 4485, 135, 1020, 450);
     connect(cmd_ok, &QToolButton::clicked, this, &FA_01::save);

@@ -111,7 +111,7 @@ FA_02::FA_02(AppContext& ctx, QWidget* parent)
     placeTw(t_chk, 240, 180, 4080, 375);
     cmd_ok = new QToolButton(Frame2);
     cmd_ok->setObjectName(QStringLiteral("cmd_ok"));
-    cmd_ok->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmd_ok->setIcon(standardIcon(this, QStyle::SP_DialogSaveButton));
     cmd_ok->setToolTip(QStringLiteral("저장"));
     placeTw(cmd_ok, kFrameWidth - 1020 - 150, 135, 1020, 450);
     connect(cmd_ok, &QToolButton::clicked, this, &FA_02::save);

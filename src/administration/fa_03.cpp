@@ -45,7 +45,7 @@ FA_03::FA_03(AppContext& ctx, QWidget* parent) : DialogFrame(ctx, QStringLiteral
     cmd_ok = new QToolButton(this);
     cmd_ok->setObjectName(QStringLiteral("cmd_ok"));
     cmd_ok->setText(QStringLiteral("변경"));
-    cmd_ok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    cmd_ok->setIcon(standardIcon(this, QStyle::SP_DialogApplyButton));
     cmd_ok->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     placeTw(cmd_ok, 4440, 180, 1260, 855);
 

@@ -77,12 +77,12 @@ void DialogFrame::addBarButtons(QWidget* bar, QStyle::StandardPixmap icon, const
 {
     cmd_chk = new QToolButton(bar);
     cmd_chk->setObjectName(QStringLiteral("cmd_chk"));
-    cmd_chk->setIcon(style()->standardIcon(icon));
+    cmd_chk->setIcon(standardIcon(this, icon));
     cmd_chk->setToolTip(tip);
     placeTw(cmd_chk, 3420, 180, 1020, 450);
     cmd_can = new QToolButton(bar);
     cmd_can->setObjectName(QStringLiteral("cmd_can"));
-    cmd_can->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmd_can->setIcon(standardIcon(this, QStyle::SP_DialogCloseButton));
     cmd_can->setToolTip(QStringLiteral("닫기"));
     placeTw(cmd_can, 4500, 180, 1020, 450);
     if (t_chk) {

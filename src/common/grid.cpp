@@ -143,14 +143,21 @@ quint32 GridModel::store(const QChar* chars, qsizetype size)
     if (size <= 0)
         return 0;
     const qsizetype offset = m_text.size();
-    if (size < 0xFFFF) {
-        m_text.append(QChar(char16_t(size)));
+    const qsizetype head = size < 0xFFFF ? 1 : 3;
+    const qsizetype end = offset + head + size;
+    // Doubling: a fill stores hundreds of thousands of short texts one after another.
+    if (end > m_text.capacity())
+        m_text.reserve(std::max(end, m_text.capacity() * 2));
+    m_text.resize(end);
+    char16_t* p = reinterpret_cast<char16_t*>(m_text.data()) + offset;
+    if (head == 1) {
+        *p++ = char16_t(size);
     } else {
-        m_text.append(QChar(char16_t(0xFFFF)));
-        m_text.append(QChar(char16_t(quint32(size) & 0xFFFF)));
-        m_text.append(QChar(char16_t(quint32(size) >> 16)));
+        *p++ = char16_t(0xFFFF);
+        *p++ = char16_t(quint32(size) & 0xFFFF);
+        *p++ = char16_t(quint32(size) >> 16);
     }
-    m_text.append(chars, size);
+    std::memcpy(p, chars, size_t(size) * sizeof(char16_t));
     return quint32(offset);
 }
 
@@ -533,9 +540,13 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
     if (oldCols == 0 && cols > 0)
         m_colTwips[0] = 0;
 
-    // The old texts go at once: the views are already in their reset.
+    // The old texts go at once: the views are already in their reset. A new grid starts
+    // with room for a good share of a large list, and every grid room for as much as its
+    // last fill held, so a fill does not grow its buffers step by step.
     m_cells.clear();
     resetText();
+    m_cells.reserve(std::max<qsizetype>({m_cells.capacity(), m_lastFillCells, qsizetype(cols) * 4096}));
+    m_text.reserve(std::max<qsizetype>({m_text.capacity(), m_lastFillText, 65536}));
     for (int c = 0; c < cols; ++c)
         m_cells.push_back(store(source.name(c)));
 
@@ -583,6 +594,8 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
             for (int i = 0; i < sums.size(); ++i)
                 sums[i] += source.value(groups->sumCols[i]).number();
         }
+        if (m_cells.size() + cols > m_cells.capacity())
+            m_cells.reserve(m_cells.capacity() * 2);
         Slot* colMemory = memory.data();
         for (int c = 0; c < cols; ++c, colMemory += kSlots) {
             const CellValue v = source.value(c);
@@ -645,6 +658,8 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
     m_rows = rows;
     m_rowTwips = {};
     m_styles = {};
+    m_lastFillCells = m_cells.size();
+    m_lastFillText = m_text.size();
     finishReset();
     return rows - 1;
 }

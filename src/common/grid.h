@@ -255,6 +255,9 @@ private:
     QList<quint32> m_cells; // row-major, m_rows * m_cols offsets into m_text
     QString m_text;
     size_t m_garbage = 0; // units of m_text no cell points to any more
+    // The sizes the last fill left, which the next one reserves at once.
+    qsizetype m_lastFillCells = 0;
+    qsizetype m_lastFillText = 0;
     // Per flex row, [0] unused (m_headerTwips); both stay empty until some row needs them.
     std::vector<int> m_rowTwips;
     std::vector<RowStyles> m_styles;

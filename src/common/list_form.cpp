@@ -85,7 +85,7 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPi
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(standardIcon(parent, icon));
     b->setIconSize(QSize(20, 20));
     b->setToolTip(tip);
     b->setAutoRaise(false);

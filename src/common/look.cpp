@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
+#include <QPair>
 #include <QPalette>
 #include <QWidget>
 
@@ -27,4 +29,15 @@ void useProgramFont(QApplication& app)
             return;
         }
     }
+}
+
+QIcon standardIcon(const QWidget* w, QStyle::StandardPixmap icon)
+{
+    // Never destroyed: pictures must not outlive the application object at exit.
+    static auto* made = new QHash<QPair<const QStyle*, int>, QIcon>;
+    const QStyle* style = w->style();
+    auto it = made->find({style, int(icon)});
+    if (it == made->end())
+        it = made->insert({style, int(icon)}, style->standardIcon(icon));
+    return it.value();
 }

@@ -46,8 +46,18 @@ QStringView Utf8Cells::decode(int col, const char* bytes, int size)
     QString& buf = m_buffers[col];
     if (buf.size() < size)
         buf.resize(size);
-    m_decoder.resetState();
     QChar* const first = buf.data();
+    // Most texts of a list (dates, codes, kinds written in Latin letters, numbers kept as
+    // text) are ASCII: widened directly, without the decoder's general path.
+    const auto* const b = reinterpret_cast<const unsigned char*>(bytes);
+    int i = 0;
+    while (i < size && b[i] < 0x80) {
+        first[i] = QChar(char16_t(b[i]));
+        ++i;
+    }
+    if (i == size)
+        return QStringView(first, size);
+    m_decoder.resetState();
     const QChar* const last = m_decoder.appendToBuffer(first, QByteArrayView(bytes, size));
     return QStringView(first, last - first);
 }

@@ -1,4 +1,5 @@
 #include "master/fb_30_add2.h"
+#include "common/look.h"
 
 #include "common/app_context.h"
 #include "common/grid.h"
@@ -39,7 +40,7 @@ FB_30_add2::FB_30_add2(AppContext& ctx, QWidget* parent)
     QFrame* file = addStripBar(QStringLiteral("엑셀파일"), 240);
     cmd_xls = new QToolButton(file);
     cmd_xls->setObjectName(QStringLiteral("cmd_xls"));
-    cmd_xls->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    cmd_xls->setIcon(standardIcon(this, QStyle::SP_DialogOpenButton));
     cmd_xls->setToolTip(QStringLiteral("엑셀파일 열기"));
     cmd_xls->setStyleSheet(QStringLiteral("QToolButton { background: white; }"));
     placeTw(cmd_xls, 1560, 30, 615, 315);

@@ -107,7 +107,7 @@ ScanEntry::ScanEntry(AppContext& ctx, const QString& formName, Direction dir, in
     auto* picture3 = new QLabel(fm_ser);
     picture3->setObjectName(QStringLiteral("Picture3"));
     picture3->setAlignment(Qt::AlignCenter);
-    picture3->setPixmap(style()->standardIcon(QStyle::SP_ArrowRight).pixmap(40, 40));
+    picture3->setPixmap(standardIcon(this, QStyle::SP_ArrowRight).pixmap(40, 40));
     placeTw(picture3, 120, 190, 900, 1125);
     t_ser = new QLineEdit(fm_ser);
     t_ser->setObjectName(QStringLiteral("t_ser"));

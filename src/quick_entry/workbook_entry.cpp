@@ -1,4 +1,5 @@
 #include "quick_entry/workbook_entry.h"
+#include "common/look.h"
 
 #include "common/app_context.h"
 #include "common/grid.h"
@@ -54,7 +55,7 @@ WorkbookEntry::WorkbookEntry(AppContext& ctx, const QString& formName, Direction
     placeTw(t_xls, 1560, 30, 3375, 315);
     cmd_xls = new QToolButton(file);
     cmd_xls->setObjectName(QStringLiteral("cmd_xls"));
-    cmd_xls->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    cmd_xls->setIcon(standardIcon(this, QStyle::SP_DialogOpenButton));
     cmd_xls->setToolTip(QStringLiteral("엑셀파일 열기"));
     cmd_xls->setFocusPolicy(Qt::StrongFocus);
     cmd_xls->setStyleSheet(QStringLiteral("QToolButton { background: white; }"));
