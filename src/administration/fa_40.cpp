@@ -68,7 +68,8 @@ void FA_40::fillRow(const Workbook& wb, int r, int row)
         const QString text = wb.cell(r, 6 + i).trimmed();
         bool ok = true;
         const double v = text.isEmpty() ? 0 : parseNum(text, &ok);
-        if (!ok || v < 0) {
+        // A figure past what the lists and the movements can hold is marked as well.
+        if (!ok || v < 0 || !figureInRange(v)) {
             ms->setText(row, kFigureCol + i, text);
             bad = true;
             continue;

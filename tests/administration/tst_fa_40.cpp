@@ -44,12 +44,12 @@ private slots:
         m_db.reset();
     }
 
-    // Negative and non-numeric figures and a code of the other level are marked.
+    // Negative, non-numeric and too large figures and a code of the other level are marked.
     void loadMarks()
     {
         FA_40 f(m_db->ctx());
         f.loadFrom(fixture("admin/items_bad.xlsx"));
-        QCOMPARE(rowTexts(f.ms, 1, 3), (QStringList{"●|볼트|M5", "●|볼트|M6", "●|볼트|P1"}));
+        QCOMPARE(rowTexts(f.ms, 1, 3), (QStringList{"●|볼트|M5", "●|볼트|M6", "●|볼트|M7", "●|볼트|P1"}));
         QCOMPARE(f.ms->text(1, 7), QStringLiteral("-5"));
         QCOMPARE(f.ms->text(2, 8), QStringLiteral("abc"));
     }
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(f.objectName(), QStringLiteral("FA_41"));
         f.loadFrom(fixture("admin/items_bad.xlsx"));
         // P1 is a product here; M5, M6 still carry their bad figures.
-        QCOMPARE(rowTexts(f.ms, 1, 3), (QStringList{"●|볼트|M5", "●|볼트|M6", "|볼트|P1"}));
+        QCOMPARE(rowTexts(f.ms, 1, 3), (QStringList{"●|볼트|M5", "●|볼트|M6", "●|볼트|M7", "|볼트|P1"}));
     }
 };
 
