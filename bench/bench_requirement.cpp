@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString ses = form.session();
-    const FB_40::Query req = FB_40::requirementQuery(ses, grp);
+    const FB_40::Query req = FB_40::requirementQuery(db, ses, grp);
 
     bool ok = false;
     const QStringList mine = readAll(db, req.sql, req.params, &ok, 1, 2, 5);

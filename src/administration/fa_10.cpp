@@ -32,7 +32,8 @@ ListForm::Query FA_10::listQuery()
     // Passwords are never read out: the column only says one is set.
     return {QStringLiteral("SELECT 0, grp, nam, '****', m_xls, m_add, m_edt, m_del, m_stc, big FROM TA2 "
                            "WHERE nam <> ? AND ")
-                + textmatch::like(ctx().db(), QStringLiteral("nam")) + QStringLiteral(" ORDER BY grp, nam"),
+                + textmatch::like(ctx().db(), QStringLiteral("nam")) + QStringLiteral(" ORDER BY ")
+                + textmatch::orderKeys(ctx().db(), {QStringLiteral("grp"), QStringLiteral("nam")}),
             {kAdminAccount, textmatch::contains(searchText())}};
 }
 

@@ -56,7 +56,9 @@ FA_10_add_edt::FA_10_add_edt(AppContext& ctx, QWidget* parent)
     saved = 0;
     t_grp->addItem(kAllLocations);
     Recordset r;
-    if (db().query(QStringLiteral("SELECT nam FROM TB1 WHERE gbn = '관리그룹' ORDER BY nam"), {}, &r) == Found::Row)
+    if (db().query(QStringLiteral("SELECT nam FROM TB1 WHERE gbn = '관리그룹' ORDER BY ")
+                       + textmatch::orderKey(db(), QStringLiteral("nam")),
+                   {}, &r) == Found::Row)
         for (; !r.eof(); r.next())
             t_grp->addItem(r.value(0).toString());
     t_grp->setCurrentIndex(0);

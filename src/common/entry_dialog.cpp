@@ -30,7 +30,9 @@ QString today()
 
 EntryDialog::EntryDialog(AppContext& ctx, const QString& formName, Direction dir, int itemLevel, Kind kind,
                          QWidget* parent)
-    : ColumnGridDialog(ctx, formName, 7800, 580, parent), m_dir(dir), m_level(itemLevel), m_kind(kind)
+    // The correction's grid side reaches 120 twips further right than the batch dialogs'.
+    : ColumnGridDialog(ctx, formName, 7800, kind == Kind::Correction ? 460 : 580, parent), m_dir(dir),
+      m_level(itemLevel), m_kind(kind)
 {
     const bool in = dir == Direction::In;
     m_dateFamily = kind == Kind::Correction ? DateFamily::Correction : in ? DateFamily::Receipt : DateFamily::Issue;

@@ -2,6 +2,7 @@
 
 #include "common/keys.h"
 #include "common/text.h"
+#include "data/decimal_sum.h"
 #include "data/db.h"
 #include "data/row_reader.h"
 
@@ -574,9 +575,13 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
     const bool grouped = groups && groups->keyCol >= 0 && groups->keyCol < cols && groups->row;
     QString groupKey;
     bool inGroup = false;
-    QList<double> sums(grouped ? groups->sumCols.size() : 0, 0.0);
+    // Added as decimals, so a subtotal is the one its rows make, in whatever order they come.
+    std::vector<DecimalSum> sums(grouped ? size_t(groups->sumCols.size()) : 0);
     const auto closeGroup = [&] {
-        const QStringList texts = groups->row(groupKey, sums);
+        QList<double> totals;
+        for (const DecimalSum& sum : sums)
+            totals << sum.value();
+        const QStringList texts = groups->row(groupKey, totals);
         for (int c = 0; c < cols; ++c)
             m_cells.push_back(c < texts.size() && !texts[c].isEmpty() ? store(texts[c]) : 0);
         ++rows;
@@ -588,11 +593,11 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
                 if (inGroup)
                     closeGroup();
                 groupKey = key;
-                sums.fill(0.0);
+                sums.assign(sums.size(), DecimalSum());
                 inGroup = true;
             }
-            for (int i = 0; i < sums.size(); ++i)
-                sums[i] += source.value(groups->sumCols[i]).number();
+            for (size_t i = 0; i < sums.size(); ++i)
+                sums[i].add(source.value(groups->sumCols[int(i)]).number());
         }
         if (m_cells.size() + cols > m_cells.capacity())
             m_cells.reserve(m_cells.capacity() * 2);

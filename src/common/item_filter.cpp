@@ -15,8 +15,9 @@ ItemCondition itemCondition(const Db& db, const QString& prefix, const std::opti
     };
     c.sql = QStringLiteral("(");
     if (category) {
-        // Categories come from the items' own distinct values, so they match exactly.
-        c.sql += prefix + QStringLiteral("gbn = ? AND ");
+        // The category combo lists one spelling per category without letter case; the
+        // choice takes every item of that category, as on both engines.
+        c.sql += textmatch::eq(db, prefix + QStringLiteral("gbn")) + QStringLiteral(" AND ");
         c.params << *category;
     }
     switch (field) {

@@ -16,6 +16,7 @@
 #include "common/twips.h"
 #include "common/look.h"
 #include "common/option_panel.h"
+#include "data/decimal_sum.h"
 #include "data/text_match.h"
 
 #include <QApplication>
@@ -575,8 +576,8 @@ void ListForm::ms_list()
     for (int r = 1; r < ms->rows(); ++r)
         if (ms->isRowHidden(r) && actionRow(r))
             --m_dataRows;
-    // The count names the records found; the subtotal and total rows the list adds for
-    // reading are not records.
+    // The count names the rows found, the subtotal rows among them; the total row is added
+    // for reading and is not counted.
     la_inf->setText(QStringLiteral("검색건수: ") + fmtNum(m_dataRows, 0) + QStringLiteral("건"));
     ms_width();
 }
@@ -626,14 +627,12 @@ void ListForm::ms_format()
         if (m_columns[c].num != NumFmt::None)
             numCols << c;
     const bool colourSubtotals = m_totals.nameCol >= 0;
-    QList<double> sums(m_totals.figureCols.size(), 0.0);
+    std::vector<DecimalSum> sums(size_t(m_totals.figureCols.size()));
 
     ms->setRedraw(false);
-    int subtotals = 0;
     for (int r = 1; r < rows; ++r) {
         const bool sub = isSubtotalRow(r);
         if (sub) {
-            ++subtotals;
             if (colourSubtotals) {
                 ms->setCellForeColor(r, m_totals.nameCol, kSubtotalColor);
                 for (int c : m_totals.figureCols)
@@ -642,10 +641,13 @@ void ListForm::ms_format()
         }
         if (m_totals.totalRow && sub != m_totals.sumDataRows) {
             for (int i = 0; i < m_totals.figureCols.size(); ++i) {
+                const int c = m_totals.figureCols[i];
                 bool ok = false;
-                const double v = parseNum(ms->textView(r, m_totals.figureCols[i]), &ok);
-                if (ok)
-                    sums[i] += v;
+                const double v = parseNum(ms->textView(r, c), &ok);
+                if (!ok)
+                    continue;
+                const NumFmt f = c < m_columns.size() ? m_columns[c].num : NumFmt::None;
+                sums[size_t(i)].add(m_totals.sumShown && f != NumFmt::None ? roundHalfAway(v, decimals(f)) : v);
             }
         }
     }
@@ -656,7 +658,7 @@ void ListForm::ms_format()
         return ok ? fmtNum(v, decimals(m_columns[c].num)) : QString();
     });
     ms->setRedraw(true);
-    m_dataRows = rows - 1 - subtotals;
+    m_dataRows = rows - 1;
 
     if (m_totals.totalRow && m_totals.nameCol >= 0) {
         // The user stays on the row he was on (the first after a fill), not on the total
@@ -668,7 +670,7 @@ void ListForm::ms_format()
         ms->setCellForeColor(r, m_totals.nameCol, kTotalColor);
         for (int i = 0; i < m_totals.figureCols.size(); ++i) {
             const int c = m_totals.figureCols[i];
-            ms->setText(r, c, formatted(c, sums[i]));
+            ms->setText(r, c, formatted(c, sums[size_t(i)].value()));
             ms->setCellForeColor(r, c, kTotalColor);
         }
         if (m_totals.totalCurrent) {
@@ -796,6 +798,12 @@ void ListForm::fillFilterFromQuery(const QString& sql, const QVariantList& param
     m_ctx.db().query(sql, params, &r);
     for (; !r.eof(); r.next())
         t_gbn->addItem(r.value(0).toString());
+}
+
+void ListForm::fillCategories(int level)
+{
+    fillFilterFromQuery(textmatch::distinctValues(m_ctx.db(), QStringLiteral("gbn"), QStringLiteral("TB2 WHERE lev = ?")),
+                        {level});
 }
 
 bool ListForm::confirmDelete(const QString& key, const QList<UseCheck>& uses)

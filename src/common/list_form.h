@@ -82,6 +82,9 @@ struct ListTotals {
     // A refresh leaves the total row current (the grid not scrolled to it), so edit and
     // delete act on nothing until the user picks a row; otherwise the row the user was on.
     bool totalCurrent = false;
+    // The total adds the figures as the rows show them (rounded to the column's places),
+    // so the total row is the sum a reader of the list would make.
+    bool sumShown = false;
 };
 
 // Width in twips for column n when it is the grid's last visible column: what the
@@ -146,8 +149,8 @@ public:
     QString searchText() const;
     // The selected option button, -1 when the form has none.
     int option() const;
-    // Data rows of the last refresh, subtotal and total rows left out, and so are rows a
-    // list hid (height 0): the status line counts what the user sees.
+    // Rows of the last refresh the user sees: subtotal rows included, the appended total
+    // row and rows a list hid (height 0) left out. The status line counts these.
     int dataRows() const { return m_dataRows; }
 
     // Button bar.
@@ -290,6 +293,9 @@ protected:
 
     // "전체보기" followed by the first column of each row of the query.
     void fillFilterFromQuery(const QString& sql, const QVariantList& params = {});
+    // "전체보기" followed by the item categories of the level, one per spelling without
+    // letter case, in the order every list sorts them.
+    void fillCategories(int level);
     // True when the account holds the right (and, when asked, every location); else tells
     // the user and returns false.
     bool allowed(const QString& right, bool allLocations = false);

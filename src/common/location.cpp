@@ -1,6 +1,7 @@
 #include "common/location.h"
 
 #include "common/app_context.h"
+#include "data/text_match.h"
 
 #include <QComboBox>
 
@@ -16,7 +17,8 @@ void location_fill(AppContext& ctx, QComboBox* combo)
         combo->addItem(ctx.usr_grp);
     } else {
         Recordset r;
-        ctx.db().query(QStringLiteral("SELECT nam FROM TB1 WHERE gbn = ? ORDER BY nam"),
+        ctx.db().query(QStringLiteral("SELECT nam FROM TB1 WHERE gbn = ? ORDER BY ")
+                           + textmatch::orderKey(ctx.db(), QStringLiteral("nam")),
                        {QStringLiteral("관리그룹")}, &r);
         for (; !r.eof(); r.next())
             combo->addItem(r.value(0).toString());

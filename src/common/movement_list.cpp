@@ -72,7 +72,7 @@ MovementList::MovementList(AppContext& ctx, const QString& formName, const Movem
 
 void MovementList::fillFilters()
 {
-    fillFilterFromQuery(QStringLiteral("SELECT DISTINCT gbn FROM TB2 WHERE lev = ? ORDER BY gbn"), {m_spec.level});
+    fillCategories(m_spec.level);
 }
 
 ListForm::Query MovementList::listQuery()
@@ -127,7 +127,8 @@ ListForm::Query MovementList::listQuery()
     q.sql = QStringLiteral("SELECT z.dat AS mdat, z.mgm, z.gbn AS zgbn, z.dat, z.cst, p.gbn AS pgbn, p.cod, p.nam,"
                            " p.kyu, p.dan, z.%1, z.%2, z.%3, z.usr, z.big, z.fle, z.idx, z.pdx, z.rdx, 0 AS cc")
                 .arg(cnt, mon, tot)
-            + where + QStringLiteral(" ORDER BY z.dat, z.cst, z.idx");
+            + where + QStringLiteral(" ORDER BY z.dat, ") + textmatch::orderKey(db, QStringLiteral("z.cst"))
+            + QStringLiteral(", z.idx");
     q.params = params;
     // A day's subtotal follows its rows, made in the pass that reads them rather than by
     // a second scan: the date in the name column, the day's quantity and amount, -1 as

@@ -54,13 +54,14 @@ PeriodTotals::PeriodTotals(AppContext& ctx, const QString& formName, const Perio
     totals.nameCol = ColNam;
     totals.figureCols = figures;
     totals.totalRow = true;
+    totals.totalCurrent = true;
     setTotals(totals);
     frm_load();
 }
 
 void PeriodTotals::fillFilters()
 {
-    fillFilterFromQuery(QStringLiteral("SELECT DISTINCT gbn FROM TB2 WHERE lev = ? ORDER BY gbn"), {m_spec.level});
+    fillCategories(m_spec.level);
 }
 
 bool PeriodTotals::isSubtotalRow(int row) const
@@ -130,7 +131,9 @@ ListForm::Query PeriodTotals::listQuery()
         + outer + QStringLiteral(", ") + last
         + QStringLiteral(" FROM (SELECT cst, gbn, cod, nam, kyu, dan, ") + outer
         + QStringLiteral(", big, 0 AS cc FROM g UNION ALL SELECT cst, '', '', cst, '', '', ") + partnerSums
-        + QStringLiteral(", '', 1 FROM g GROUP BY cst) TM ORDER BY cst, cc, gbn, cod, nam");
+        + QStringLiteral(", '', 1 FROM g GROUP BY cst) TM ORDER BY ") + textmatch::orderKey(db, QStringLiteral("cst"))
+        + QStringLiteral(", cc, ")
+        + textmatch::orderKeys(db, {QStringLiteral("gbn"), QStringLiteral("cod"), QStringLiteral("nam")});
     q.params = params;
     return q;
 }

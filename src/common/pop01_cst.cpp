@@ -39,7 +39,8 @@ int POP01_cst::search(PartnerGroup group, const QString& text, const QString& lo
                                     QStringLiteral("SELECT chk, gbn, nam, dam, tel, fax, big FROM TB1 WHERE gbn IN (")
                                         + kinds + QStringLiteral(") AND nam <> ? AND ")
                                         + textmatch::like(ctx().db(), QStringLiteral("nam"))
-                                        + QStringLiteral(" ORDER BY chk, nam"),
+                                        + QStringLiteral(" ORDER BY chk, ")
+                                        + textmatch::orderKey(ctx().db(), QStringLiteral("nam")),
                                     params);
     if (n <= 0)
         return n;

@@ -24,7 +24,8 @@ QString POP02_pdt::searchSql(const Db& db, bool wholeLevel)
                  textmatch::like(db, table + QStringLiteral("kyu")));
     };
     const QString columns = QStringLiteral("p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.big");
-    const QString order = QStringLiteral(" ORDER BY p.gbn, p.cod, p.nam");
+    const QString order = QStringLiteral(" ORDER BY ")
+        + textmatch::orderKeys(db, {QStringLiteral("p.gbn"), QStringLiteral("p.cod"), QStringLiteral("p.nam")});
     if (!wholeLevel) {
         // A search for text: the matching items first, then one sum over the location's
         // movements of those items only, from the (grp, cod, ...) index that covers the

@@ -542,23 +542,23 @@ double smallestPossible(const QVector<BomComponent>& bom)
     return least;
 }
 
-const QString& bomQuery()
+QString bomQuery(const Db& db)
 {
     // One row per line of the product; the stock is a sum per component over the
     // covering (cod, grp, …) index.
-    static const QString sql = QStringLiteral(
+    return QStringLiteral(
         "SELECT p.gbn, p.cod, p.nam, p.kyu, p.dan, p.big, p.cht, k.cnt,"
         " COALESCE((SELECT SUM(z.ipt_cnt - z.cht_cnt) FROM TC1 z WHERE z.cod = k.scod AND z.grp = ?), 0) AS stc"
         " FROM LK1 k INNER JOIN TB2 p ON p.cod = k.scod"
-        " WHERE k.mcod = ? ORDER BY p.gbn, p.cod, p.nam");
-    return sql;
+        " WHERE k.mcod = ? ORDER BY ")
+        + textmatch::orderKeys(db, {QStringLiteral("p.gbn"), QStringLiteral("p.cod"), QStringLiteral("p.nam")});
 }
 
 Found loadBom(Db& db, const QString& product, const QString& location, QVector<BomComponent>* out, QString* error)
 {
     out->clear();
     Recordset r;
-    const Found f = db.query(bomQuery(), {text(location), product}, &r);
+    const Found f = db.query(bomQuery(db), {text(location), product}, &r);
     if (f != Found::Row) {
         if (error)
             *error = f == Found::Failed ? db.lastError() : QString();

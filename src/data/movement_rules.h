@@ -164,7 +164,7 @@ double smallestPossible(const QVector<BomComponent>& bom);
 // NoRow when it has no bill of materials or a possible quantity cannot be computed;
 // Failed only when the query failed (*error says why).
 // The query loadBom runs (parameters: the location, then the product code).
-const QString& bomQuery();
+QString bomQuery(const Db& db);
 Found loadBom(Db& db, const QString& product, const QString& location, QVector<BomComponent>* out,
               QString* error = nullptr);
 

@@ -23,4 +23,15 @@ QString like(const Db& db, const QString& column);
 // The pattern that finds text anywhere in a column: %text%.
 QString contains(const QString& text);
 
+// Sort key of a name, code or category: ASCII letters folded to lower case, then the
+// bytes in order, so "a3" comes before "B4" and both engines list rows in one order
+// whatever the server's collation.
+QString orderKey(const Db& db, const QString& column);
+// The keys of several columns for an ORDER BY: "k1, k2, ...".
+QString orderKeys(const Db& db, const QStringList& columns);
+// The distinct values of a column without letter case, in key order, each listed once
+// in the spelling that sorts first byte by byte ("A" for "A" and "a"). `fromWhere` is the
+// rest of the query ("TB2 WHERE lev = ?").
+QString distinctValues(const Db& db, const QString& column, const QString& fromWhere);
+
 } // namespace textmatch

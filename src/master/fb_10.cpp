@@ -52,7 +52,7 @@ ListForm::Query FB_10::listQuery()
         q.sql += QStringLiteral("(%1 OR %2 OR %3 OR %4)").arg(like("dam"), like("tel"), like("fax"), like("big"));
         q.params << s << s << s << s;
     }
-    q.sql += QStringLiteral(" ORDER BY chk, nam");
+    q.sql += QStringLiteral(" ORDER BY chk, ") + textmatch::orderKey(ctx().db(), QStringLiteral("nam"));
     return q;
 }
 

@@ -119,7 +119,9 @@ bool FB_30_add_edt::loadLines(const QString& product, QString* error)
 {
     Recordset r;
     const Found found = db().query(QStringLiteral("SELECT k.cnt, p.cod, p.nam FROM LK1 k, TB2 p"
-                                                  " WHERE k.scod = p.cod AND k.mcod = ? ORDER BY p.gbn, p.cod, p.nam"),
+                                                  " WHERE k.scod = p.cod AND k.mcod = ? ORDER BY ")
+                                        + textmatch::orderKeys(db(), {QStringLiteral("p.gbn"), QStringLiteral("p.cod"),
+                                                                      QStringLiteral("p.nam")}),
                                    {product}, &r);
     if (found == Found::Failed) {
         if (error)
@@ -224,8 +226,10 @@ void FB_30_add_edt::ms_list()
     const int n = ms->fillFromQuery(db(),
                                     QStringLiteral("SELECT lev, gbn, cod, nam, kyu, dan, ipt, cht, big FROM TB2"
                                                    " WHERE lev = 0 AND (%1 OR %2 OR %3)"
-                                                   " ORDER BY gbn, cod, nam")
-                                        .arg(like("cod"), like("nam"), like("kyu")),
+                                                   " ORDER BY %4")
+                                        .arg(like("cod"), like("nam"), like("kyu"),
+                                             textmatch::orderKeys(db(), {QStringLiteral("gbn"), QStringLiteral("cod"),
+                                                                         QStringLiteral("nam")})),
                                     {s, s, s});
     if (n < 0) {
         const QString error = ms->lastError();

@@ -13,6 +13,7 @@
 #include "master/pop05_chk.h"
 #include "common/twips.h"
 #include "common/look.h"
+#include "data/text_match.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,7 +261,7 @@ void FB_40::resetForm()
     la_cnt->setText(QStringLiteral("0"));
 }
 
-FB_40::Query FB_40::requirementQuery(const QString& session, const QString& location)
+FB_40::Query FB_40::requirementQuery(const Db& db, const QString& session, const QString& location)
 {
     // Qsub01 gives each component of the session's products once; per component the
     // need sums the session's lines, and the stock is one sum over the (grp, cod, ...)
@@ -274,7 +275,8 @@ FB_40::Query FB_40::requirementQuery(const QString& session, const QString& loca
                 " 0 AS sho, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.big"
                 " FROM Qsub01 s INNER JOIN TB2 p ON p.cod = s.cod"
                 " WHERE s.ses = ?"
-                " ORDER BY p.gbn, p.cod"),
+                " ORDER BY ")
+                + textmatch::orderKeys(db, {QStringLiteral("p.gbn"), QStringLiteral("p.cod")}),
             {location, session}};
 }
 
@@ -363,7 +365,7 @@ void FB_40::calculate()
         msg_err(m_ctx, kLoadFailed, error);
         return;
     }
-    const Query q = requirementQuery(m_ses, t_location->currentText());
+    const Query q = requirementQuery(m_ctx.db(), m_ses, t_location->currentText());
     const int n = ms->fillFromQuery(db, q.sql, q.params);
     if (n < 0) {
         // A query that failed must not pass for "no material needed".

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class AppContext;
+class Db;
 class Grid;
 class QCheckBox;
 class QComboBox;
@@ -63,7 +64,7 @@ public:
         QString sql;
         QVariantList params;
     };
-    static Query requirementQuery(const QString& session, const QString& location);
+    static Query requirementQuery(const Db& db, const QString& session, const QString& location);
 
     // Top bar.
     QFrame* fm_mnu = nullptr;

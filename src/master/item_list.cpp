@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/item_filter.h"
+#include "data/text_match.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +30,7 @@ ItemList::ItemList(AppContext& ctx, const QString& formName, int level, QWidget*
 
 void ItemList::fillFilters()
 {
-    fillFilterFromQuery(QStringLiteral("SELECT DISTINCT gbn FROM TB2 WHERE lev = ? ORDER BY gbn"), {m_level});
+    fillCategories(m_level);
 }
 
 ListForm::Query ItemList::listQuery()
@@ -38,7 +39,7 @@ ListForm::Query ItemList::listQuery()
                                           t_chk->currentIndex(), searchText());
     Query q;
     q.sql = QStringLiteral("SELECT lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big FROM TB2 WHERE lev = ? AND ") + c.sql
-        + QStringLiteral(" ORDER BY gbn, cod, nam");
+        + QStringLiteral(" ORDER BY ") + textmatch::orderKeys(ctx().db(), {QStringLiteral("gbn"), QStringLiteral("cod"), QStringLiteral("nam")});
     q.params << m_level << c.params;
     return q;
 }

@@ -9,6 +9,7 @@
 #include "common/xls_export.h"
 #include "common/twips.h"
 #include "common/look.h"
+#include "data/text_match.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -57,7 +58,9 @@ int POP06_bom::ms_list(const QString& code, const QString& name)
     const int n = ms->fillFromQuery(m_ctx.db(),
                                     QStringLiteral("SELECT 0 AS k, k.cnt, p.gbn, p.cod, p.nam, p.kyu, p.dan, p.big"
                                                    " FROM LK1 k, TB2 p WHERE k.scod = p.cod AND k.mcod = ?"
-                                                   " ORDER BY p.gbn, p.cod, p.nam"),
+                                                   " ORDER BY ")
+                                        + textmatch::orderKeys(m_ctx.db(), {QStringLiteral("p.gbn"), QStringLiteral("p.cod"),
+                                                                            QStringLiteral("p.nam")}),
                                     {code});
     if (n <= 0)
         return n;

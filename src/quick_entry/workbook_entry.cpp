@@ -9,6 +9,7 @@
 #include "common/twips.h"
 #include "common/wheel_hook.h"
 #include "common/workbook_reader.h"
+#include "data/text_match.h"
 #include "quick_entry/item_lookup.h"
 
 #include <QComboBox>
@@ -321,7 +322,10 @@ void WorkbookEntry::save()
         return;
     Db& db = ctx().db();
     const QString fle = t_fle->text();
-    switch (db.query(QStringLiteral("SELECT fle FROM TC1 WHERE fle = ? LIMIT 1"), {fle})) {
+    // File names are compared as the desktop's file systems compare them, without letter case.
+    switch (db.query(QStringLiteral("SELECT fle FROM TC1 WHERE ") + textmatch::eq(db, QStringLiteral("fle"))
+                         + QStringLiteral(" LIMIT 1"),
+                     {fle})) {
     case Found::Row:
         if (!msg_ask(ctx(), QStringLiteral("동일한 이름의 엑셀파일로 등록한 내역이 있습니다! 진행하시겠습니까?")))
             return;

@@ -33,7 +33,7 @@ void FC_11_add1::clearLineBoxes()
 
 void FC_11_add1::DATA_PRO()
 {
-    Text1->setPlainText(bomQuery());
+    Text1->setPlainText(bomQuery(ctx().db()));
     QString error;
     QVector<BomComponent> bom;
     const Found found = loadBom(db(), t_cod->text(), location(), &bom, &error);

@@ -45,7 +45,9 @@ void FE_20::fillFilters()
     if (ctx().usr_nam != kAdminAccount)
         return;
     Recordset r;
-    ctx().db().query(QStringLiteral("SELECT nam FROM TA2 WHERE nam <> ? ORDER BY nam"), {kAdminAccount}, &r);
+    ctx().db().query(QStringLiteral("SELECT nam FROM TA2 WHERE nam <> ? ORDER BY ")
+                         + textmatch::orderKey(ctx().db(), QStringLiteral("nam")),
+                     {kAdminAccount}, &r);
     for (; !r.eof(); r.next())
         t_gbn->addItem(r.value(0).toString());
 }

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "data/db.h"
 #include "data/row_reader.h"
+#include "data/text_match.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -47,7 +48,7 @@ StockCrossTab::StockCrossTab(AppContext& ctx, int level, QWidget* parent)
 
 void StockCrossTab::fillFilters()
 {
-    fillFilterFromQuery(QStringLiteral("SELECT DISTINCT gbn FROM TB2 WHERE lev = ? ORDER BY gbn"), {m_level});
+    fillCategories(m_level);
 }
 
 int StockCrossTab::fillList()
@@ -67,7 +68,8 @@ int StockCrossTab::fillList()
     QVariantList itemParams{m_level};
     itemParams << c.params;
     if (db.query(QStringLiteral("SELECT p.cod, p.gbn, p.nam, p.kyu, p.dan, p.ipt, p.stc, p.big FROM TB2 p WHERE p.lev = ? AND ")
-                     + c.sql + QStringLiteral(" ORDER BY p.gbn, p.cod, p.nam"),
+                     + c.sql + QStringLiteral(" ORDER BY ")
+                     + textmatch::orderKeys(db, {QStringLiteral("p.gbn"), QStringLiteral("p.cod"), QStringLiteral("p.nam")}),
                  itemParams, &items)
         == Found::Failed)
         return -1;

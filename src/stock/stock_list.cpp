@@ -5,6 +5,7 @@
 #include "common/item_filter.h"
 #include "stock/fe_10_add1.h"
 #include "stock/pop03_his.h"
+#include "data/text_match.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -51,15 +52,24 @@ StockList::StockList(AppContext& ctx, int level, QWidget* parent)
                 named(m, "재고금액"),
                 named(q, "과 부 족"),
                 {QStringLiteral("비    고"), ColWidth::setting(&AppContext::row_nam)}});
-    // The totals add the query's unrounded figures; target stock and shortage are no sums.
-    setTotals({3, {9, 10, 11, 12, 13, 14, 15}, true, true});
+    // The totals add the figures as shown, so two stocks of 0.4 shown as 0 total 0; target
+    // stock and shortage are no sums. A refresh leaves the total row current, so the
+    // correction waits for the user to pick an item.
+    ListTotals totals;
+    totals.nameCol = 3;
+    totals.figureCols = {9, 10, 11, 12, 13, 14, 15};
+    totals.totalRow = true;
+    totals.sumDataRows = true;
+    totals.sumShown = true;
+    totals.totalCurrent = true;
+    setTotals(totals);
     connect(ms, &Grid::cellDoubleClicked, this, [this](int row, int) { openLedger(row); });
     frm_load();
 }
 
 void StockList::fillFilters()
 {
-    fillFilterFromQuery(QStringLiteral("SELECT DISTINCT gbn FROM TB2 WHERE lev = ? ORDER BY gbn"), {m_level});
+    fillCategories(m_level);
 }
 
 // One row per item of the level: its stock before D1 and its period figures are summed
@@ -103,7 +113,8 @@ ListForm::Query StockList::listQuery()
     default:
         break;
     }
-    q.sql += QStringLiteral(" ORDER BY p.gbn, p.cod, p.nam");
+    q.sql += QStringLiteral(" ORDER BY ")
+        + textmatch::orderKeys(ctx().db(), {QStringLiteral("p.gbn"), QStringLiteral("p.cod"), QStringLiteral("p.nam")});
     return q;
 }
 

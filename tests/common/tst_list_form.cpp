@@ -325,9 +325,10 @@ private slots:
                         {.gbn = "B", .cod = "b1", .nam = "b1", .stc = 1000}});
         GroupTotals f(m_db->ctx());
         const Grid* g = f.ms;
-        // a1, a2, subtotal A, b1, subtotal B, total.
+        // a1, a2, subtotal A, b1, subtotal B, total: the count takes the subtotal rows, not
+        // the total.
         QCOMPARE(g->rows(), 7);
-        QCOMPARE(f.la_inf->text(), QStringLiteral("검색건수: 3건"));
+        QCOMPARE(f.la_inf->text(), QStringLiteral("검색건수: 5건"));
         QCOMPARE(g->text(1, 3), QStringLiteral("1.3"));
         QCOMPARE(g->text(3, 2), QStringLiteral("A"));
         QCOMPARE(g->text(3, 3), QStringLiteral("3.8"));

@@ -136,41 +136,45 @@ private slots:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QStringList>("rows");
+        // "검색건수": the rows shown, day subtotals included, the grand total not (three
+        // receipts on two days read 5).
+        QTest::addColumn<int>("count");
 
         const QStringList all{"1", "3", "2", "-1", "4", "5", "-1", ""};
-        QTest::newRow("receipts by day, partner, number") << "FC_10" << kHome << "" << 0 << "" << 0 << kDay1 << kDay2 << all;
+        QTest::newRow("receipts by day, partner, number") << "FC_10" << kHome << "" << 0 << "" << 0 << kDay1 << kDay2 << all
+                                                          << 7;
         QTest::newRow("item group") << "FC_10" << kHome << "부자재" << 0 << "" << 0 << kDay1 << kDay2
-                                    << QStringList{"3", "2", "-1", "5", "-1", ""};
+                                    << QStringList{"3", "2", "-1", "5", "-1", ""} << 5;
         QTest::newRow("normal receipts") << "FC_10" << kHome << "" << 0 << "" << 1 << kDay1 << kDay2
-                                         << QStringList{"1", "3", "2", "-1", ""};
+                                         << QStringList{"1", "3", "2", "-1", ""} << 4;
         QTest::newRow("sent back") << "FC_10" << kHome << "" << 0 << "" << 2 << kDay1 << kDay2
-                                   << QStringList{"4", "-1", ""};
+                                   << QStringList{"4", "-1", ""} << 2;
         QTest::newRow("transfers at the target") << "FC_10" << kSecond << "" << 0 << "" << 3 << kDay1 << kDay2
-                                                 << QStringList{"7", "-1", ""};
+                                                 << QStringList{"7", "-1", ""} << 2;
         QTest::newRow("corrections") << "FC_10" << kHome << "" << 0 << "" << 4 << kDay1 << kDay2
-                                     << QStringList{"5", "-1", ""};
+                                     << QStringList{"5", "-1", ""} << 2;
         QTest::newRow("partner") << "FC_10" << kHome << "" << 0 << "다라" << 0 << kDay1 << kDay2
-                                 << QStringList{"2", "-1", ""};
+                                 << QStringList{"2", "-1", ""} << 2;
         QTest::newRow("item unit, letter case ignored") << "FC_10" << kHome << "" << 1 << "box" << 0 << kDay1
-                                                        << kDay2 << QStringList{"3", "2", "-1", "5", "-1", ""};
+                                                        << kDay2 << QStringList{"3", "2", "-1", "5", "-1", ""} << 5;
         QTest::newRow("item remark") << "FC_10" << kHome << "" << 1 << "철강" << 0 << kDay1 << kDay2
-                                     << QStringList{"1", "-1", "4", "-1", ""};
+                                     << QStringList{"1", "-1", "4", "-1", ""} << 4;
         QTest::newRow("movement remark, cleaned") << "FC_10" << kHome << "" << 2 << "'긴급" << 0 << kDay1 << kDay2
-                                                  << QStringList{"1", "-1", ""};
+                                                  << QStringList{"1", "-1", ""} << 2;
         QTest::newRow("one day, the period's both ends") << "FC_10" << kHome << "" << 0 << "" << 0 << QDate(2026, 3, 1)
-                                                         << QDate(2026, 3, 1) << QStringList{"14", "-1", ""};
+                                                         << QDate(2026, 3, 1) << QStringList{"14", "-1", ""} << 2;
         QTest::newRow("first date after the last") << "FC_10" << kHome << "" << 0 << "" << 0 << kDay2 << kDay1
-                                                   << QStringList{};
+                                                   << QStringList{} << 0;
         QTest::newRow("products received") << "FC_11" << kHome << "" << 0 << "" << 0 << kDay1 << kDay2
-                                           << QStringList{"8", "-1", ""};
+                                           << QStringList{"8", "-1", ""} << 2;
         QTest::newRow("issues by day, partner, number") << "FD_10" << kHome << "" << 0 << "" << 0 << kDay1 << kDay2
-                                                        << QStringList{"10", "-1", "11", "6", "9", "-1", ""};
+                                                        << QStringList{"10", "-1", "11", "6", "9", "-1", ""} << 6;
         QTest::newRow("taken back") << "FD_10" << kHome << "" << 0 << "" << 2 << kDay1 << kDay2
-                                    << QStringList{"11", "-1", ""};
+                                    << QStringList{"11", "-1", ""} << 2;
         QTest::newRow("issue corrections find nothing") << "FD_10" << kHome << "" << 0 << "" << 3 << kDay1 << kDay2
-                                                        << QStringList{};
+                                                        << QStringList{} << 0;
         QTest::newRow("products issued") << "FD_11" << kHome << "" << 0 << "" << 0 << kDay1 << kDay2
-                                         << QStringList{"12", "-1", ""};
+                                         << QStringList{"12", "-1", ""} << 2;
     }
     void listing()
     {
@@ -183,6 +187,7 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(QStringList, rows);
+        QFETCH(int, count);
 
         auto f = open(form, location);
         QVERIFY(f);
@@ -199,13 +204,11 @@ private slots:
         QCOMPARE(column(f->ms, MovementList::ColIdx), rows);
         QVERIFY(!f->Text1->toPlainText().isEmpty());
         QVERIFY(f->Text1->isHidden());
-        const qsizetype records = rows.size() - rows.count(QStringLiteral("-1")) - rows.count(QString());
         if (rows.isEmpty()) {
             QCOMPARE(f->la_inf->text(), kNothing);
             QCOMPARE(f->PB->value(), 0);
         } else {
-            // The count names the movements, not the subtotal rows.
-            QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: %1건").arg(records));
+            QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: %1건").arg(count));
             QCOMPARE(f->PB->value(), 100);
         }
     }
@@ -310,7 +313,8 @@ private slots:
             QCOMPARE(g->text(e.row, 18), QString());
         }
         QVERIFY(g->cellForeColor(1, 10) != sub);
-        QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: 5건"));
+        // Five receipts and two day subtotals.
+        QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: 7건"));
         // A refresh leaves the total row current.
         QCOMPARE(g->row(), 8);
     }

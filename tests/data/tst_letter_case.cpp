@@ -3,10 +3,13 @@
 #include "data/movement_rules.h"
 #include "data/text_match.h"
 #include "master/fb_10.h"
+#include "stock/stock_list.h"
 #include "form_helpers.h"
 #include "test_db.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -137,6 +140,37 @@ private slots:
         found.sort();
         names.sort();
         QCOMPARE(found, names);
+    }
+
+    // Lists and category combos sort names, codes and categories without letter case,
+    // and a category spelled two ways is one category: the same rows, in the same
+    // order, on both engines (a server collation would put "B…" before "a…").
+    void listsOrderWithoutLetterCase()
+    {
+        m_db->addPartners({{"A", "매입입고", "beta"}, {"A", "매입입고", "Alpha"}, {"A", "매입입고", "ALPS"}});
+        m_db->addItems({{.gbn = "a", .cod = "B4", .nam = "n1"},
+                        {.gbn = "A", .cod = "a3", .nam = "n2"},
+                        {.gbn = "B", .cod = "c1", .nam = "n3"},
+                        {.gbn = "_", .cod = "Z9", .nam = "n4"}});
+        QComboBox home;
+        m_db->ctx().homeLocation = &home;
+        location_fill(m_db->ctx(), &home);
+
+        FB_10 partners(m_db->ctx());
+        partners.cmd_fnd->click();
+        QStringList names = column(partners.ms, 2);
+        names.removeAll(QString());
+        QCOMPARE(names, (QStringList{"Acme Co", "Alpha", "ALPS", "beta", "Store-A", "Store-B"}));
+
+        StockList stock(m_db->ctx(), 0);
+        stock.t_location->setCurrentText(QStringLiteral("Store-A"));
+        // Letters fold to lower case, so "_" comes before them, upper case or not.
+        QCOMPARE(comboItems(stock.t_gbn), (QStringList{"전체보기", "_", "A", "B", "g"}));
+        stock.cmd_fnd->click();
+        QCOMPARE(column(stock.ms, 2), (QStringList{"Z9", "a3", "B4", "c1", "AB-1", ""}));
+        stock.t_gbn->setCurrentText(QStringLiteral("A"));
+        stock.cmd_fnd->click();
+        QCOMPARE(column(stock.ms, 2), (QStringList{"a3", "B4", ""}));
     }
 };
 

@@ -128,19 +128,23 @@ private slots:
                                    }));
     }
 
-    // A workbook of a name posted before is asked about first, before the marks are looked at.
+    // A workbook of a name posted before, in any letter case, is asked about first, before
+    // the marks are looked at.
     void reimportQuestion_data()
     {
+        QTest::addColumn<QString>("posted");
         QTest::addColumn<bool>("goOn");
-        QTest::newRow("no") << false;
-        QTest::newRow("yes") << true;
+        QTest::newRow("no") << "products.xlsx" << false;
+        QTest::newRow("yes") << "products.xlsx" << true;
+        QTest::newRow("other letter case") << "PRODUCTS.XLSX" << false;
     }
     void reimportQuestion()
     {
+        QFETCH(QString, posted);
         QFETCH(bool, goOn);
         FQ_30_add_xls* f = open(1);
         m_db->addMovement({.idx = 1, .grp = "제2창고", .chk = "입고", .gbn = "정상", .dat = "2024-01-01", .cst = "공급사",
-                           .cod = "P1", .cnt = 1, .usr = "other", .fle = "products.xlsx"});
+                           .cod = "P1", .cnt = 1, .usr = "other", .fle = posted});
         f->loadFrom(quick("products.xlsx"));
         m_db->ui().answers << goOn;
         f->cmd_chk->click();

@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <algorithm>
 #include <span>
 
 namespace {
@@ -133,6 +132,9 @@ private slots:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QStringList>("rows");
+        // "검색건수": item and partner rows, the grand total not (two partners with three
+        // items each read 8).
+        QTest::addColumn<int>("count");
 
         const QStringList gana{"부자재|M-2|볼트|M8|BOX|1|100|0|0", "원자재|M-1|강판|1T|EA|3|300|-1|-100",
                                "원자재|M-3|철근|D10|EA|4|400|0|0", "||가나상사|||8|800|-1|-100"};
@@ -141,43 +143,43 @@ private slots:
         const QStringList returnsOnly{"부자재|M-2|볼트|M8|BOX|0|0|-2|-200", "||자차물산|||0|0|-2|-200"};
         QTest::newRow("receipts: partners by name, items by group and code")
             << "FC_20" << kHome << "" << 0 << "" << kFirst << kLast
-            << gana + dara + returnsOnly + QStringList{"||" + kTotal + "|||25|2,500|-3|-300"};
+            << gana + dara + returnsOnly + QStringList{"||" + kTotal + "|||25|2,500|-3|-300"} << 10;
         QTest::newRow("transfer received at the target under the source")
             << "FC_20" << kSecond << "" << 0 << "" << kFirst << kLast
-            << QStringList{"원자재|M-1|강판|1T|EA|4|400|0|0", "||본사창고|||4|400|0|0", "||" + kTotal + "|||4|400|0|0"};
+            << QStringList{"원자재|M-1|강판|1T|EA|4|400|0|0", "||본사창고|||4|400|0|0", "||" + kTotal + "|||4|400|0|0"} << 2;
         QTest::newRow("first day only") << "FC_20" << kHome << "" << 0 << "" << kFirst << kFirst
                                         << QStringList{"원자재|M-1|강판|1T|EA|10|1,000|0|0", "||다라상사|||10|1,000|0|0",
-                                                       "||" + kTotal + "|||10|1,000|0|0"};
+                                                       "||" + kTotal + "|||10|1,000|0|0"} << 2;
         QTest::newRow("last day only") << "FC_20" << kHome << "" << 0 << "" << kLast << kLast
                                        << QStringList{"원자재|M-3|철근|D10|EA|2|200|0|0", "||다라상사|||2|200|0|0",
-                                                      "||" + kTotal + "|||2|200|0|0"};
+                                                      "||" + kTotal + "|||2|200|0|0"} << 2;
         QTest::newRow("group") << "FC_20" << kHome << "부자재" << 0 << "" << kFirst << kLast
                                << QStringList{gana[0], "||가나상사|||1|100|0|0", dara[0], "||다라상사|||5|500|0|0",
-                                              returnsOnly[0], returnsOnly[1], "||" + kTotal + "|||6|600|-2|-200"};
+                                              returnsOnly[0], returnsOnly[1], "||" + kTotal + "|||6|600|-2|-200"} << 6;
         QTest::newRow("partner search keeps the whole block, cleaned")
             << "FC_20" << kHome << "" << 0 << "'가나" << kFirst << kLast
-            << gana + QStringList{"||" + kTotal + "|||8|800|-1|-100"};
+            << gana + QStringList{"||" + kTotal + "|||8|800|-1|-100"} << 4;
         QTest::newRow("item search: partner rows sum the matches alone")
             << "FC_20" << kHome << "" << 1 << "d10" << kFirst << kLast
             << QStringList{gana[2], "||가나상사|||4|400|0|0", dara[2], "||다라상사|||2|200|0|0",
-                           "||" + kTotal + "|||6|600|0|0"};
+                           "||" + kTotal + "|||6|600|0|0"} << 4;
         QTest::newRow("first date after the last") << "FC_20" << kHome << "" << 0 << "" << kLast << kFirst
-                                                   << QStringList{};
+                                                   << QStringList{} << 0;
         QTest::newRow("issues: transfer at the source under the target, components under production")
             << "FD_20" << kHome << "" << 0 << "" << kFirst << kLast
             << QStringList{"부자재|M-2|볼트|M8|BOX|1|100|-1|-100", "||마바유통|||1|100|-1|-100",
                            "원자재|M-1|강판|1T|EA|4|400|0|0", "||제2창고|||4|400|0|0",
                            "원자재|M-1|강판|1T|EA|4|400|0|0", "||제품생산|||4|400|0|0",
-                           "||" + kTotal + "|||9|900|-1|-100"};
+                           "||" + kTotal + "|||9|900|-1|-100"} << 6;
         QTest::newRow("transfer never at the target") << "FD_20" << kSecond << "" << 0 << "" << kFirst << kLast
-                                                      << QStringList{};
+                                                      << QStringList{} << 0;
         QTest::newRow("product issues leave the components out")
             << "FD_21" << kHome << "" << 0 << "" << kFirst << kLast
             << QStringList{"완제품|P-1|의자||EA|1|6,000|0|0", "||마바유통|||1|6,000|0|0",
-                           "||" + kTotal + "|||1|6,000|0|0"};
+                           "||" + kTotal + "|||1|6,000|0|0"} << 2;
         QTest::newRow("product receipts: normal only")
             << "FC_21" << kHome << "" << 0 << "" << kFirst << kLast
-            << QStringList{"완제품|P-1|의자||EA|2|10,000", "||제품생산|||2|10,000", "||" + kTotal + "|||2|10,000"};
+            << QStringList{"완제품|P-1|의자||EA|2|10,000", "||제품생산|||2|10,000", "||" + kTotal + "|||2|10,000"} << 2;
     }
     void totals()
     {
@@ -189,6 +191,7 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(QStringList, rows);
+        QFETCH(int, count);
 
         auto f = open(form, location);
         QVERIFY(f);
@@ -209,10 +212,9 @@ private slots:
             QCOMPARE(f->la_inf->text(), kNothing);
             QCOMPARE(f->PB->value(), 0);
         } else {
-            // Partner rows and the total are sums, not records.
-            const qsizetype items = std::count_if(rows.begin(), rows.end(),
-                                                  [](const QString& r) { return !r.startsWith(QLatin1Char('|')); });
-            QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: %1건").arg(items));
+            QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: %1건").arg(count));
+            // The refresh leaves the total row current, where edit and delete act on nothing.
+            QCOMPARE(f->ms->row(), f->ms->rows() - 1);
         }
     }
 

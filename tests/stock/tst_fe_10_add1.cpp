@@ -1,5 +1,7 @@
 #include "common/grid.h"
 #include "common/list_form.h"
+#include "common/text.h"
+#include "common/twips.h"
 #include "form_helpers.h"
 #include "stock/fe_10_add1.h"
 #include "stock/stock_list.h"
@@ -15,52 +17,12 @@
 
 namespace {
 
-// A stock list of the tests' own: one row per material with its receipt price, the total
-// row last; its add button posts a correction of the current row.
-class TestStockList : public ListForm {
-public:
-    explicit TestStockList(AppContext& ctx) : ListForm(ctx, QStringLiteral("FE_10"), QStringLiteral("all"))
-    {
-        addLocationBar();
-        setColumns({{},
-                    {QStringLiteral("구    분"), ColWidth::setting(&AppContext::row_gbn)},
-                    {QStringLiteral("코    드"), ColWidth::setting(&AppContext::row_cod)},
-                    {QStringLiteral("명    칭"), ColWidth::setting(&AppContext::row_nam)},
-                    {QStringLiteral("규    격"), ColWidth::setting(&AppContext::row_kyu)},
-                    {QStringLiteral("단위"), ColWidth::setting(&AppContext::row_dan)},
-                    {QStringLiteral("입고단가"), ColWidth::setting(&AppContext::row_mon), Qt::AlignRight, NumFmt::Mon}});
-        ListTotals totals;
-        totals.nameCol = 3;
-        totals.totalRow = true;
-        totals.sumDataRows = true;
-        totals.totalCurrent = true;
-        setTotals(totals);
-        setAddRule(QStringLiteral("stc"), true);
-        frm_load();
-    }
-    int lists = 0;
-
-protected:
-    Query listQuery() override
-    {
-        ++lists;
-        return {QStringLiteral("SELECT cod, gbn, cod, nam, kyu, dan, ipt FROM TB2 WHERE lev = 0 ORDER BY cod"), {}};
-    }
-    void openAdd() override
-    {
-        const int r = ms->row();
-        FE_10_add1::openFrom(*this,
-                             {ms->text(r, 1), ms->text(r, 2), ms->text(r, 3), ms->text(r, 4), ms->text(r, 5)},
-                             ms->text(r, 6), QStringLiteral("add1"));
-    }
-};
-
 const QString kNoRight = QStringLiteral("프로그램에서 승인할 수 없는 사용자입니다!");
 
 } // namespace
 
-// The stock correction: how the stock list's button opens it, what its save refuses, and
-// the one row it writes.
+// The stock correction: how the stock lists' button opens it, what its save refuses, and
+// the one row it writes. Every test drives the real material or product stock list.
 class TstFe10Add1 : public QObject {
     Q_OBJECT
 private slots:
@@ -109,7 +71,9 @@ private slots:
                            .cod = "M1", .cnt = 2.5, .usr = "x"});
         m_db->login(QStringLiteral("통합관리"), rights, QStringLiteral("kim"));
         m_db->ctx().cfg_dot_cnt = 1;
-        TestStockList* list = openList();
+        StockList* list = openList();
+        // A refresh leaves the total row current: the button acts on no item until the
+        // user picks one.
         if (onItem)
             selectRow(list->ms, 2, QStringLiteral("M1"));
         list->cmd_add->click();
@@ -141,6 +105,11 @@ private slots:
             QCOMPARE(d->focusWidget(), next);
         }
         QCOMPARE(m_db->ui().texts(), QStringList());
+        // The correction's grid side leaves 460 twips beside the bar, not the 580 of the
+        // batch dialogs.
+        QVERIFY(d->isVisible());
+        d->resize(twipsToPx(15000), twipsToPx(9000));
+        QCOMPARE(d->fm_grd->width(), twipsToPx(pxToTw(d->width()) - pxToTw(d->fm_mnu->width()) - 460));
         d->cmd_can->click();
     }
 
@@ -205,7 +174,7 @@ private slots:
         d->t_cnt->setText(QStringLiteral("-5"));
         QCOMPARE(d->t_tot->text(), QStringLiteral("-6,000"));
         d->t_big->setText(QStringLiteral("실사 차이"));
-        const int lists = m_list->lists;
+        QCOMPARE(m1Stock(), QStringLiteral("0"));
         d->cmd_chk->click();
         Recordset r;
         QCOMPARE(m_db->db().query(QStringLiteral("SELECT idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, "
@@ -219,16 +188,18 @@ private slots:
                  QStringLiteral("1|Store|입고|N|수정|2020-01-01|재고수정|M1|-5|1200|-6000|0|실사 차이|kim||0|0"));
         flushDeletes();
         QVERIFY(alive.isNull());
-        QCOMPARE(m_list->lists, lists + 1);
+        QCOMPARE(m1Stock(), QStringLiteral("-5"));
     }
 
     void escRefreshesNothing()
     {
         FE_10_add1* d = openDialog();
-        const int lists = m_list->lists;
+        // Written behind the list's back: only a refresh would show it.
+        m_db->addMovement({.idx = 9, .grp = "Store", .chk = "입고", .gbn = "정상", .dat = "2020-01-01", .cst = "Sup",
+                           .cod = "M1", .cnt = 3, .usr = "x"});
         QTest::keyClick(d, Qt::Key_Escape);
         flushDeletes();
-        QCOMPARE(m_list->lists, lists);
+        QCOMPARE(m1Stock(), QStringLiteral("0"));
     }
 
     // The real stock lists open the correction on their chosen item, naming the list to refresh.
@@ -257,16 +228,24 @@ private slots:
     }
 
 private:
-    TestStockList* openList()
+    StockList* openList()
     {
-        m_list = std::make_unique<TestStockList>(m_db->ctx());
+        m_list = std::make_unique<StockList>(m_db->ctx(), 0);
         return m_list.get();
+    }
+    // The current stock the material list shows for M1.
+    QString m1Stock() const
+    {
+        for (int r = 1; r < m_list->ms->rows(); ++r)
+            if (m_list->ms->text(r, 2) == QLatin1String("M1"))
+                return m_list->ms->text(r, 14);
+        return QStringLiteral("no row");
     }
     FE_10_add1* openDialog()
     {
         m_db->login(QStringLiteral("통합관리"), QStringLiteral("11111"), QStringLiteral("kim"));
         m_db->ctx().cfg_dot_mon = 0;
-        TestStockList* list = openList();
+        StockList* list = openList();
         selectRow(list->ms, 2, QStringLiteral("M1"));
         list->cmd_add->click();
         auto* d = m_db->ui().lastShown<FE_10_add1>();
@@ -276,7 +255,7 @@ private:
     }
 
     std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TestStockList> m_list;
+    std::unique_ptr<StockList> m_list;
 };
 
 QTEST_MAIN(TstFe10Add1)

@@ -142,8 +142,9 @@ private slots:
         QCOMPARE(f->ms->rows(), 6);
     }
 
-    // Totals add the unrounded figures (two stocks of 0.4 show 0 and total 1); the count
-    // leaves the totals row out; the current row is the first item.
+    // Totals add the figures as shown (two stocks of 0.4 show 0 and total 0); the count
+    // leaves the totals row out; the refresh leaves the totals row current, so the
+    // correction acts on no item until the user picks one.
     void totalsRow()
     {
         mv("Yard", "입고", "정상", "2024-02-01", "Sup", "M1", 0.4, 4);
@@ -156,11 +157,11 @@ private slots:
         QCOMPARE(f->ms->text(3, 14), QStringLiteral("0"));
         QCOMPARE(f->ms->text(t, 3), QStringLiteral("전체집계(Data Total)"));
         QCOMPARE(f->ms->text(t, 0), QString());
-        QCOMPARE(f->ms->text(t, 9), QStringLiteral("1"));
-        QCOMPARE(f->ms->text(t, 14), QStringLiteral("1"));
+        QCOMPARE(f->ms->text(t, 9), QStringLiteral("0"));
+        QCOMPARE(f->ms->text(t, 14), QStringLiteral("0"));
         QCOMPARE(f->ms->text(t, 8), QString());
         QCOMPARE(f->ms->text(t, 16), QString());
-        QCOMPARE(f->ms->row(), 1);
+        QCOMPARE(f->ms->row(), t);
     }
 
     void filters_data()
