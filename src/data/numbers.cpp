@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <iterator>
 
 double powerOfTen(int n)
@@ -13,15 +14,54 @@ double powerOfTen(int n)
     return n >= 0 && n < int(std::size(table)) ? table[n] : std::pow(10.0, n);
 }
 
+namespace {
+
+// Whether the decimal a value stands for, taken at 9 places, reaches the half of the last
+// of `decimals` places (0 <= decimals < 9). The shortest text that reads back as the value
+// is that decimal: 2.675 for the double 2.67499…, -374051.09499999997 for a sum that
+// drifted off -374051.095, which at 9 places is the half again.
+bool halfReachedAtNinePlaces(double magnitude, int decimals)
+{
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return false;
+    const char* p = std::find(buf, res.ptr, '.');
+    const char* const end = res.ptr;
+    const char* tail = p == end ? end : std::min<const char*>(p + 1 + decimals, end);
+    const int places = 9 - decimals;
+    qint64 digits = 0;
+    qint64 half = 5;
+    for (int i = 0; i < places; ++i, ++tail) {
+        digits = digits * 10 + (tail < res.ptr ? *tail - '0' : 0);
+        if (i > 0)
+            half *= 10;
+    }
+    if (tail < res.ptr && *tail >= '5')
+        ++digits;
+    return digits >= half;
+}
+
+} // namespace
+
 double roundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
     const double f = powerOfTen(decimals);
-    // The nudge keeps values such as 2.675 (stored as 2.67499…) rounding as displayed.
-    const double scaled = value * f;
-    const double r = std::round(scaled + (scaled >= 0 ? 1e-9 : -1e-9));
-    return r / f;
+    const double scaled = std::fabs(value) * f;
+    // From 2^52 on a double has no fraction left in these units.
+    if (scaled >= 4503599627370496.0)
+        return value;
+    const double lower = std::floor(scaled);
+    const double fraction = scaled - lower;
+    // Far from a half the binary value rounds as the decimal it stands for; near one it
+    // can lie a hair to either side, so the decimal itself decides.
+    const bool up = decimals >= 0 && decimals < 9 && std::fabs(fraction - 0.5) < 1e-6
+        ? halfReachedAtNinePlaces(std::fabs(value), decimals)
+        : fraction >= 0.5;
+    const double r = (up ? lower + 1 : lower) / f;
+    return value < 0 ? -r : r;
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #include "common/text.h"
+#include "data/decimal_sum.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 class TstText : public QObject {
@@ -70,6 +72,14 @@ private slots:
         QTest::newRow("two decimals") << 1234.5 << 2 << "1,234.50";
         QTest::newRow("binary half") << 2.675 << 2 << "2.68";
         QTest::newRow("no negative zero") << -0.004 << 2 << "0.00";
+        // Halves are judged on the decimal the value stands for at 9 places, whatever
+        // side of it the double lies on and however large the figure.
+        QTest::newRow("binary half below 1") << 1.005 << 2 << "1.01";
+        QTest::newRow("large negative half") << -374051.095 << 2 << "-374,051.10";
+        QTest::newRow("sum drifted off the half") << -374051.0949999999 << 2 << "-374,051.10";
+        QTest::newRow("half of a larger figure") << 12345678.005 << 2 << "12,345,678.01";
+        QTest::newRow("just below the half at 9 places") << 2.674999999 << 2 << "2.67";
+        QTest::newRow("half of a whole figure") << 1234567.5 << 0 << "1,234,568";
     }
     void numbers()
     {
@@ -80,6 +90,25 @@ private slots:
         bool ok = false;
         QCOMPARE(parseNum(shown, &ok), roundHalfAway(value, decimals) == 0 ? 0.0 : roundHalfAway(value, decimals));
         QVERIFY(ok);
+    }
+
+    // Rows whose values add up to exactly -374,051.095: as doubles, in this order, they make
+    // -374,051.0949999999; added as decimals they make the half, in any order.
+    void decimalSumsMakeTheExactTotal()
+    {
+        QList<double> rows{-185954.966, -184753.822, -3342.307};
+        std::sort(rows.begin(), rows.end());
+        do {
+            DecimalSum sum;
+            for (double v : rows)
+                sum.add(v);
+            QCOMPARE(sum.value(), -374051.095);
+            QCOMPARE(fmtNum(sum.value(), 2), QStringLiteral("-374,051.10"));
+        } while (std::next_permutation(rows.begin(), rows.end()));
+        DecimalSum mixed;
+        for (double v : {1e11 + 0.1, -0.2, 0.3, -1e11})
+            mixed.add(v);
+        QCOMPARE(mixed.value(), 0.2);
     }
 
     void parseGrouping_data()

@@ -218,6 +218,39 @@ private slots:
         }
     }
 
+    // Three rows whose amounts add up to exactly -374,051.095: every subtotal and total
+    // made of them shows the half rounded away from zero, whichever order the engine or
+    // the list adds them in (as doubles, one order gives -374,051.0949999999).
+    void totalsOfAnExactHalf()
+    {
+        m_db->exec(QStringLiteral("DELETE FROM TC1"));
+        m_db->ctx().cfg_dot_mon = 2;
+        int idx = 0;
+        for (const auto& [cod, tot] : {std::pair{"M-1", -185954.966}, std::pair{"M-2", -184753.822},
+                                       std::pair{"M-3", -3342.307}})
+            m_db->addMovement({.idx = ++idx, .grp = "본사창고", .chk = "입고", .gbn = "정상", .dat = "2026-03-02",
+                               .cst = "가나상사", .cod = cod, .cnt = 1, .tot = tot, .usr = "kim"});
+        const QString half = QStringLiteral("-374,051.10");
+
+        auto totals = open(QStringLiteral("FC_20"));
+        QVERIFY(totals);
+        QCOMPARE(totals->ms->rows(), 6);
+        QCOMPARE(totals->ms->text(4, 3), QStringLiteral("가나상사"));
+        QCOMPARE(totals->ms->text(4, 7), half);
+        QCOMPARE(totals->ms->text(5, 7), half);
+
+        std::unique_ptr<ListForm> list(
+            qobject_cast<ListForm*>(m_db->ctx().catalog().makeList(QStringLiteral("FC_10"), m_db->ctx())));
+        QVERIFY(list);
+        list->t_date1->setDate(kFirst);
+        list->t_date2->setDate(kLast);
+        list->cmd_fnd->click();
+        QCOMPARE(list->ms->rows(), 6);
+        QCOMPARE(list->ms->text(4, 7), QStringLiteral("2026-03-02"));
+        QCOMPARE(list->ms->text(4, 12), half);
+        QCOMPARE(list->ms->text(5, 12), half);
+    }
+
     void noLocation()
     {
         m_db->exec(QStringLiteral("DELETE FROM TB1 WHERE gbn = '관리그룹'"));
