@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "common/workbook_reader.h"
 #include "data/movement_rules.h"
+#include "data/schema.h"
 #include "data/text_match.h"
 
 #include <QHash>
@@ -46,7 +47,8 @@ FA_30::FA_30(AppContext& ctx, QWidget* parent) : ImportForm(ctx, QStringLiteral(
 
 bool FA_30::rowTaken(const Workbook& wb, int r) const
 {
-    return !wb.cell(r, 1).isEmpty() && !wb.cell(r, 2).isEmpty();
+    // An error value counts as filled here and arrives empty, so the row gets its mark.
+    return wb.filled(r, 1) && wb.filled(r, 2);
 }
 
 void FA_30::workbookRead(const Workbook&)
@@ -67,7 +69,7 @@ void FA_30::fillRow(const Workbook& wb, int r, int row)
     const QString name = ms->text(row, 3);
     // A location turned into a partner would leave its movements and accounts without a
     // location; a name that cleans away names nothing.
-    if (!isPartnerKind(ms->text(row, 2)) || name.isEmpty() || m_locations.contains(name.toLower()))
+    if (!isPartnerKind(ms->text(row, 2)) || name.isEmpty() || keyTooLong(name) || m_locations.contains(name.toLower()))
         markError(row);
 }
 

@@ -4,6 +4,7 @@
 #include "common/grid.h"
 #include "common/text.h"
 #include "common/workbook_reader.h"
+#include "data/schema.h"
 #include "data/text_match.h"
 
 #include <QHash>
@@ -39,8 +40,10 @@ FA_40::FA_40(AppContext& ctx, const QString& formName, int level, QWidget* paren
 
 bool FA_40::rowTaken(const Workbook& wb, int r) const
 {
+    // An error value is no text, but the cell is not empty: the row is taken and then
+    // marked as a row with an empty field.
     for (int c : {1, 2, 3, 5})
-        if (wb.cell(r, c).isEmpty())
+        if (!wb.filled(r, c))
             return false;
     return true;
 }
@@ -61,7 +64,7 @@ void FA_40::fillRow(const Workbook& wb, int r, int row)
         ms->setText(row, c + 1, txt_clean(wb.cell(r, c)));
     ms->setText(row, 10, txt_clean(wb.cell(r, 9)));
     bool bad = ms->text(row, 3).isEmpty() || ms->text(row, 4).isEmpty() || ms->text(row, 6).isEmpty()
-               || m_otherCodes.contains(ms->text(row, 3).toLower());
+               || keyTooLong(ms->text(row, 3)) || m_otherCodes.contains(ms->text(row, 3).toLower());
     // Figures are only trimmed: cleaning would drop a leading minus and pass -5 as 5. They
     // are refused as the item dialogs refuse them, and stored as read.
     for (int i = 0; i < 3; ++i) {

@@ -177,7 +177,7 @@ void FA_50::workbookRead(const Workbook& wb)
 
 bool FA_50::rowTaken(const Workbook& wb, int sheetRow) const
 {
-    return !wb.cell(sheetRow, kSheetCod).isEmpty();
+    return wb.filled(sheetRow, kSheetCod);
 }
 
 void FA_50::fillRow(const Workbook& wb, int sheetRow, int row)

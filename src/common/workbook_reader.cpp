@@ -28,31 +28,62 @@ bool before(int row, int col, int row2, int col2)
 }
 } // namespace
 
-QString Workbook::cell(int row, int col) const
+const Workbook::Cell* Workbook::find(int row, int col) const
 {
     if (!m_sorted) {
-        // Only while reading, before finish(): the last text given counts.
+        // Only while reading, before finish(): the last cell given counts.
         for (auto c = m_cells.rbegin(); c != m_cells.rend(); ++c)
             if (c->row == row && c->col == col)
-                return c->text;
-        return QString();
+                return &*c;
+        return nullptr;
     }
     const auto it = std::lower_bound(m_cells.begin(), m_cells.end(), std::pair(row, col),
                                      [](const Cell& c, const std::pair<int, int>& at) {
                                          return before(c.row, c.col, at.first, at.second);
                                      });
-    return it != m_cells.end() && it->row == row && it->col == col ? it->text : QString();
+    return it != m_cells.end() && it->row == row && it->col == col ? &*it : nullptr;
+}
+
+QString Workbook::cell(int row, int col) const
+{
+    const Cell* c = find(row, col);
+    return c ? c->text : QString();
+}
+
+bool Workbook::isError(int row, int col) const
+{
+    const Cell* c = find(row, col);
+    return c && c->error;
+}
+
+bool Workbook::filled(int row, int col) const
+{
+    return find(row, col) != nullptr;
 }
 
 bool Workbook::setCell(int row, int col, const QString& text)
 {
-    if (text.isEmpty() || row < 1 || col < 1)
+    if (text.isEmpty())
+        return true;
+    return addCell({row, col, text, false});
+}
+
+bool Workbook::setErrorCell(int row, int col)
+{
+    return addCell({row, col, QString(), true});
+}
+
+bool Workbook::addCell(Cell cell)
+{
+    if (cell.row < 1 || cell.col < 1)
         return true;
     if (qsizetype(m_cells.size()) >= kMaxCells)
         return false;
+    const int row = cell.row;
+    const int col = cell.col;
     if (m_sorted && !m_cells.empty() && !before(m_cells.back().row, m_cells.back().col, row, col))
         m_sorted = false;
-    m_cells.push_back({row, col, text});
+    m_cells.push_back(std::move(cell));
     if (firstRow == 0 || row < firstRow)
         firstRow = row;
     if (row > lastRow)
@@ -670,7 +701,13 @@ bool parseSheet(const QByteArray& xml, const QStringList& shared, const std::vec
             text = shared.at(index);
         } else if (type == QLatin1String("inlineStr")) {
             text = hasInline ? inlineText : unescapeText(value);
-        } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+        } else if (type == QLatin1String("e")) {
+            if (!wb->setErrorCell(cellRow, col)) {
+                *error = QStringLiteral("셀이 너무 많습니다.");
+                return false;
+            }
+            continue;
+        } else if (type == QLatin1String("str")) {
             text = unescapeText(value);
         } else if (type == QLatin1String("b")) {
             if (!value.isEmpty())
@@ -954,6 +991,7 @@ struct XlsCell {
     int row;
     int col;
     QString text;
+    bool error = false;
 };
 
 // A string of the record format: 8-bit (Latin-1) or UTF-16 characters by a flag byte.
@@ -975,19 +1013,6 @@ QString biffString(const QByteArray& rec, qsizetype at, int chars, bool hasFlags
     }
     const int n = int(std::min<qsizetype>(chars, rec.size() - at));
     return n > 0 ? QString::fromLatin1(rec.constData() + at, n) : QString();
-}
-
-QString biffError(int code)
-{
-    switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    default: return QStringLiteral("#N/A");
-    }
 }
 
 // Formula results, booleans and errors of the worksheet named `sheetName`.
@@ -1081,7 +1106,7 @@ bool xlsExtraCells(const QByteArray& s, const QString& sheetName, std::vector<Xl
                     cells->push_back({row, col, quint8(r.data[8]) ? QStringLiteral("TRUE") : QStringLiteral("FALSE")});
                     break;
                 case 2:
-                    cells->push_back({row, col, biffError(quint8(r.data[8]))});
+                    cells->push_back({row, col, QString(), true});
                     break;
                 default:
                     break;
@@ -1098,9 +1123,10 @@ bool xlsExtraCells(const QByteArray& s, const QString& sheetName, std::vector<Xl
             const int row = le16(r.data, 0) + 1;
             const int col = le16(r.data, 2) + 1;
             const int value = quint8(r.data[6]);
-            cells->push_back({row, col,
-                              quint8(r.data[7]) ? biffError(value)
-                                                : (value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))});
+            if (quint8(r.data[7]))
+                cells->push_back({row, col, QString(), true});
+            else
+                cells->push_back({row, col, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE")});
         }
     }
     return true;
@@ -1206,10 +1232,11 @@ Workbook readXls(const QString& path)
     if (!xlsExtraCells(stream, QString::fromUtf8(sheetName ? sheetName : ""), &extra))
         return failed(QStringLiteral("파일이 손상되었습니다 (수식 값)."));
     // Looked up while the sheet is still in order, then added: formula results fill only
-    // the cells the library left empty.
-    std::erase_if(extra, [&wb](const XlsCell& c) { return !wb.cell(c.row, c.col).isEmpty(); });
+    // the cells the library left empty, while an error value replaces whatever the library
+    // made of it (it gives an error cell as a number).
+    std::erase_if(extra, [&wb](const XlsCell& c) { return !c.error && !wb.cell(c.row, c.col).isEmpty(); });
     for (const XlsCell& c : extra)
-        if (!wb.setCell(c.row, c.col, c.text))
+        if (!(c.error ? wb.setErrorCell(c.row, c.col) : wb.setCell(c.row, c.col, c.text)))
             return failed(QStringLiteral("셀이 너무 많습니다."));
     wb.finish();
     wb.ok = true;

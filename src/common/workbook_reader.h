@@ -9,8 +9,9 @@ class QWidget;
 // The first sheet of a workbook, every cell as text, addressed like the sheet (rows and
 // columns from 1). Numbers come back in plain decimal form ("1234.5", "-3"), cells with a
 // date format as yyyy-mm-dd (with " hh:mm:ss" when the format shows a time, "hh:mm:ss"
-// alone for a pure time format), booleans as "TRUE"/"FALSE", errors as shown ("#N/A"),
-// formulas as their last computed value. A file that cannot be read gives ok = false, the
+// alone for a pure time format), booleans as "TRUE"/"FALSE", formulas as their last
+// computed value. An error value (#N/A, #REF!, #DIV/0!, ...) reads as an empty text, and
+// isError tells it apart: it is no name, code or figure, yet the cell is not empty. A file that cannot be read gives ok = false, the
 // whole message for the user in error (show it with msg_info) and no cells at all: an
 // import never works on half a sheet.
 class Workbook {
@@ -25,13 +26,19 @@ public:
     int lastCol = 0;
 
     bool isEmpty() const { return lastRow == 0; }
-    // The text of a cell; empty outside the used range.
+    // The text of a cell; empty outside the used range and for an error value.
     QString cell(int row, int col) const;
+    // True when the cell holds an error value.
+    bool isError(int row, int col) const;
+    // True when the cell holds something: a text or an error value.
+    bool filled(int row, int col) const;
 
     // Used by the readers while filling the sheet; an empty text is no cell, and a cell set
     // twice keeps its last text. False, and nothing stored, once the sheet holds as many
     // cells as a workbook may bring (kMaxCells): the reader then refuses the file.
     bool setCell(int row, int col, const QString& text);
+    // The same for a cell holding an error value.
+    bool setErrorCell(int row, int col);
     // Used by the readers once every cell is set: cells may arrive in any order.
     void finish();
 
@@ -48,7 +55,10 @@ private:
         int row;
         int col;
         QString text;
+        bool error = false;
     };
+    const Cell* find(int row, int col) const;
+    bool addCell(Cell cell);
     std::vector<Cell> m_cells;
     bool m_sorted = true;
 };

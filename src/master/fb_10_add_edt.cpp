@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/location.h"
 #include "common/messages.h"
+#include "data/schema.h"
 #include "data/text_match.h"
 
 #include <QComboBox>
@@ -84,6 +85,8 @@ bool FB_10_add_edt::checkNewKey()
     // mix its movements with theirs.
     if (t_nam->text() == QStringLiteral("재고수정"))
         return refuse(QStringLiteral("등록할 수 없는 거래처명입니다!"), t_nam);
+    if (keyTooLong(t_nam->text()))
+        return refuse(keyTooLongMessage(QStringLiteral("거래처명은")), t_nam);
     return refuseIfExists(QStringLiteral("SELECT nam FROM TB1 WHERE ") + textmatch::eq(db(), QStringLiteral("nam")),
                           {t_nam->text()},
                           QStringLiteral("동일한 거래처명이 존재합니다!"), t_nam);

@@ -198,7 +198,7 @@ bool FB_30_add2::checkHeader()
     for (QLineEdit* box : {t_gbn, t_cod, t_nam, t_kyu, t_dan, t_big})
         box->setText(txt_clean(box->text()));
     QString message;
-    if (QLineEdit* box = firstEmptyName(&message))
+    if (QLineEdit* box = firstRefusedName(&message))
         return refuse(message, box);
     for (QLineEdit* box : {t_ipt, t_cht, t_stc}) {
         bool ok = false;

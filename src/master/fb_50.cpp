@@ -154,7 +154,7 @@ void FB_50::openAdd()
     for (QLineEdit* box : {t_pdt_gbn, t_cod, t_nam, t_kyu, t_dan, t_big})
         box->setText(txt_clean(box->text()));
     QString message;
-    if (firstEmptyItemName(t_pdt_gbn, t_cod, t_nam, t_dan, &message)) {
+    if (firstRefusedItemName(t_pdt_gbn, t_cod, t_nam, t_dan, &message)) {
         msg_info(ctx(), message);
         return;
     }

@@ -1,8 +1,10 @@
 #include "master/item_boxes.h"
 
+#include "data/schema.h"
+
 #include <QLineEdit>
 
-QLineEdit* firstEmptyItemName(QLineEdit* gbn, QLineEdit* cod, QLineEdit* nam, QLineEdit* dan, QString* message)
+QLineEdit* firstRefusedItemName(QLineEdit* gbn, QLineEdit* cod, QLineEdit* nam, QLineEdit* dan, QString* message)
 {
     const struct {
         QLineEdit* box;
@@ -18,5 +20,9 @@ QLineEdit* firstEmptyItemName(QLineEdit* gbn, QLineEdit* cod, QLineEdit* nam, QL
             *message = QString::fromUtf8(r.refusal);
             return r.box;
         }
+    if (keyTooLong(cod->text())) {
+        *message = keyTooLongMessage(QStringLiteral("코드는"));
+        return cod;
+    }
     return nullptr;
 }

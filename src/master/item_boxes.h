@@ -5,9 +5,10 @@
 
 class QLineEdit;
 
-// Group, code, name and unit of an item must be filled: the first of these boxes that is
-// empty, with the refusal that names it in *message; nullptr when all are filled.
-QLineEdit* firstEmptyItemName(QLineEdit* gbn, QLineEdit* cod, QLineEdit* nam, QLineEdit* dan, QString* message);
+// Group, code, name and unit of an item must be filled, and the code no longer than a key
+// may be: the first box that fails, with the refusal that names it in *message; nullptr
+// when all pass.
+QLineEdit* firstRefusedItemName(QLineEdit* gbn, QLineEdit* cod, QLineEdit* nam, QLineEdit* dan, QString* message);
 
 // The boxes of an item's header, wherever a material or product is written from boxes:
 // group, code, name, specification, unit, the two prices, the target stock and the remark.
@@ -22,8 +23,8 @@ struct ItemBoxes {
     QLineEdit* t_stc = nullptr;
     QLineEdit* t_big = nullptr;
 
-    QLineEdit* firstEmptyName(QString* message) const
+    QLineEdit* firstRefusedName(QString* message) const
     {
-        return firstEmptyItemName(t_gbn, t_cod, t_nam, t_dan, message);
+        return firstRefusedItemName(t_gbn, t_cod, t_nam, t_dan, message);
     }
 };

@@ -64,7 +64,7 @@ double ItemDialog::figure(int i) const
 bool ItemDialog::requireNames()
 {
     QString message;
-    if (QLineEdit* box = firstEmptyName(&message))
+    if (QLineEdit* box = firstRefusedName(&message))
         return refuse(message, box);
     return true;
 }

@@ -108,6 +108,35 @@ private slots:
         QCOMPARE(partner("SUP"), QStringLiteral("A매입입고|Lee|02-111|ok"));
     }
 
+    // An error value (a failed formula) arrives empty: a row with one in its kind or name
+    // is taken and marked, never saved as a partner "N/A"; one in a contact saves nothing
+    // there.
+    void errorCellsArriveEmpty_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << "admin/partners_errors.xlsx";
+        QTest::newRow("xls") << "admin/partners_errors.xls";
+    }
+    void errorCellsArriveEmpty()
+    {
+        QFETCH(QString, file);
+        FA_30 f(m_db->ctx());
+        f.loadFrom(fixture(file));
+        QStringList rows = rowTexts(f.ms, 1, 5);
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"|매출출고|Good||", "●||Kind||", "●|매입입고|||"}));
+        f.cmd_add->click();
+        QCOMPARE(m_db->ui().last(), QStringLiteral("오류 데이터가 존재합니다!"));
+        for (int r = f.ms->rows() - 1; r >= 1; --r)
+            if (!f.ms->text(r, 1).isEmpty())
+                f.ms->removeRow(r);
+        m_db->ui().clear();
+        f.cmd_add->click();
+        QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+        QCOMPARE(partner("Good"), QStringLiteral("B매출출고|||x"));
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM TB1").toInt(), 3);
+    }
+
     void saveRefusals_data()
     {
         QTest::addColumn<QString>("file");

@@ -112,6 +112,34 @@ private slots:
         QCOMPARE(QList<int>({wb.firstRow, wb.lastRow, wb.lastCol}), QList<int>({3, 7, 16384}));
     }
 
+    // Error values (#N/A, #REF!, #DIV/0!) are no text: they read empty, yet the cell holds
+    // something, in both formats.
+    void errorValues_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("xlsx") << fixture("admin/partners_errors.xlsx");
+        QTest::newRow("xls") << fixture("admin/partners_errors.xls");
+    }
+    void errorValues()
+    {
+        QFETCH(QString, path);
+        const Workbook wb = readFirstSheet(path);
+        QVERIFY2(wb.ok, qPrintable(wb.error));
+        struct Expect {
+            int row, col;
+            QString text;
+            bool error, filled;
+        };
+        for (const Expect& e : {Expect{3, 2, "", true, true}, Expect{4, 1, "", true, true}, Expect{5, 3, "", true, true},
+                                Expect{5, 4, "", true, true}, Expect{5, 2, "Good", false, true},
+                                Expect{5, 5, "", false, false}, Expect{3, 1, "매입입고", false, true}}) {
+            QCOMPARE(wb.cell(e.row, e.col), e.text);
+            QCOMPARE(wb.isError(e.row, e.col), e.error);
+            QCOMPARE(wb.filled(e.row, e.col), e.filled);
+        }
+        QCOMPARE(QList<int>({wb.firstRow, wb.lastRow, wb.lastCol}), QList<int>({1, 5, 6}));
+    }
+
     // Dates, date-times and times by their cell format, in both date systems, including the
     // days around the 29 February 1900 that the 1900 system counts.
     void dates_data()

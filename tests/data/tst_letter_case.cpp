@@ -1,6 +1,7 @@
 #include "common/grid.h"
 #include "common/location.h"
 #include "data/movement_rules.h"
+#include "data/schema.h"
 #include "data/text_match.h"
 #include "master/fb_10.h"
 #include "stock/stock_list.h"
@@ -171,6 +172,24 @@ private slots:
         stock.t_gbn->setCurrentText(QStringLiteral("A"));
         stock.cmd_fnd->click();
         QCOMPARE(column(stock.ms, 2), (QStringList{"a3", "B4", ""}));
+    }
+
+    // The longest keys the boxes and imports let through fit every index on both engines,
+    // as a location, a partner and an item code of one movement.
+    void longestKeysStore()
+    {
+        const QString name = QString(kMaxKeyChars - 1, QChar(0xD7A3)) + QLatin1Char('L');
+        const QString code = QString(kMaxKeyChars - 1, QChar(0xD7A3)) + QLatin1Char('C');
+        QVERIFY(!keyTooLong(name) && keyTooLong(name + QLatin1Char('x')));
+        const QString partner = QString(kMaxKeyChars - 1, QChar(0xD7A3)) + QLatin1Char('P');
+        m_db->addPartners({{"D", "관리그룹", name}, {"A", "매입입고", partner}});
+        m_db->addItems({{.gbn = "g", .cod = code, .nam = "long"}});
+        m_db->addBom({{code, code, 1}});
+        const MovementWrite w = saveBatch(m_db->db(), EntryKind::Receipt, name, QStringLiteral("2026-02-01"),
+                                          partner, {MovementLine{code, 3, 10, 30, QString()}},
+                                          QStringLiteral("chief"));
+        QVERIFY2(w.ok(), qPrintable(w.error));
+        QCOMPARE(*stockAt(m_db->db(), code, name), 3.0);
     }
 };
 

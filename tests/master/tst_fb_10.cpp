@@ -202,6 +202,8 @@ private slots:
         QTest::newRow("name of stock corrections") << "재고수정" << true << "등록할 수 없는 거래처명입니다!"
                                                    << "재고수정";
         QTest::newRow("existing name, other case") << "sUP" << true << "동일한 거래처명이 존재합니다!" << "sUP";
+        const QString syllables(1000, QChar(0xAC00));
+        QTest::newRow("name of 1,000 syllables") << syllables << true << "거래처명은 255자를 넘을 수 없습니다!" << syllables;
         QTest::newRow("answered No") << "New'" << false << "작성된 내용을 등록하시겠습니까?" << "New";
     }
     void addRefused()

@@ -186,6 +186,8 @@ private slots:
         QTest::newRow("code empty") << "t_cod" << " " << "코드가 비어있습니다!" << "";
         QTest::newRow("name empty") << "t_nam" << "" << "명칭이 비어있습니다!" << "";
         QTest::newRow("unit empty") << "t_dan" << "''" << "단위가 비어있습니다!" << "";
+        QTest::newRow("code of 1,000 syllables") << "t_cod" << QString(1000, QChar(0xAC00)) << "코드는 255자를 넘을 수 없습니다!"
+                                                 << "";
         QTest::newRow("receipt price no number") << "t_ipt" << "12a" << "입고단가가 올바르지 않습니다!" << "";
         QTest::newRow("issue price negative") << "t_cht" << "-1" << "출고단가가 올바르지 않습니다!" << "";
         QTest::newRow("target stock no number") << "t_stc" << "1.2.3" << "적정재고가 올바르지 않습니다!" << "";
