@@ -13,6 +13,7 @@
 #include "bare_query.h"
 #include "bench_cases.h"
 #include "bench_db.h"
+#include "screen_bench.h"
 
 #include "common/app_context.h"
 #include "common/grid.h"
@@ -136,15 +137,11 @@ int main(int argc, char** argv)
 {
     preferOffscreen();
     QApplication app(argc, argv);
-    QTemporaryDir tmp;
-    const QString dir = benchFolder(app.arguments(), tmp);
-    DesktopUi ui;
-    AppContext ctx(dir, &ui);
-    benchAdministrator(ctx);
-    Db& db = ctx.db();
-    GenOptions opt;
-    if (!openBenchDb(db, opt))
+    ScreenBench bench(app.arguments());
+    if (!bench.ok)
         return 1;
+    AppContext& ctx = bench.ctx;
+    Db& db = ctx.db();
 
     if (app.arguments().contains(QStringLiteral("--memory"))) {
         // The program showing its largest list: one grid of 100,000 rows, filled and painted.

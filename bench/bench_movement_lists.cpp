@@ -7,6 +7,7 @@
 #include "bare_query.h"
 #include "bench_cases.h"
 #include "bench_db.h"
+#include "screen_bench.h"
 
 #include "common/app_context.h"
 #include "common/grid.h"
@@ -72,15 +73,12 @@ int main(int argc, char** argv)
 {
     preferOffscreen();
     QApplication app(argc, argv);
-    QTemporaryDir tmp;
-    const QString dir = benchFolder(app.arguments(), tmp);
-    DesktopUi ui;
-    AppContext ctx(dir, &ui);
-    benchAdministrator(ctx);
-    Db& db = ctx.db();
-    GenOptions opt;
-    if (!openBenchDb(db, opt))
+    ScreenBench bench(app.arguments());
+    if (!bench.ok)
         return 1;
+    AppContext& ctx = bench.ctx;
+    Db& db = ctx.db();
+    const GenOptions& opt = bench.opt;
 
     const QString grp = busiest(db, "grp");
     if (grp.isEmpty())
