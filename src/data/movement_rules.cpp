@@ -175,10 +175,90 @@ bool insertRow(Db& db, const Row& r, const QString& usr, const QString& fle)
     return db.exec(sql, params) == 1;
 }
 
+// One element of a PostgreSQL array literal: always quoted, with the quote and the
+// backslash escaped, so no text can end its element or the array early.
+void appendArrayText(QString* array, const QString& s)
+{
+    array->append(QLatin1Char('"'));
+    for (const QChar c : s) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            array->append(QLatin1Char('\\'));
+        array->append(c);
+    }
+    array->append(QLatin1Char('"'));
+}
+
+// The rows of a save as one statement of column arrays on a server: its values go as 18
+// bound arrays instead of 18 values a row, which the driver would otherwise format one by
+// one and the server parse one by one. A figure is written in the shortest text that reads
+// back as the same double, as the driver writes a bound double.
+bool insertRowsAsArrays(Db& db, const QVector<Row>& rows, int at, int n, const QString& usr, const QString& fle)
+{
+    static const QString sql = QStringLiteral(
+        "INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot,"
+        " cht_cnt, cht_mon, cht_tot, big, usr, fle, pdx, rdx)"
+        " SELECT v.idx, v.grp, v.chk, 'N', v.gbn, v.dat, v.cst, v.cod, v.ipt_cnt, v.ipt_mon, v.ipt_tot,"
+        " v.cht_cnt, v.cht_mon, v.cht_tot, v.big, ?::text, ?::text, v.pdx, v.rdx"
+        " FROM unnest(?::bigint[], ?::text[], ?::text[], ?::text[], ?::text[], ?::text[], ?::text[],"
+        " ?::float8[], ?::float8[], ?::float8[], ?::float8[], ?::float8[], ?::float8[], ?::text[],"
+        " ?::bigint[], ?::bigint[])"
+        " AS v(idx, grp, chk, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot, cht_cnt, cht_mon, cht_tot, big,"
+        " pdx, rdx)");
+    enum { kIdx, kGrp, kChk, kGbn, kDat, kCst, kCod, kIptCnt, kIptMon, kIptTot, kChtCnt, kChtMon, kChtTot, kBig,
+           kPdx, kRdx, kColumns };
+    QString cols[kColumns];
+    for (QString& c : cols) {
+        c.reserve(n * 12 + 2);
+        c.append(QLatin1Char('{'));
+    }
+    const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+    for (int i = 0; i < n; ++i) {
+        const Row& r = rows[at + i];
+        if (i > 0)
+            for (QString& c : cols)
+                c.append(QLatin1Char(','));
+        const MovementKindRule& rule = movementRule(r.kind);
+        const bool in = rule.dir == Direction::In;
+        cols[kIdx] += QString::number(r.idx);
+        appendArrayText(&cols[kGrp], r.grp);
+        appendArrayText(&cols[kChk], chkText(rule.dir));
+        appendArrayText(&cols[kGbn], movementGbn(r.kind, r.cnt));
+        appendArrayText(&cols[kDat], r.dat);
+        appendArrayText(&cols[kCst], rule.fixedCst.isEmpty() ? r.cst : rule.fixedCst);
+        appendArrayText(&cols[kCod], r.cod);
+        cols[kIptCnt] += number(in ? r.cnt : 0.0);
+        cols[kIptMon] += number(in ? r.mon : 0.0);
+        cols[kIptTot] += number(in ? r.tot : 0.0);
+        cols[kChtCnt] += number(in ? 0.0 : r.cnt);
+        cols[kChtMon] += number(in ? 0.0 : r.mon);
+        cols[kChtTot] += number(in ? 0.0 : r.tot);
+        appendArrayText(&cols[kBig], r.big);
+        cols[kPdx] += QString::number(r.pdx);
+        cols[kRdx] += QString::number(r.rdx);
+    }
+    QVariantList params;
+    params.reserve(kColumns + 2);
+    params << text(usr) << text(fle);
+    for (QString& c : cols) {
+        c.append(QLatin1Char('}'));
+        params << c;
+    }
+    return db.exec(sql, params) == n;
+}
+
 // Writes the rows of a save, many to a statement: a round trip to a server per row is
 // what a large save would otherwise wait on. Full chunks share one prepared statement.
 bool insertRows(Db& db, const QVector<Row>& rows, const QString& usr, const QString& fle)
 {
+    if (db.engine() == Engine::Postgres) {
+        // Large enough that a save of a workbook takes a handful of statements, small
+        // enough that no statement's text grows without bound.
+        constexpr int kArrayChunk = 2000;
+        for (int at = 0; at < rows.size(); at += kArrayChunk)
+            if (!insertRowsAsArrays(db, rows, at, std::min(kArrayChunk, int(rows.size()) - at), usr, fle))
+                return false;
+        return true;
+    }
     constexpr int kChunk = 100;
     static const QString full = insertSql(kChunk);
     for (int at = 0; at < rows.size(); at += kChunk) {

@@ -464,6 +464,51 @@ private slots:
         QCOMPARE(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), 301);
     }
 
+    // Texts with the characters that quote, separate or end a list of values, and figures
+    // whose decimal text is easy to round, come back exactly as saved; a batch longer than
+    // one statement that fails in its last statement keeps nothing.
+    void oddTextsAndFiguresStoredExactly()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        const QStringList texts = {"a\"b", "a\\b", "{x,y}", "NULL", "", " lead", "쉼표,포함", "'q'", "\\\"", "}"};
+        const QList<double> figures = {0.1, 1.0 / 3, -0.5, 1e-9, 99999999.99, 0.1 + 0.2, -1234.5678};
+        QVector<MovementLine> lines;
+        for (int i = 0; i < texts.size(); ++i) {
+            const double f = figures[i % figures.size()];
+            lines.push_back(MovementLine{texts[i], f, figures[(i + 1) % figures.size()], f * 3, texts[i]});
+        }
+        MovementWrite w = saveBatch(t.db(), EntryKind::Issue, "창고 \"1\"", "2026-03-02", "고객\\사", lines, "u\"s", "f,{}.xlsx");
+        QVERIFY2(w.ok(), qPrintable(w.error + w.message));
+        for (int i = 0; i < lines.size(); ++i) {
+            const Recordset r = row(t, w.firstIdx + i);
+            QCOMPARE(r.text("cod"), texts[i]);
+            QCOMPARE(r.text("big"), texts[i]);
+            QCOMPARE(r.text("grp"), QString("창고 \"1\""));
+            QCOMPARE(r.text("cst"), QString("고객\\사"));
+            QCOMPARE(r.text("usr"), QString("u\"s"));
+            QCOMPARE(r.text("fle"), QString("f,{}.xlsx"));
+            // Compared bit for bit: the stored double must be the one saved.
+            QVERIFY(r.number("cht_cnt") == lines[i].cnt);
+            QVERIFY(r.number("cht_mon") == lines[i].mon);
+            QVERIFY(r.number("cht_tot") == lines[i].tot);
+            QCOMPARE(r.number("ipt_cnt"), 0.0);
+        }
+
+        t.refuseWrites("INSERT", "TC1", "NEW.cod = 'BAD'", "refused");
+        const int before = t.scalar("SELECT COUNT(*) FROM TC1").toInt();
+        QVector<MovementLine> many(4100, line("M1", 1));
+        many.last() = line("BAD", 1);
+        w = saveBatch(t.db(), EntryKind::Receipt, kA, "2026-03-03", "공급사", many, "kim");
+        QCOMPARE(w.status, MovementWrite::Failed);
+        QCOMPARE(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), before);
+        many.last() = line("M2", 1);
+        w = saveBatch(t.db(), EntryKind::Receipt, kA, "2026-03-03", "공급사", many, "kim");
+        QVERIFY2(w.ok(), qPrintable(w.error));
+        QCOMPARE(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), before + 4100);
+        QCOMPARE(t.scalar("SELECT MAX(idx) - MIN(idx) FROM TC1 WHERE dat = '2026-03-03'").toInt(), 4099);
+    }
+
     void concurrentSavesNeverCollide()
     {
         TestDb t;
