@@ -2,6 +2,7 @@
 
 #include "common/app_context.h"
 #include "common/text.h"
+#include "common/xml_scanner.h"
 
 #include <QDate>
 #include <QFile>
@@ -530,7 +531,9 @@ QString unescapeText(const QString& s)
 
 // The text of a shared or inline string: its <t>, or the <t> of every rich-text run.
 // Phonetic guides (<rPh>) repeat the reading of the text and are left out.
-QString readStringItem(XmlIn& x)
+// The large parts are read by one body of code with either XML reader (see readPart).
+template <class Xml>
+QString readStringItem(Xml& x)
 {
     QString text;
     const int depth = x.depth();
@@ -548,11 +551,11 @@ QString readStringItem(XmlIn& x)
     return unescapeText(text);
 }
 
-bool parseSharedStrings(const QByteArray& xml, QStringList* out, QString* error)
+template <class Xml>
+bool parseSharedStrings(Xml& x, QStringList* out, QString* error)
 {
     // The list grows with the items present; the count the part states is not trusted. No
     // sheet can use more distinct texts than it may hold cells.
-    XmlIn x(xml);
     while (!x.atEnd()) {
         x.next();
         if (x.isStartElement() && x.name() == QLatin1String("si")) {
@@ -628,10 +631,10 @@ bool parseRef(QStringView ref, int* row, int* col)
     return true;
 }
 
-bool parseSheet(const QByteArray& xml, const QStringList& shared, const std::vector<CellKind>& kinds,
-                bool date1904, Workbook* wb, QString* error)
+template <class Xml>
+bool parseSheet(Xml& x, const QStringList& shared, const std::vector<CellKind>& kinds, bool date1904, Workbook* wb,
+                QString* error)
 {
-    XmlIn x(xml);
     int row = 0;
     int col = 0;
     auto bad = [error](const QString& what) {
@@ -736,7 +739,27 @@ bool parseSheet(const QByteArray& xml, const QStringList& shared, const std::vec
     return true;
 }
 
-Workbook readXlsx(const QString& path)
+// Reads one of the large parts (the sheet, the shared strings) with the quick scanner; a
+// part the scanner declines is read again, from the start, by the general parser, whose
+// reading and message count. `parse` starts its output afresh each time.
+template <class Parse>
+bool readPart(const QByteArray& xml, XmlReading reading, QString* error, Parse parse)
+{
+    if (reading != XmlReading::General) {
+        XmlScanner scanner(xml, kMaxNesting, kMaxTextChars);
+        const bool ok = parse(scanner);
+        if (!scanner.declined())
+            return ok;
+        if (reading == XmlReading::QuickOnly) {
+            *error = QString::fromLatin1(kDeclinedByScanner);
+            return false;
+        }
+    }
+    XmlIn x(xml);
+    return parse(x);
+}
+
+Workbook readXlsx(const QString& path, XmlReading reading)
 {
     QByteArray bytes;
     QString error;
@@ -805,7 +828,10 @@ Workbook readXlsx(const QString& path)
     QStringList shared;
     const QString sharedPart = relTarget(rels, QStringLiteral("/sharedStrings"));
     if (!sharedPart.isEmpty() && zip.has(sharedPart)) {
-        if (!zip.read(sharedPart, &xml, &error) || !parseSharedStrings(xml, &shared, &error))
+        if (!zip.read(sharedPart, &xml, &error) || !readPart(xml, reading, &error, [&](auto& x) {
+                shared.clear();
+                return parseSharedStrings(x, &shared, &error);
+            }))
             return failed(error);
     }
     std::vector<CellKind> kinds;
@@ -818,7 +844,10 @@ Workbook readXlsx(const QString& path)
     if (!zip.read(sheetPart, &xml, &error))
         return failed(error);
     Workbook wb;
-    if (!parseSheet(xml, shared, kinds, date1904, &wb, &error))
+    if (!readPart(xml, reading, &error, [&](auto& x) {
+            wb = Workbook();
+            return parseSheet(x, shared, kinds, date1904, &wb, &error);
+        }))
         return failed(error);
     wb.ok = true;
     return wb;
@@ -1246,7 +1275,7 @@ Workbook readXls(const QString& path)
 } // namespace
 
 namespace {
-Workbook readFile(const QString& path)
+Workbook readFile(const QString& path, XmlReading reading)
 {
     if (path.isEmpty())
         return failed(QStringLiteral("파일이 지정되지 않았습니다."));
@@ -1259,19 +1288,19 @@ Workbook readFile(const QString& path)
     file.close();
     // Told by content: a workbook saved under the other extension still opens.
     if (magic.startsWith("PK"))
-        return readXlsx(path);
+        return readXlsx(path, reading);
     if (magic.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
         return readXls(path);
     return failed(QStringLiteral("엑셀파일 형식이 아닙니다."));
 }
 } // namespace
 
-Workbook readFirstSheet(const QString& path)
+Workbook readFirstSheet(const QString& path, XmlReading reading)
 {
     // Whatever a file makes the reader allocate within the caps may still not fit: the
     // program and the user's open work stay, the file is refused.
     try {
-        return readFile(path);
+        return readFile(path, reading);
     } catch (const std::bad_alloc&) {
         return failed(QStringLiteral("메모리가 부족합니다."));
     }

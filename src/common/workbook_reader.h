@@ -47,6 +47,9 @@ public:
     // refused rather than allowed to fill the memory.
     static constexpr qsizetype kMaxCells = 24 * 1024 * 1024;
 
+    // The same result, cell for cell (tests compare the ways of reading a file).
+    bool operator==(const Workbook&) const = default;
+
 private:
     // Only the cells present, sorted by row and column once finished: memory follows the
     // cells, not the used range, so one far-right value cannot make every row wide. Texts
@@ -56,6 +59,7 @@ private:
         int col;
         QString text;
         bool error = false;
+        bool operator==(const Cell&) const = default;
     };
     const Cell* find(int row, int col) const;
     bool addCell(Cell cell);
@@ -63,9 +67,16 @@ private:
     bool m_sorted = true;
 };
 
+// How the sheet and shared strings of an .xlsx are read. Quick: by a quick scanner that
+// leaves any part it does not take to the general XML parser; General: by the general
+// parser alone. QuickOnly is for tests: the scanner alone, a part it does not take failing
+// with kDeclinedByScanner as the detail.
+enum class XmlReading { Quick, General, QuickOnly };
+inline constexpr const char* kDeclinedByScanner = "quick scanner declined the part";
+
 // Reads the first sheet of an .xlsx or .xls file, opened read-only; the format is told
 // from the file's content, not its extension.
-Workbook readFirstSheet(const QString& path);
+Workbook readFirstSheet(const QString& path, XmlReading reading = XmlReading::Quick);
 
 // The one file chooser of every workbook reader. Empty when the user cancelled.
 QString chooseWorkbook(AppContext& ctx, QWidget* parent);

@@ -2,7 +2,9 @@
 #include "common/workbook_reader.h"
 #include "form_helpers.h"
 #include "scripted_ui.h"
+#include "zip_parts.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -218,6 +220,161 @@ private slots:
             QVERIFY2(wb.ok, qPrintable(wb.error));
             QCOMPARE(wb.cell(8, 2), QStringLiteral("와셔"));
         }
+    }
+
+    // The sheet and its shared strings are read by a quick scanner that hands every part it
+    // does not take to the general XML parser. Whatever the form of the XML, the reading
+    // is the general parser's, cell for cell and message for message; the plain forms
+    // writers use are taken by the scanner itself.
+    void quickScanner_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QByteArray>("shared");
+        QTest::addColumn<bool>("scanned"); // the scanner takes both parts
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<QString>("expect"); // the text of A1, or the detail of the message
+        const QByteArray decl("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+        const QByteArray main("\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
+        const QByteArray open = "<worksheet xmlns=" + main + "><sheetData>";
+        const QByteArray close("</sheetData></worksheet>");
+        auto sheet = [&](const QByteArray& rows) { return decl + open + rows + close; };
+        auto inlineA1 = [&](const QByteArray& t) {
+            return sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + t + "</t></is></c></row>");
+        };
+        const QByteArray shared = decl + "<sst xmlns=" + main
+            + "><si><t>공유</t></si><si><r><t>굵은</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\"> 너트</t></r>"
+              "<rPh sb=\"0\" eb=\"2\"><t>읽기</t></rPh></si></sst>";
+        auto nested = [&](int levels) { // the value's text `levels` deep in all
+            const int extra = levels - 5; // worksheet, sheetData, row, c, v
+            return sheet("<row r=\"1\"><c r=\"A1\"><v>" + QByteArray("<x>").repeated(extra) + "5"
+                         + QByteArray("</x>").repeated(extra) + "</v></c></row>");
+        };
+        auto add = [](const char* name, const QByteArray& sheet, const QByteArray& shared, bool scanned, bool reads,
+                      const QString& expect) {
+            QTest::newRow(name) << sheet << shared << scanned << reads << expect;
+        };
+
+        // Taken by the scanner.
+        add("attributes in another order, quoted with '", sheet("<row r='1'><c t='s' r='A1'><v>1</v></c></row>"), shared,
+            true, true, "굵은 너트");
+        add("white space inside tags",
+            sheet("<row\n r = \"1\" ><c\tr=\"A1\"\n t=\"inlineStr\" ><is ><t >칸</t ></is ></c ></row >"), shared, true,
+            true, "칸");
+        add("self-closing cells and values",
+            sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"/><c r=\"B1\"><v/></c><c r=\"A1\" t=\"str\"><v>마지막</v></c>"
+                  "<c r=\"C1\"/></row>"),
+            shared, true, true, "마지막");
+        add("every element prefixed",
+            decl + "<x:worksheet xmlns:x=" + main + "><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is>"
+                + "<x:t>접두</x:t></x:is></x:c></x:row></x:sheetData></x:worksheet>",
+            shared, true, true, "접두");
+        add("prefix declared on an inner element",
+            sheet("<row r=\"1\" xmlns:y=" + main + "><y:c r=\"A1\"><y:v>7</y:v></y:c></row>"), shared, true, true, "7");
+        add("entities and character references",
+            inlineA1("a &amp; b &lt;&gt;&quot;&apos; &#54620;&#xAE00;&#x1F600;&#10;"), shared, true, true,
+            QStringLiteral("a & b <>\"' 한글\U0001F600\n"));
+        add("reference in an attribute", sheet("<row r=\"1\"><c r=\"&#65;1\" t=\"str\"><v>x</v></c></row>"), shared, true,
+            true, "x");
+        add("tabs and line breaks in text", inlineA1("첫 줄\n\t둘째"), shared, true, true, "첫 줄\n\t둘째");
+        add("text of elements inside a value", sheet("<row r=\"1\"><c r=\"A1\"><v>1<x>2</x>3</v></c></row>"), shared, true,
+            true, "123");
+        add("formula and extensions around the value",
+            sheet("<row r=\"1\"><c r=\"A1\"><f>SUM(B1:B2)&amp;\"]\"</f><v>42</v><extLst><ext><v>9</v></ext></extLst></c>"
+                  "</row>"),
+            shared, true, true, "42");
+        add("byte order mark, no declaration",
+            "\xEF\xBB\xBF" + open + "<row><c t=\"inlineStr\"><is><t>첫</t></is></c></row>" + close, shared, true, true,
+            "첫");
+        add("declaration in single quotes",
+            "<?xml version='1.0' encoding='utf-8'?>" + open + "<row r=\"1\"><c r=\"A1\"><v>3</v></c></row>" + close,
+            shared, true, true, "3");
+        add("nesting at the limit", nested(256), shared, true, true, "5");
+
+        // Left to the general parser, which reads them.
+        add("comment", sheet("<!-- 메모 --><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), shared, false, true, "1");
+        add("CDATA", sheet("<row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA[<1>]]></v></c></row>"), shared, false, true,
+            "<1>");
+        add("carriage return in text", inlineA1("a\r\nb"), shared, false, true, "a\nb");
+        add("tab in an attribute value", sheet("<row r=\"1\"><c r=\"A1\" t=\"str\" s=\"\t1\"><v>x</v></c></row>"), shared,
+            false, true, "x");
+        add("processing instruction", sheet("<row r=\"1\"><?pi data?><c r=\"A1\"><v>1</v></c></row>"), shared, false,
+            true, "1");
+        add("declaration of another encoding",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + open
+                + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>caf\xE9</t></is></c></row>" + close,
+            shared, false, true, "café");
+        add("element name outside ASCII", sheet("<row r=\"1\"><c r=\"A1\"><값>1</값><v>2</v></c></row>"), shared, false,
+            true, "2");
+        add("comment in the shared strings", sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+            decl + "<sst xmlns=" + main + "><!-- x --><si><t>공유</t></si></sst>", false, true, "공유");
+
+        // Refused, with the general parser's message.
+        const QString content = QStringLiteral("시트 내용");
+        add("undeclared prefix", sheet("<row r=\"1\"><y:c r=\"A1\"><y:v>1</y:v></y:c></row>"), shared, false, false,
+            content);
+        add("end tag of another element", sheet("<row r=\"1\"><c r=\"A1\"><v>1</c></v></row>"), shared, false, false,
+            content);
+        add("attributes not parted", sheet("<row r=\"1\"><c r=\"A1\"t=\"str\"><v>1</v></c></row>"), shared, false, false,
+            content);
+        add("attribute given twice", sheet("<row r=\"1\"><c r=\"A1\" r=\"B1\"><v>1</v></c></row>"), shared, false, false,
+            content);
+        add("]]> in text", inlineA1("a]]>b"), shared, false, false, content);
+        add("entity only a DTD declares", inlineA1("a&nbsp;b"), shared, false, false, content);
+        add("reference to no character", inlineA1("a&#0;b"), shared, false, false, content);
+        add("control character", inlineA1("a\x01" "b"), shared, false, false, content);
+        add("malformed UTF-8", inlineA1("a\xC3\x28"), shared, false, false, content);
+        add("nesting past the limit", nested(257), shared, false, false, "중첩");
+        add("part cut short inside a reference", (decl + open + "<row r=\"1\"><c r=\"A1\"><v>1&am"), shared, false, false,
+            content);
+        add("content after the root", sheet("") + "<x/>", shared, false, false, content);
+        add("shared strings with an end tag of another element", sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+            decl + "<sst xmlns=" + main + "><si><t>공유</si></t></sst>", false, false, "문자열 목록");
+        // Faults of the cells themselves are the scanner's own to report.
+        add("string index past the list", sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c></row>"), shared, true,
+            false, "문자열 번호");
+        add("cell position past the sheet", sheet("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), shared, true, false,
+            "셀 위치");
+    }
+    void quickScanner()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QByteArray, shared);
+        QFETCH(bool, scanned);
+        QFETCH(bool, reads);
+        QFETCH(QString, expect);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.xlsx"));
+        QVERIFY(writeSheetXlsx(path, sheet, shared));
+        const Workbook general = readFirstSheet(path, XmlReading::General);
+        QCOMPARE(general.ok, reads);
+        if (reads)
+            QCOMPARE(general.cell(1, 1), expect);
+        else
+            QVERIFY2(general.error.contains(expect), qPrintable(general.error));
+        QVERIFY(readFirstSheet(path) == general);
+        const Workbook quickOnly = readFirstSheet(path, XmlReading::QuickOnly);
+        if (scanned)
+            QVERIFY2(quickOnly == general, qPrintable(quickOnly.error));
+        else
+            QVERIFY2(quickOnly.error.endsWith(QLatin1String(kDeclinedByScanner)), qPrintable(quickOnly.error));
+    }
+
+    // Every .xlsx the tests use is read by the scanner alone, exactly as the general
+    // parser reads it.
+    void quickScannerTakesTheFixtures()
+    {
+        QDirIterator it(fixture(QString()), {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const Workbook general = readFirstSheet(path, XmlReading::General);
+            if (!general.ok)
+                continue; // the damaged ones never reach the large parts
+            ++files;
+            const Workbook quickOnly = readFirstSheet(path, XmlReading::QuickOnly);
+            QVERIFY2(quickOnly == general, qPrintable(path + QStringLiteral(": ") + quickOnly.error));
+        }
+        QVERIFY(files > 10);
     }
 
     // The chooser hands back what the user picked (nothing on cancel); its filter shows the
