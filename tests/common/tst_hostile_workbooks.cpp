@@ -1,5 +1,6 @@
 #include "common/workbook_reader.h"
 #include "form_helpers.h"
+#include "zip_parts.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,6 +31,10 @@ struct Outcome {
     int lastRow = 0;
     int lastCol = 0;
     QString probe;
+    // The general XML parser alone reads the file the same, cell for cell and message for
+    // message; `scanned`: the quick scanner took the sheet and shared strings itself.
+    bool sameAsGeneral = false;
+    bool scanned = false;
 };
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -45,7 +51,8 @@ qint64 addressSpaceNow()
 #endif
 
 // Reads the files one after the other in a forked child under a memory limit, with a time
-// limit on each read, and gives one outcome per file (with the text of one cell). When the
+// limit on each file, and gives one outcome per file (with the text of one cell), each
+// file read as the program reads it and compared with the other ways of reading it. When the
 // child dies, the file it was reading gets an outcome holding the signal and the files
 // after it none.
 QList<Outcome> readInChild(const QStringList& paths, int probeRow = 1, int probeCol = 1, int seconds = 20)
@@ -68,8 +75,13 @@ QList<Outcome> readInChild(const QStringList& paths, int probeRow = 1, int probe
             QByteArray out;
             {
                 const Workbook wb = readFirstSheet(path);
+                bool same = wb == readFirstSheet(path, XmlReading::General);
+                const Workbook quickOnly = readFirstSheet(path, XmlReading::QuickOnly);
+                const bool scanned = !quickOnly.error.endsWith(QLatin1String(kDeclinedByScanner));
+                same = same && (!scanned || quickOnly == wb);
                 QDataStream s(&out, QIODevice::WriteOnly);
-                s << wb.ok << wb.error << wb.firstRow << wb.lastRow << wb.lastCol << wb.cell(probeRow, probeCol);
+                s << wb.ok << wb.error << wb.firstRow << wb.lastRow << wb.lastCol << wb.cell(probeRow, probeCol) << same
+                  << scanned;
             }
             const quint32 size = quint32(out.size());
             out.prepend(reinterpret_cast<const char*>(&size), sizeof size);
@@ -100,7 +112,7 @@ QList<Outcome> readInChild(const QStringList& paths, int probeRow = 1, int probe
         memcpy(&size, in.constData() + at, sizeof size);
         QDataStream s(in.mid(at + 4, size));
         Outcome o;
-        s >> o.ok >> o.error >> o.firstRow >> o.lastRow >> o.lastCol >> o.probe;
+        s >> o.ok >> o.error >> o.firstRow >> o.lastRow >> o.lastCol >> o.probe >> o.sameAsGeneral >> o.scanned;
         outcomes << o;
         at += 4 + size;
     }
@@ -118,7 +130,14 @@ QString describe(const Outcome& o)
     if (o.signal)
         return o.signal > 0 ? QStringLiteral("child died of signal %1").arg(o.signal)
                             : QStringLiteral("child exited with code %1").arg(-o.signal);
-    return QStringLiteral("ok=%1 rows %2-%3 cols %4 error=%5").arg(o.ok).arg(o.firstRow).arg(o.lastRow).arg(o.lastCol).arg(o.error);
+    return QStringLiteral("ok=%1 rows %2-%3 cols %4 error=%5 same as the general parser=%6 scanned=%7")
+        .arg(o.ok)
+        .arg(o.firstRow)
+        .arg(o.lastRow)
+        .arg(o.lastCol)
+        .arg(o.error)
+        .arg(o.sameAsGeneral)
+        .arg(o.scanned);
 }
 
 const QString kSentence = QStringLiteral("엑셀파일을 읽지 못하였습니다!");
@@ -178,6 +197,7 @@ private slots:
         QCOMPARE(outcomes.size(), 1);
         const Outcome& o = outcomes.front();
         QVERIFY2(o.signal == 0, qPrintable(describe(o)));
+        QVERIFY2(o.sameAsGeneral, qPrintable(describe(o)));
         if (!detail.isEmpty()) {
             QVERIFY2(!o.ok, qPrintable(describe(o)));
             QVERIFY2(o.error.startsWith(kSentence) && o.error.contains(detail), qPrintable(describe(o)));
@@ -191,8 +211,11 @@ private slots:
     }
 
     // Damaged copies of the real workbooks: whatever the damage, a read ends, without a
-    // crash and within its limits, in either a sheet or the reader's message. The seed is
-    // printed; VELTRANE_MUTATION_SEED replays a run.
+    // crash and within its limits, in either a sheet or the reader's message, the same
+    // whether the quick scanner or the general XML parser reads the XML. Besides damage to
+    // the files, the sheets and shared strings get small edits of their XML, so that both
+    // readers meet every kind of fault in the text. The seed is printed;
+    // VELTRANE_MUTATION_SEED replays a run.
     void mutations()
     {
         const QStringList sources = {QStringLiteral("basic.xlsx"), QStringLiteral("basic.xls"),
@@ -256,6 +279,57 @@ private slots:
             paths << path;
             hows << source + QStringLiteral(": ") + how;
         }
+        const qsizetype xmlFrom = paths.size();
+        static const char kXmlChars[] = "<>/&;#x\"'=: ![]-?\t\n\r\x01\xC3\xFF" "a09";
+        const QStringList xlsxSources = sources.filter(QStringLiteral(".xlsx"));
+        for (int i = 0; i < 300; ++i) {
+            const QString source = xlsxSources.at(int(rng.bounded(xlsxSources.size())));
+            QList<ZipPart> parts = readZipParts(fixture(source));
+            QList<qsizetype> large; // the parts the scanner reads
+            for (qsizetype p = 0; p < parts.size(); ++p)
+                if (parts.at(p).name.contains(QLatin1String("worksheets/"))
+                    || parts.at(p).name.contains(QLatin1String("sharedStrings")))
+                    large << p;
+            QVERIFY(!large.isEmpty());
+            ZipPart& part = parts[large.at(int(rng.bounded(large.size())))];
+            QByteArray& x = part.data;
+            QString how = part.name;
+            const int edits = 1 + int(rng.bounded(3));
+            for (int e = 0; e < edits; ++e) {
+                const qsizetype at = qsizetype(rng.bounded(x.size()));
+                switch (rng.bounded(4)) {
+                case 0: {
+                    const char c = kXmlChars[rng.bounded(int(sizeof kXmlChars - 1))];
+                    x[at] = c;
+                    how += QStringLiteral(", 0x%1 at %2").arg(quint8(c), 0, 16).arg(at);
+                    break;
+                }
+                case 1: {
+                    const char c = kXmlChars[rng.bounded(int(sizeof kXmlChars - 1))];
+                    x.insert(at, c);
+                    how += QStringLiteral(", 0x%1 put in at %2").arg(quint8(c), 0, 16).arg(at);
+                    break;
+                }
+                case 2: {
+                    const qsizetype n = 1 + rng.bounded(4);
+                    x.remove(at, n);
+                    how += QStringLiteral(", %1 bytes taken out at %2").arg(n).arg(at);
+                    break;
+                }
+                default: {
+                    const qsizetype n = 1 + rng.bounded(24);
+                    const QByteArray span = x.mid(qsizetype(rng.bounded(x.size())), n);
+                    x.insert(at, span);
+                    how += QStringLiteral(", \"%1\" put in at %2").arg(QString::fromUtf8(span)).arg(at);
+                    break;
+                }
+                }
+            }
+            const QString path = m_dir.filePath(QStringLiteral("xml_mutant_%1.xlsx").arg(i));
+            QVERIFY(writeZipParts(path, parts));
+            paths << path;
+            hows << source + QStringLiteral(": ") + how;
+        }
         // One child reads them all: a crash or a hang still names its mutation.
         const QList<Outcome> outcomes = readInChild(paths, 1, 1, 10);
         for (int i = 0; i < outcomes.size(); ++i) {
@@ -263,8 +337,14 @@ private slots:
             const QString what = QStringLiteral("seed %1, mutation %2, %3 -> %4").arg(seed).arg(i).arg(hows.value(i), describe(o));
             QVERIFY2(o.signal == 0, qPrintable(what));
             QVERIFY2(o.ok || o.error.startsWith(kSentence), qPrintable(what));
+            QVERIFY2(o.sameAsGeneral, qPrintable(what));
         }
         QCOMPARE(outcomes.size(), paths.size());
+        // The edits must leave the scanner parts to take and parts to decline.
+        const auto xml = outcomes.mid(xmlFrom);
+        const auto scanned = std::count_if(xml.begin(), xml.end(), [](const Outcome& o) { return o.scanned; });
+        qInfo("XML edits the scanner took itself: %d of %d", int(scanned), int(xml.size()));
+        QVERIFY(scanned > 0 && scanned < xml.size());
     }
 };
 

@@ -273,6 +273,8 @@ private slots:
         add("entities and character references",
             inlineA1("a &amp; b &lt;&gt;&quot;&apos; &#54620;&#xAE00;&#x1F600;&#10;"), shared, true, true,
             QStringLiteral("a & b <>\"' 한글\U0001F600\n"));
+        add("> in an attribute value", sheet("<row r=\"1\"><c r=\"A1\" s=\"a>b\"><v>1</v></c></row>"), shared, true, true,
+            "1");
         add("reference in an attribute", sheet("<row r=\"1\"><c r=\"&#65;1\" t=\"str\"><v>x</v></c></row>"), shared, true,
             true, "x");
         add("tabs and line breaks in text", inlineA1("첫 줄\n\t둘째"), shared, true, true, "첫 줄\n\t둘째");
@@ -326,6 +328,10 @@ private slots:
         add("nesting past the limit", nested(257), shared, false, false, "중첩");
         add("part cut short inside a reference", (decl + open + "<row r=\"1\"><c r=\"A1\"><v>1&am"), shared, false, false,
             content);
+        add("text before the root", "x" + open + close, shared, false, false, content);
+        add("one attribute under two prefixes of a namespace",
+            sheet("<row r=\"1\" xmlns:p=\"u\" xmlns:q=\"u\"><c r=\"A1\" p:a=\"1\" q:a=\"2\"><v>1</v></c></row>"), shared,
+            false, false, content);
         add("content after the root", sheet("") + "<x/>", shared, false, false, content);
         add("shared strings with an end tag of another element", sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
             decl + "<sst xmlns=" + main + "><si><t>공유</si></t></sst>", false, false, "문자열 목록");
