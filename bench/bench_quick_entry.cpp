@@ -3,7 +3,8 @@
 // Each figure is set beside the bare SQL that feeds it, run through the engine's C
 // library, and the saves against their goals (10,000 lines < 1 s, 100 lines < 20 ms).
 //   bench_quick_entry [program folder]    (without a folder a database is generated first)
-// An embedded database is copied first, since the saves write.
+// An embedded database is copied first, since the saves write; a server database gets
+// back what each run wrote.
 #include "bare_query.h"
 #include "bench_cases.h"
 #include "bench_db.h"
@@ -133,12 +134,27 @@ int main(int argc, char** argv)
     int marked = 0;
     for (int r = 1; r < wbForm.ms->rows(); ++r)
         marked += !wbForm.ms->text(r, WorkbookEntry::kErr).isEmpty();
-    const double save = timed([&] {
+    // Every save's rows are deleted again outside the timing, so each run posts a workbook
+    // the database has not seen (the usual case, and the one whose duplicate question has
+    // to look furthest) and a server database is left as it was.
+    Recordset top;
+    if (db.query(QStringLiteral("SELECT COALESCE(MAX(idx), 0) FROM TC1"), {}, &top) != Found::Row) {
+        std::fprintf(stderr, "%s\n", qPrintable(db.lastError()));
+        return 1;
+    }
+    const QVariant highest = top.value(0);
+    const auto putBack = [&] {
+        return db.exec(QStringLiteral("DELETE FROM TC1 WHERE idx > ?"), {highest}) >= 0;
+    };
+    double save = 1e18;
+    for (int i = 0; i < kRuns; ++i) {
         wbForm.loadFrom(book);
+        QElapsedTimer t;
+        t.start();
         wbForm.save();
-        return ui.last == QStringLiteral("등록완료!");
-    }, &good) - read;
-    ok = ok && good;
+        save = std::min(save, t.nsecsElapsed() / 1e6);
+        ok = ok && ui.last == QStringLiteral("등록완료!") && putBack();
+    }
 
     // Scan batches of 100 distinct materials; the save alone is timed.
     FQ_20_add_bar receipts(ctx);
@@ -158,7 +174,7 @@ int main(int argc, char** argv)
             t.start();
             form->save();
             *best = std::min(*best, t.nsecsElapsed() / 1e6);
-            ok = ok && form->ms->rows() == 0;
+            ok = ok && form->ms->rows() == 0 && putBack();
         }
     }
     // The bare write of 100 rows in one committed transaction, for the scale of the scan

@@ -469,6 +469,50 @@ RuleCheck checkEntryDate(Db& db, DateFamily family, const QString& dat)
     return {};
 }
 
+namespace {
+
+// The partners a use takes, as a condition on TB1 t; `named` matches t.nam against the
+// typed name. The values go into *params in the condition's order.
+QString partnerCondition(const Db& db, PartnerUse use, const QString& location, const QString& typed,
+                         QVariantList* params)
+{
+    // The typed name is found in any letter case; the rows then carry it as TB1 spells it.
+    const QString named = textmatch::eqTo(db, QStringLiteral("t.nam"), typed);
+    switch (use) {
+    case PartnerUse::Receipt:
+    case PartnerUse::ProductReceipt:
+        *params << kPartnerSupplier << kPartnerBoth;
+        return QStringLiteral("(t.gbn = ? OR t.gbn = ?) AND ") + named;
+    case PartnerUse::Issue:
+        // The form's own location is never a partner: a transfer to itself would only
+        // write a pair that cancels out.
+        *params << kPartnerCustomer << kPartnerBoth << kPartnerLocation << text(location);
+        return QStringLiteral("(t.gbn = ? OR t.gbn = ? OR t.gbn = ?) AND t.nam <> ? AND ") + named;
+    case PartnerUse::IssueEdit:
+        *params << kPartnerCustomer << kPartnerBoth;
+        return QStringLiteral("(t.gbn = ? OR t.gbn = ?) AND ") + named;
+    }
+    return QString();
+}
+
+PartnerCheck partnerFound(const QString& gbn, const QString& nam)
+{
+    PartnerCheck c;
+    c.gbn = gbn;
+    c.transfer = c.gbn == kPartnerLocation;
+    c.name = nam;
+    return c;
+}
+
+PartnerCheck partnerUnknown()
+{
+    PartnerCheck c;
+    static_cast<RuleCheck&>(c) = refuse(kPartnerUnknown, QStringLiteral("t_cst"));
+    return c;
+}
+
+} // namespace
+
 PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const QString& location)
 {
     PartnerCheck c;
@@ -476,39 +520,69 @@ PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const 
         c.name = partner;
         return c;
     }
-    QString sql;
     QVariantList params;
-    // The typed name is found in any letter case; the rows then carry it as TB1 spells it.
-    const QString named = textmatch::eq(db, QStringLiteral("nam"));
-    switch (use) {
-    case PartnerUse::Receipt:
-    case PartnerUse::ProductReceipt:
-        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ?) AND ") + named;
-        params = {kPartnerSupplier, kPartnerBoth, partner};
-        break;
-    case PartnerUse::Issue:
-        // The form's own location is never a partner: a transfer to itself would only
-        // write a pair that cancels out.
-        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ? OR gbn = ?) AND nam <> ? AND ")
-            + named;
-        params = {kPartnerCustomer, kPartnerBoth, kPartnerLocation, text(location), partner};
-        break;
-    case PartnerUse::IssueEdit:
-        sql = QStringLiteral("SELECT gbn, nam FROM TB1 WHERE (gbn = ? OR gbn = ?) AND ") + named;
-        params = {kPartnerCustomer, kPartnerBoth, partner};
-        break;
-    }
+    const QString where = partnerCondition(db, use, location, QStringLiteral("?"), &params);
+    params << partner;
     Recordset r;
-    const Found f = db.query(sql, params, &r);
-    if (f != Found::Row) {
-        static_cast<RuleCheck&>(c) =
-            f == Found::Failed ? lookupFailed(db) : refuse(kPartnerUnknown, QStringLiteral("t_cst"));
+    const Found f = db.query(QStringLiteral("SELECT t.gbn, t.nam FROM TB1 t WHERE ") + where, params, &r);
+    if (f == Found::Failed) {
+        static_cast<RuleCheck&>(c) = lookupFailed(db);
         return c;
     }
-    c.gbn = r.text(QStringLiteral("gbn"));
-    c.transfer = c.gbn == kPartnerLocation;
-    c.name = r.text(QStringLiteral("nam"));
-    return c;
+    if (f == Found::NoRow)
+        return partnerUnknown();
+    return partnerFound(r.text(QStringLiteral("gbn")), r.text(QStringLiteral("nam")));
+}
+
+bool checkPartners(Db& db, PartnerUse use, const QStringList& partners, const QString& location,
+                   QHash<QString, PartnerCheck>* out)
+{
+    out->clear();
+    QStringList typed;
+    for (const QString& p : partners) {
+        if (out->contains(p))
+            continue;
+        if (use == PartnerUse::ProductReceipt && p == kInHouse) {
+            PartnerCheck c;
+            c.name = p;
+            out->insert(p, c);
+            continue;
+        }
+        out->insert(p, partnerUnknown());
+        typed << p;
+    }
+    const bool ran = eachKeyChunk(typed, [&](const QString& values, QVariantList& params) {
+        const QString where = partnerCondition(db, use, location, QStringLiteral("v.column1"), &params);
+        Recordset r;
+        if (db.lookup(QStringLiteral("SELECT v.column1, t.gbn, t.nam FROM (VALUES ") + values
+                          + QStringLiteral(") AS v JOIN TB1 t ON ") + where,
+                      params, &r)
+            == Found::Failed)
+            return false;
+        for (; !r.eof(); r.next())
+            (*out)[r.value(0).toString()] = partnerFound(r.value(1).toString(), r.value(2).toString());
+        return true;
+    });
+    if (!ran)
+        out->clear();
+    return ran;
+}
+
+bool eachKeyChunk(const QStringList& keys,
+                  const std::function<bool(const QString& values, QVariantList& params)>& look)
+{
+    for (qsizetype at = 0; at < keys.size(); at += kLookupChunk) {
+        const qsizetype n = std::min<qsizetype>(kLookupChunk, keys.size() - at);
+        QVariantList params;
+        params.reserve(n + 8);
+        for (qsizetype i = 0; i < n; ++i)
+            params << keys[at + i];
+        QString values = QStringLiteral("(?),").repeated(int(n));
+        values.chop(1);
+        if (!look(values, params))
+            return false;
+    }
+    return true;
 }
 
 RuleCheck checkItem(Db& db, const QString& cod, int lev, QString* spelled)

@@ -2,8 +2,11 @@
 
 #include "data/db.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 // The rules every movement form shares: what each kind of movement row looks like, which
@@ -98,6 +101,18 @@ struct PartnerCheck : RuleCheck {
     QString gbn;           // its kind ("매입입고", "매출출고", "매입매출", "관리그룹")
 };
 PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const QString& location = QString());
+// checkPartner for many typed names at once, kLookupChunk names to a statement: *out maps
+// each name to the check checkPartner gives it. False with db.lastError() and nothing in
+// *out when a look-up could not run.
+bool checkPartners(Db& db, PartnerUse use, const QStringList& partners, const QString& location,
+                   QHash<QString, PartnerCheck>* out);
+// How many typed keys a set-based look-up sends to one statement.
+inline constexpr int kLookupChunk = 100;
+// Runs `look` once per kLookupChunk keys, in order: `values` is the statement's list of
+// rows "(?),(?),…" and `params` holds the chunk's keys, to which `look` adds its own
+// values. Stops at the first look that returns false and returns false.
+bool eachKeyChunk(const QStringList& keys,
+                  const std::function<bool(const QString& values, QVariantList& params)>& look);
 // The item is on file at that level (0 materials, 1 products), the code in any letter case;
 // *spelled gets the code as TB2 spells it (what the rows should carry).
 RuleCheck checkItem(Db& db, const QString& cod, int lev, QString* spelled = nullptr);

@@ -44,6 +44,10 @@ const char* const kSqliteDdl[] = {
     // ses keeps one workstation's requirement entries apart from another's.
     "CREATE TABLE LK_TMP (cod TEXT COLLATE NOCASE NOT NULL, nam TEXT NOT NULL DEFAULT '',"
     " cnt REAL NOT NULL DEFAULT 0, ses TEXT NOT NULL DEFAULT '')",
+    // The workbook forms ask whether a file of the same name was posted before; only the
+    // rows they wrote carry a name, so the index stays small and the question is a look-up
+    // instead of a pass over every movement.
+    "CREATE INDEX TC1_fle ON TC1 (fle COLLATE NOCASE) WHERE fle <> ''",
 };
 
 const char* const kPostgresDdl[] = {
@@ -91,6 +95,8 @@ const char* const kPostgresDdl[] = {
     "CREATE UNIQUE INDEX TB1_nam_lower ON TB1 (lower(nam))",
     "CREATE UNIQUE INDEX TB2_cod_lower ON TB2 (lower(cod))",
     "CREATE UNIQUE INDEX LK1_cod_lower ON LK1 (lower(mcod), lower(scod))",
+    // See the embedded schema: the question whether a workbook was posted before.
+    "CREATE INDEX TC1_fle ON TC1 (lower(fle)) WHERE fle <> ''",
 };
 
 // The same on both engines.

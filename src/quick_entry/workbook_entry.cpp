@@ -181,10 +181,26 @@ void WorkbookEntry::loadFrom(const QString& path)
 
     const AppContext& c = ctx();
     const QString location = t_location->currentText();
-    // Each distinct partner and code is looked up once per workbook.
+    // Every distinct partner and code is looked up before the lines are built, many to a
+    // statement: a round trip per row is what a large sheet on a server would wait on.
+    QStringList partnerKeys;
+    QStringList codeKeys;
+    partnerKeys.reserve(sheetRows.size());
+    codeKeys.reserve(sheetRows.size());
+    for (int r : std::as_const(sheetRows)) {
+        partnerKeys << wb.cell(r, kB);
+        // Only trimmed: a cleaned code could name another item than the sheet meant.
+        codeKeys << wb.cell(r, kC).trimmed();
+    }
     QHash<QString, PartnerCheck> partners;
-    QHash<QString, std::pair<Found, ItemRow>> items;
-    QString failure;
+    QHash<QString, ItemRow> items;
+    if (!checkPartners(db, m_use, partnerKeys, location, &partners) || !findItems(db, codeKeys, m_level, &items)) {
+        // A look-up that did not run says nothing about the rows: nothing of them is kept.
+        const QString failure = db.lastError();
+        reset();
+        msg_err(ctx(), kLookupFailed, failure);
+        return;
+    }
 
     ms->setRedraw(false);
     layoutGrid(int(sheetRows.size()));
@@ -200,13 +216,7 @@ void WorkbookEntry::loadFrom(const QString& path)
             mark = kMarkDate;
 
         const QString cst = wb.cell(r, kB);
-        auto p = partners.constFind(cst);
-        if (p == partners.constEnd())
-            p = partners.insert(cst, checkPartner(db, m_use, cst, location));
-        if (p->failed) {
-            failure = p->error;
-            break;
-        }
+        const auto p = partners.constFind(cst);
         ms->setText(row, kCst, p->ok ? p->name : cst);
         if (p->ok) {
             if (m_dir == Direction::Out)
@@ -247,24 +257,14 @@ void WorkbookEntry::loadFrom(const QString& path)
             mark = kMark;
         }
 
-        // Only trimmed: a cleaned code could name another item than the sheet meant.
-        const QString cod = wb.cell(r, kC).trimmed();
-        auto it = items.constFind(cod);
-        if (it == items.constEnd()) {
-            ItemRow item;
-            const Found f = findItem(db, cod, m_level, &item);
-            it = items.insert(cod, {f, item});
-        }
-        if (it->first == Found::Failed) {
-            failure = db.lastError();
-            break;
-        }
-        if (it->first == Found::Row) {
-            ms->setText(row, kItemGbn, it->second.gbn);
-            ms->setText(row, kCod, it->second.cod);
-            ms->setText(row, kNam, it->second.nam);
-            ms->setText(row, kKyu, it->second.kyu);
-            ms->setText(row, kDan, it->second.dan);
+        const QString cod = codeKeys[row - 1];
+        const auto it = items.constFind(cod);
+        if (it != items.constEnd()) {
+            ms->setText(row, kItemGbn, it->gbn);
+            ms->setText(row, kCod, it->cod);
+            ms->setText(row, kNam, it->nam);
+            ms->setText(row, kKyu, it->kyu);
+            ms->setText(row, kDan, it->dan);
         } else {
             ms->setText(row, kCod, cod);
             mark = kMark;
@@ -275,12 +275,6 @@ void WorkbookEntry::loadFrom(const QString& path)
     }
     ms->setRedraw(true);
 
-    if (!failure.isNull()) {
-        // A look-up that did not run says nothing about the row: nothing of it is kept.
-        reset();
-        msg_err(ctx(), kLookupFailed, failure);
-        return;
-    }
     ms->setCurrent(1, 0);
     setCount(n, true);
     ms_width();
@@ -322,8 +316,9 @@ void WorkbookEntry::save()
         return;
     Db& db = ctx().db();
     const QString fle = t_fle->text();
-    // File names are compared as the desktop's file systems compare them, without letter case.
-    switch (db.query(QStringLiteral("SELECT fle FROM TC1 WHERE ") + textmatch::eq(db, QStringLiteral("fle"))
+    // File names are compared as the desktop's file systems compare them, without letter case;
+    // only rows a workbook wrote carry one, and the index of file names holds just those.
+    switch (db.query(QStringLiteral("SELECT fle FROM TC1 WHERE fle <> '' AND ") + textmatch::eq(db, QStringLiteral("fle"))
                          + QStringLiteral(" LIMIT 1"),
                      {fle})) {
     case Found::Row:

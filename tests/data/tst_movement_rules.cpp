@@ -667,6 +667,47 @@ private slots:
         }
     }
 
+    // Checked many at once, each name gets what it gets alone, wherever it falls in a list
+    // longer than one statement, in any letter case; a look-up that cannot run is a failure.
+    void partnersManyAtOnce()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        addPartners(t);
+        t.addPartners({{"A", "매입입고", "Supplier Ltd"}, {"B", "매출출고", "Client Co"}});
+        QStringList names = {"supplier LTD", "client co"};
+        for (int i = 0; i < 230; ++i)
+            names << QStringLiteral("없는곳%1").arg(i);
+        names << "공급사" << "거래처" << "고객사" << kB << kA << kInHouse << "" << "SUPPLIER ltd" << "Client CO"
+              << "고객사' OR '1'='1" << "supplier LTD";
+        for (PartnerUse use : {PartnerUse::Receipt, PartnerUse::ProductReceipt, PartnerUse::Issue, PartnerUse::IssueEdit}) {
+            QHash<QString, PartnerCheck> many;
+            QVERIFY(checkPartners(t.db(), use, names, kA, &many));
+            QCOMPARE(many.size(), names.size() - 1);
+            for (const QString& n : names) {
+                const PartnerCheck one = checkPartner(t.db(), use, n, kA);
+                QVERIFY2(many.contains(n), qPrintable(n));
+                const PartnerCheck& got = many[n];
+                QCOMPARE(got.ok, one.ok);
+                QCOMPARE(got.failed, false);
+                QCOMPARE(got.name, one.name);
+                QCOMPARE(got.gbn, one.gbn);
+                QCOMPARE(got.transfer, one.transfer);
+                QCOMPARE(got.message, one.message);
+                QCOMPARE(got.focus, one.focus);
+            }
+            const bool receipt = use == PartnerUse::Receipt || use == PartnerUse::ProductReceipt;
+            QCOMPARE(many["SUPPLIER ltd"].name, receipt ? QString("Supplier Ltd") : QString());
+            QCOMPARE(many["Client CO"].name, receipt ? QString() : QString("Client Co"));
+            QCOMPARE(many[kB].transfer, use == PartnerUse::Issue);
+        }
+        t.exec("ALTER TABLE TB1 RENAME TO TB1_gone");
+        QHash<QString, PartnerCheck> none;
+        QVERIFY(!checkPartners(t.db(), PartnerUse::Receipt, names, kA, &none));
+        QVERIFY(none.isEmpty());
+        QVERIFY(!t.db().lastError().isEmpty());
+    }
+
     // A look-up that cannot run refuses as a failure with the database's description,
     // never with the "not found" or "no closing date" text the user would act on.
     void failedLookUpsAreFailuresNotRefusals_data()

@@ -1,5 +1,6 @@
 #include "common/grid.h"
 #include "quick_entry/fq_10_add_xls.h"
+#include "quick_entry/item_lookup.h"
 #include "form_helpers.h"
 #include "quick_entry_seed.h"
 #include "test_db.h"
@@ -221,6 +222,46 @@ private slots:
         QCOMPARE(f->la_cnt->text(), QStringLiteral("4"));
         QCOMPARE(f->ms->rows(), 5);
         QCOMPARE(f->t_fle->text(), QStringLiteral("recv'd.xlsx"));
+    }
+
+    // Looked up many at once, each code finds what it finds alone, in any letter case and
+    // wherever it falls in a list longer than one statement; a level leaves out the other.
+    void itemsManyAtOnce()
+    {
+        QStringList codes = {"m1", "P1"};
+        for (int i = 0; i < 150; ++i)
+            codes << QStringLiteral("X%1").arg(i);
+        codes << "M2" << "" << "m2 " << "p1" << "M1";
+        for (int i = 0; i < 60; ++i)
+            codes << QStringLiteral("Y%1").arg(i);
+        codes << "m2";
+        Db& db = m_db->db();
+        for (int lev : {-1, 0, 1}) {
+            QHash<QString, ItemRow> many;
+            QVERIFY(findItems(db, codes, lev, &many));
+            QStringList found;
+            for (const QString& c : codes) {
+                ItemRow one;
+                const bool alone = findItem(db, c, lev, &one) == Found::Row;
+                QCOMPARE(many.contains(c), alone);
+                if (alone) {
+                    const ItemRow& got = many[c];
+                    QCOMPARE(got.cod, one.cod);
+                    QCOMPARE(got.nam, one.nam);
+                    QCOMPARE(got.gbn, one.gbn);
+                    QCOMPARE(got.ipt, one.ipt);
+                    found << c + ">" + got.cod;
+                }
+            }
+            const QStringList materials = {"m1>M1", "M2>M2", "M1>M1", "m2>M2"};
+            const QStringList products = {"P1>P1", "p1>P1"};
+            const QStringList both = {"m1>M1", "P1>P1", "M2>M2", "p1>P1", "M1>M1", "m2>M2"};
+            QCOMPARE(found, lev == 0 ? materials : lev == 1 ? products : both);
+        }
+        m_db->exec(QStringLiteral("ALTER TABLE TB2 RENAME TO TB2_gone"));
+        QHash<QString, ItemRow> none;
+        QVERIFY(!findItems(db, codes, 0, &none));
+        QVERIFY(none.isEmpty());
     }
 
     // A look-up that cannot run is no "not on file": the read stops and keeps nothing.
