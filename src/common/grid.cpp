@@ -106,8 +106,13 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
         if (text.isEmpty())
             return;
-        const QRect room = textRoom(opt.rect, opt.displayAlignment, opt.fontMetrics.horizontalAdvance(text));
-        const QString shown = opt.fontMetrics.elidedText(text, opt.textElideMode, room.width());
+        const int advance = opt.fontMetrics.horizontalAdvance(text);
+        const QRect room = textRoom(opt.rect, opt.displayAlignment, advance);
+        // Most texts fit with room to spare and are drawn as they stand: measuring them again
+        // for elision costs as much as drawing them. The advance is rounded to a pixel, so a
+        // text within a pixel of the edge, and one holding length variants, are elided as usual.
+        const bool fits = advance + 1 < room.width() && !text.contains(QChar(0x9C));
+        const QString shown = fits ? text : opt.fontMetrics.elidedText(text, opt.textElideMode, room.width());
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
             : (opt.state & QStyle::State_Active)                              ? QPalette::Normal
                                                                                : QPalette::Inactive;

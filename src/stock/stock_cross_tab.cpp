@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QMap>
 #include <algorithm>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -25,6 +28,35 @@ bool isShort(double shortage)
 {
     return shortage <= -0.0000000005;
 }
+
+// Texts and their numbers, looked up by a view of a text without making a string of it.
+class TextIndex {
+public:
+    static constexpr int kAbsent = std::numeric_limits<int>::min();
+
+    int find(QStringView key) const
+    {
+        const auto it = m_numbers.find(view(key));
+        return it == m_numbers.end() ? kAbsent : it->second;
+    }
+    // Adds a text not yet held; gives its number.
+    int insert(const QString& key, int number)
+    {
+        m_keys.append(key);
+        // The map views the list's own copy, whose characters stay put as the list grows.
+        m_numbers.emplace(view(m_keys.constLast()), number);
+        return number;
+    }
+    int size() const { return int(m_keys.size()); }
+    // In the order they were added.
+    const QStringList& keys() const { return m_keys; }
+
+private:
+    static std::u16string_view view(QStringView text) { return {text.utf16(), size_t(text.size())}; }
+
+    QStringList m_keys;
+    std::unordered_map<std::u16string_view, int> m_numbers;
+};
 
 } // namespace
 
@@ -64,42 +96,70 @@ int StockCrossTab::fillList()
     showQuery(sums);
     QVariantList params{date2(), m_level};
     params << c.params;
-    Recordset items;
-    QVariantList itemParams{m_level};
-    itemParams << c.params;
-    if (db.query(QStringLiteral("SELECT p.cod, p.gbn, p.nam, p.kyu, p.dan, p.ipt, p.stc, p.big FROM TB2 p WHERE p.lev = ? AND ")
-                     + c.sql + QStringLiteral(" ORDER BY ")
-                     + textmatch::orderKeys(db, {QStringLiteral("p.gbn"), QStringLiteral("p.cod"), QStringLiteral("p.nam")}),
-                 itemParams, &items)
-        == Found::Failed)
-        return -1;
+    // The items, typed as read: the columns shown as texts, price and target stock as
+    // figures.
+    struct Item {
+        QString texts[6]; // cod, gbn, nam, kyu, dan, big
+        double price = 0;
+        double target = 0;
+    };
+    std::vector<Item> items;
+    {
+        QVariantList itemParams{m_level};
+        itemParams << c.params;
+        RowReader itemRows(db,
+                           QStringLiteral("SELECT p.cod, p.gbn, p.nam, p.kyu, p.dan, p.ipt, p.stc, p.big FROM TB2 p"
+                                          " WHERE p.lev = ? AND ")
+                               + c.sql + QStringLiteral(" ORDER BY ")
+                               + textmatch::orderKeys(db, {QStringLiteral("p.gbn"), QStringLiteral("p.cod"),
+                                                           QStringLiteral("p.nam")}),
+                           itemParams);
+        if (!itemRows.ok()) {
+            db.setLastError(itemRows.error());
+            return -1;
+        }
+        while (itemRows.next()) {
+            Item item;
+            for (int k = 0; k < 5; ++k)
+                item.texts[k] = itemRows.value(k).keyText();
+            item.texts[5] = itemRows.value(7).keyText();
+            item.price = itemRows.value(5).number();
+            item.target = itemRows.value(6).number();
+            items.push_back(std::move(item));
+        }
+        if (itemRows.failed()) {
+            db.setLastError(itemRows.error());
+            return -1;
+        }
+    }
 
     // Codes equal but for letter case are one item, as the database compares them: each
     // item's code is folded once, and a sum row finds its item by the code as spelled,
     // folding only a spelling no item has.
     QHash<QString, int> slotOfFolded;
-    QHash<QString, int> slotOfCode;
+    TextIndex slotOfCode;
     std::vector<int> itemSlot;
-    itemSlot.reserve(size_t(items.rows().size()));
-    for (const auto& item : items.rows()) {
-        const QString code = item[0].toString();
-        auto it = slotOfCode.constFind(code);
-        if (it == slotOfCode.cend()) {
-            const int slot = int(slotOfFolded.emplace(code.toCaseFolded(), int(slotOfFolded.size())).value());
-            it = slotOfCode.insert(code, slot);
+    itemSlot.reserve(items.size());
+    for (const Item& item : items) {
+        const QString& code = item.texts[0];
+        int slot = slotOfCode.find(code);
+        if (slot < 0) {
+            slot = int(slotOfFolded.emplace(code.toCaseFolded(), int(slotOfFolded.size())).value());
+            slotOfCode.insert(code, slot);
         }
-        itemSlot.push_back(it.value());
+        itemSlot.push_back(slot);
     }
 
     // The sums, typed, one location spelling at a time; the same for locations: names
-    // equal but for letter case are one location.
+    // equal but for letter case are one location. A row's texts are looked up as read,
+    // without a copy: the rows far outnumber the codes and locations.
     struct Cell {
         int slot;
         int spelling;
         double value;
     };
     std::vector<Cell> cellList;
-    QStringList spellings;
+    TextIndex spellingIndex;
     int sumRowCount = 0;
     {
         RowReader sumRows(db, sums, params);
@@ -107,39 +167,35 @@ int StockCrossTab::fillList()
             db.setLastError(sumRows.error());
             return -1;
         }
-        QHash<QString, int> spellingIndex;
-        QString lastCode;
-        int lastSlot = -1;
-        QString lastPlace;
-        int lastSpelling = -1;
+        // The slot of a code as spelled; a spelling no item has finds its item folded.
+        auto slotOf = [&](QStringView code) {
+            int slot = slotOfCode.find(code);
+            if (slot == TextIndex::kAbsent) {
+                const QString spelled = code.toString();
+                slot = slotOfFolded.value(spelled.toCaseFolded(), -1);
+                slotOfCode.insert(spelled, slot);
+            }
+            return slot;
+        };
+        auto spellingOf = [&](QStringView place) {
+            const int at = spellingIndex.find(place);
+            return at != TextIndex::kAbsent ? at : spellingIndex.insert(place.toString(), spellingIndex.size());
+        };
         while (sumRows.next()) {
             ++sumRowCount;
             const CellValue code = sumRows.value(0);
-            if (sumRowCount == 1 || code.text != lastCode || code.kind != CellValue::Text) {
-                lastCode = code.keyText();
-                auto it = slotOfCode.constFind(lastCode);
-                if (it == slotOfCode.cend())
-                    it = slotOfCode.insert(lastCode, slotOfFolded.value(lastCode.toCaseFolded(), -1));
-                lastSlot = it.value();
-            }
+            const int slot = code.kind == CellValue::Text ? slotOf(code.text) : slotOf(code.keyText());
             const CellValue place = sumRows.value(1);
-            if (lastSpelling < 0 || place.text != lastPlace || place.kind != CellValue::Text) {
-                lastPlace = place.keyText();
-                auto it = spellingIndex.constFind(lastPlace);
-                if (it == spellingIndex.cend()) {
-                    it = spellingIndex.insert(lastPlace, int(spellings.size()));
-                    spellings << lastPlace;
-                }
-                lastSpelling = it.value();
-            }
-            if (lastSlot >= 0)
-                cellList.push_back({lastSlot, lastSpelling, sumRows.value(2).number()});
+            const int spelling = place.kind == CellValue::Text ? spellingOf(place.text) : spellingOf(place.keyText());
+            if (slot >= 0)
+                cellList.push_back({slot, spelling, sumRows.value(2).number()});
         }
         if (sumRows.failed()) {
             db.setLastError(sumRows.error());
             return -1;
         }
     }
+    const QStringList& spellings = spellingIndex.keys();
     if (sumRowCount == 0)
         return 0;
 
@@ -182,28 +238,32 @@ int StockCrossTab::fillList()
     const bool shortOnly = option() == 1;
     ms->setRedraw(false);
     ms->setCols(cols);
-    ms->setRows(1);
+    int shownRows = 1;
+    for (const int slot : itemSlot)
+        shownRows += slotHasSums[size_t(slot)];
+    ms->setRows(shownRows);
     m_hide.assign(1, false);
+    m_hide.reserve(size_t(shownRows));
     int r = 0;
-    for (qsizetype itemRow = 0; itemRow < items.rows().size(); ++itemRow) {
-        const auto& item = items.rows()[itemRow];
-        const size_t slot = size_t(itemSlot[size_t(itemRow)]);
+    for (size_t itemRow = 0; itemRow < items.size(); ++itemRow) {
+        const Item& item = items[itemRow];
+        const size_t slot = size_t(itemSlot[itemRow]);
         if (!slotHasSums[slot])
             continue;
         const double* const sumOf = value.data() + slot * size_t(locations);
         const char* const counted = present.data() + slot * size_t(locations);
-        r = ms->rows();
-        ms->setRows(r + 1);
-        for (int k = 0; k < 5; ++k)
-            ms->setText(r, k + 1, item[k == 0 ? 1 : (k == 1 ? 0 : k)].toString());
+        ++r;
+        // Kind, code, name, specification, unit.
+        ms->setText(r, 1, item.texts[1]);
+        ms->setText(r, 2, item.texts[0]);
+        for (int k = 2; k < 5; ++k)
+            ms->setText(r, k + 1, item.texts[k]);
         // A figure as shown is its value rounded to the shown places: no need to read the
         // text back.
-        const double priceShown = roundHalfAway(item[5].toDouble(), dotMon);
-        const double targetShown = roundHalfAway(item[6].toDouble(), dotCnt);
-        const QString price = fmtNum(priceShown, dotMon);
-        const QString target = fmtNum(targetShown, dotCnt);
-        ms->setText(r, 6, price);
-        ms->setText(r, 7, target);
+        const double priceShown = roundHalfAway(item.price, dotMon);
+        const double targetShown = roundHalfAway(item.target, dotCnt);
+        ms->setText(r, 6, fmtNum(priceShown, dotMon));
+        ms->setText(r, 7, fmtNum(targetShown, dotCnt));
         // What the grid shows adds up: the total is the sum of the cells as shown, value
         // and shortage follow from the shown total, price and target.
         double shown = 0;
@@ -222,8 +282,8 @@ int StockCrossTab::fillList()
         ms->setText(r, 8, fmtNum(totalShown, dotCnt));
         ms->setText(r, 9, fmtNum(totalShown * priceShown, dotMon));
         ms->setText(r, 10, fmtNum(totalShown - targetShown, dotCnt));
-        ms->setText(r, cols - 1, item[7].toString());
-        m_hide.push_back(shortOnly && !isShort(exact - item[6].toDouble()));
+        ms->setText(r, cols - 1, item.texts[5]);
+        m_hide.push_back(shortOnly && !isShort(exact - item.target));
     }
     ms->setRedraw(true);
 
