@@ -214,9 +214,25 @@ bool BareQuery::exec(const QString& sql)
     return run(sql) >= 0;
 }
 
+namespace {
+
+QList<PrintedRatio>& ratioLines()
+{
+    static QList<PrintedRatio> lines;
+    return lines;
+}
+
+} // namespace
+
+const QList<PrintedRatio>& printedRatios()
+{
+    return ratioLines();
+}
+
 bool printGoal(const char* label, double screenMs, double bareMs, Goal goal)
 {
     const double ratio = bareMs > 0 ? screenMs / bareMs : 0;
+    ratioLines().append({QString::fromUtf8(label), ratio});
     bool met;
     char goalText[64];
     if (goal.ratio > 0) {

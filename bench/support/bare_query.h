@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <unordered_map>
@@ -57,6 +58,13 @@ struct Goal {
     double plusMs = 0; // used when ratio is 0
 };
 bool printGoal(const char* label, double screenMs, double bareMs, Goal goal);
+
+// Every ratio line printed so far, in order: its label and screen/bare ratio.
+struct PrintedRatio {
+    QString label;
+    double ratio;
+};
+const QList<PrintedRatio>& printedRatios();
 
 // The goal every screen shares: a screen whose bare read takes 50 ms or more within 1.5x
 // of it, a quicker one within 15 ms of it.
