@@ -119,9 +119,7 @@ XmlScanner::TokenType XmlScanner::next()
     if (m_atEnd)
         return m_token;
     auto closeElement = [this]() {
-        m_name = m_open.back();
-        const qsizetype colon = m_name.indexOf(u':');
-        m_name = localName(m_name, colon);
+        m_name = localName(m_open.back().qualifiedName, m_open.back().colon);
         while (!m_prefixes.empty() && m_prefixes.back().depth == m_depth)
             m_prefixes.pop_back();
         m_open.pop_back();
@@ -298,7 +296,7 @@ bool XmlScanner::scanStartTag()
                 return false;
     }
 
-    m_open.push_back(qualified);
+    m_open.push_back({qualified, colon});
     m_depth = depth;
     m_name = localName(qualified, colon);
     m_rootSeen = true;
@@ -318,7 +316,7 @@ bool XmlScanner::scanEndTag()
     if (m_at == m_end || *m_at != u'>')
         return false;
     ++m_at;
-    return !m_open.empty() && m_open.back() == qualified;
+    return !m_open.empty() && m_open.back().qualifiedName == qualified;
 }
 
 // Decodes the entity or character reference at m_at into *out (never past m_at, as every

@@ -92,7 +92,11 @@ private:
         QStringView value;
     };
     std::vector<Attr> m_attrs;
-    std::vector<QStringView> m_open; // qualified names of the open elements
+    struct Open {
+        QStringView qualifiedName;
+        qsizetype colon;
+    };
+    std::vector<Open> m_open; // the open elements, innermost last
     struct Declaration {
         QStringView prefix;
         int depth;
