@@ -68,33 +68,22 @@ bool XmlScanner::scanDeclaration()
     if (m_end - m_at < head.size() + 1 || QStringView(m_at, head.size()) != head || !isSpace(m_at[head.size()]))
         return true; // no declaration; a processing instruction is declined when met
     m_at += head.size();
+    // One pseudo-attribute; where it is missing, nothing is consumed.
     auto pseudo = [this](QLatin1StringView name, QStringView* value) {
-        char16_t* p = m_at;
-        bool space = false;
-        while (p < m_end && isSpace(*p)) {
-            ++p;
-            space = true;
+        char16_t* const from = m_at;
+        char16_t quote = 0;
+        if (skipSpace() && m_end - m_at >= name.size() && QStringView(m_at, name.size()) == name) {
+            m_at += name.size();
+            quote = scanEqualsQuote();
         }
-        if (!space || m_end - p < name.size() || QStringView(p, name.size()) != name)
+        char16_t* const start = m_at;
+        while (quote && m_at < m_end && *m_at != quote)
+            ++m_at;
+        if (!quote || m_at == m_end) {
+            m_at = from;
             return false;
-        p += name.size();
-        while (p < m_end && isSpace(*p))
-            ++p;
-        if (p == m_end || *p != u'=')
-            return false;
-        ++p;
-        while (p < m_end && isSpace(*p))
-            ++p;
-        if (p == m_end || (*p != u'"' && *p != u'\''))
-            return false;
-        const char16_t quote = *p++;
-        char16_t* start = p;
-        while (p < m_end && *p != quote)
-            ++p;
-        if (p == m_end)
-            return false;
-        *value = QStringView(start, p);
-        m_at = p + 1;
+        }
+        *value = QStringView(start, m_at++);
         return true;
     };
     QStringView value;
@@ -106,8 +95,7 @@ bool XmlScanner::scanDeclaration()
     if (pseudo(QLatin1StringView("standalone"), &value) && value != QLatin1StringView("yes")
         && value != QLatin1StringView("no"))
         return false;
-    while (m_at < m_end && isSpace(*m_at))
-        ++m_at;
+    skipSpace();
     if (m_end - m_at < 2 || m_at[0] != u'?' || m_at[1] != u'>')
         return false;
     m_at += 2;
@@ -156,8 +144,7 @@ XmlScanner::TokenType XmlScanner::next()
         }
         if (m_depth == 0) {
             // Only white space may stand around the root element.
-            while (m_at < m_end && isSpace(*m_at))
-                ++m_at;
+            skipSpace();
             if (m_at < m_end && *m_at != u'<') {
                 decline();
                 return m_token;
@@ -170,6 +157,29 @@ XmlScanner::TokenType XmlScanner::next()
         }
         return m_token = Characters;
     }
+}
+
+// Skips white space; true when there was some.
+bool XmlScanner::skipSpace()
+{
+    const char16_t* from = m_at;
+    while (m_at < m_end && isSpace(*m_at))
+        ++m_at;
+    return m_at != from;
+}
+
+// The equals sign between an attribute's name and its value, with the white space allowed
+// around it, and the value's opening quote: that quote, or 0 when the form is wrong.
+char16_t XmlScanner::scanEqualsQuote()
+{
+    skipSpace();
+    if (m_at == m_end || *m_at != u'=')
+        return 0;
+    ++m_at;
+    skipSpace();
+    if (m_at == m_end || (*m_at != u'"' && *m_at != u'\''))
+        return 0;
+    return *m_at++;
 }
 
 // An ASCII name with at most one colon, which must have a name on either side.
@@ -218,9 +228,7 @@ bool XmlScanner::scanStartTag()
     m_attrs.clear();
     bool selfClosing = false;
     for (;;) {
-        const char16_t* before = m_at;
-        while (m_at < m_end && isSpace(*m_at))
-            ++m_at;
+        const bool spaced = skipSpace();
         if (m_at == m_end)
             return false;
         if (*m_at == u'>') {
@@ -234,22 +242,13 @@ bool XmlScanner::scanStartTag()
             selfClosing = true;
             break;
         }
-        if (m_at == before)
+        if (!spaced)
             return false; // attributes are parted by white space
         Attr a;
         if (!scanName(&a.qualifiedName, &a.colon))
             return false;
-        while (m_at < m_end && isSpace(*m_at))
-            ++m_at;
-        if (m_at == m_end || *m_at != u'=')
-            return false;
-        ++m_at;
-        while (m_at < m_end && isSpace(*m_at))
-            ++m_at;
-        if (m_at == m_end || (*m_at != u'"' && *m_at != u'\''))
-            return false;
-        const char16_t quote = *m_at++;
-        if (!scanAttributeValue(quote, &a.value))
+        const char16_t quote = scanEqualsQuote();
+        if (!quote || !scanAttributeValue(quote, &a.value))
             return false;
         for (const Attr& other : m_attrs)
             if (other.qualifiedName == a.qualifiedName)
@@ -311,8 +310,7 @@ bool XmlScanner::scanEndTag()
     qsizetype colon = -1;
     if (!scanName(&qualified, &colon))
         return false;
-    while (m_at < m_end && isSpace(*m_at))
-        ++m_at;
+    skipSpace();
     if (m_at == m_end || *m_at != u'>')
         return false;
     ++m_at;

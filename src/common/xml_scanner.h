@@ -61,6 +61,8 @@ public:
 
 private:
     void decline();
+    bool skipSpace();
+    char16_t scanEqualsQuote();
     bool scanDeclaration();
     bool scanStartTag();
     bool scanEndTag();
