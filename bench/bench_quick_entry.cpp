@@ -110,16 +110,39 @@ int main(int argc, char** argv)
         return 1;
     bool ok = true;
     bool good = false;
-    // The bare look-ups a read needs: each distinct partner and code once.
+    // The bare look-ups a read needs, in the shape the form sends them: the distinct
+    // partners and codes joined to their tables a hundred keys to a statement, matched
+    // exactly (the cheapest compare there is).
+    const auto bareKeys = [&](const QString& table, const QString& key, const QString& columns, const QStringList& keys) {
+        int found = 0;
+        for (int at = 0; at < keys.size(); at += 100) {
+            const int n = std::min(100, int(keys.size()) - at);
+            QVariantList params;
+            for (int i = 0; i < n; ++i)
+                params << keys[at + i];
+            QString values = QStringLiteral("(?),").repeated(n);
+            values.chop(1);
+            const int rows = bare.runPrepared(QStringLiteral("SELECT v.column1, %1 FROM (VALUES %2) AS v JOIN %3 t ON t.%4 = v.column1")
+                                                  .arg(columns, values, table, key),
+                                              params);
+            if (rows < 0)
+                return -1;
+            found += rows;
+        }
+        return found;
+    };
+    QStringList partnerKeys, codeKeys;
+    for (int i = 0; i < 40; ++i)
+        partnerKeys << supplier(i);
+    partnerKeys.removeDuplicates();
+    for (int i = 0; i < 1000; ++i)
+        codeKeys << benchMaterial(i);
     const double bareRead = timed([&] {
-        bool all = true;
-        for (int i = 0; i < 40; ++i)
-            all = all && bare.runPrepared(QStringLiteral("SELECT gbn, nam FROM TB1 WHERE nam = ?"), {supplier(i)}) == 1;
-        for (int i = 0; i < 1000; ++i)
-            all = all
-                  && bare.runPrepared(QStringLiteral("SELECT gbn, cod, nam FROM TB2 WHERE cod = ?"), {benchMaterial(i)})
-                         == 1;
-        return all;
+        return bareKeys(QStringLiteral("TB1"), QStringLiteral("nam"), QStringLiteral("t.gbn, t.nam"), partnerKeys)
+                   == partnerKeys.size()
+               && bareKeys(QStringLiteral("TB2"), QStringLiteral("cod"),
+                           QStringLiteral("t.gbn, t.cod, t.nam, t.kyu, t.dan, t.ipt"), codeKeys)
+                      == codeKeys.size();
     }, &good);
     ok = ok && good;
 
@@ -190,7 +213,7 @@ int main(int argc, char** argv)
     ok = ok && good;
 
     std::printf("%s, location %s, best of %d\n", qPrintable(db.db_str()), qPrintable(location), kRuns);
-    std::printf("%-44s %9.2f ms\n", "bare look-ups, 40 partners, 1,000 codes (C)", bareRead);
+    std::printf("%-44s %9.2f ms\n", "bare look-ups, partners and 1,000 codes (C)", bareRead);
     std::printf("%-44s %9.2f ms\n", "bare insert of 100 rows, committed (C)", bareInsert);
     std::printf("%-44s %9.2f ms  %6.2fx bare look-ups (%d marked)\n", "read and check 10,000 rows", read,
                 read / bareRead, marked);

@@ -524,7 +524,9 @@ PartnerCheck checkPartner(Db& db, PartnerUse use, const QString& partner, const 
     const QString where = partnerCondition(db, use, location, QStringLiteral("?"), &params);
     params << partner;
     Recordset r;
-    const Found f = db.query(QStringLiteral("SELECT t.gbn, t.nam FROM TB1 t WHERE ") + where, params, &r);
+    // Prepared once per connection: a form asks again at every save, and on a server a
+    // fresh preparation is two more round trips each time.
+    const Found f = db.lookup(QStringLiteral("SELECT t.gbn, t.nam FROM TB1 t WHERE ") + where, params, &r);
     if (f == Found::Failed) {
         static_cast<RuleCheck&>(c) = lookupFailed(db);
         return c;
@@ -588,8 +590,8 @@ bool eachKeyChunk(const QStringList& keys,
 RuleCheck checkItem(Db& db, const QString& cod, int lev, QString* spelled)
 {
     Recordset r;
-    const Found f = db.query(QStringLiteral("SELECT cod FROM TB2 WHERE lev = ? AND ") + textmatch::eq(db, QStringLiteral("cod")),
-                             {lev, cod}, &r);
+    const Found f = db.lookup(QStringLiteral("SELECT cod FROM TB2 WHERE lev = ? AND ") + textmatch::eq(db, QStringLiteral("cod")),
+                              {lev, cod}, &r);
     if (f == Found::Failed)
         return lookupFailed(db);
     if (f == Found::NoRow)

@@ -32,7 +32,9 @@ Found findItem(Db& db, const QString& cod, int lev, ItemRow* out)
     // Codes are unique whatever their case, so the first row is the item.
     sql += QStringLiteral(" ORDER BY cod LIMIT 1");
     Recordset r;
-    const Found f = db.query(sql, params, &r);
+    // Prepared once per connection: every scan asks, and on a server a fresh preparation
+    // is two more round trips per scan.
+    const Found f = db.lookup(sql, params, &r);
     if (f == Found::Row && out)
         *out = itemOf(r);
     return f;
