@@ -120,25 +120,31 @@ bool FA_30::writeRow(int row, QString* error)
     return n == 1;
 }
 
+void FA_30::runsStarting(const QVector<int>& rows)
+{
+    Db& db = ctx().db();
+    // The names on file among the sheet's: each typed name with the stored spelling and
+    // kind of the partner it names.
+    m_stored.clear();
+    m_storedRead = lookUpKeys(
+        rows,
+        [&](int keys) {
+            return QStringLiteral("SELECT v.column1, t.nam, t.gbn FROM (VALUES ") + valueRows(keys, QStringLiteral("(?)"))
+                   + QStringLiteral(") AS v JOIN TB1 t ON ")
+                   + textmatch::eqTo(db, QStringLiteral("t.nam"), QStringLiteral("v.column1"));
+        },
+        {}, [&](const Recordset& found) {
+            m_stored.insert(found.value(0).toString(), {found.value(1).toString(), found.value(2).toString()});
+        });
+}
+
 bool FA_30::writeRows(const QVector<int>& rows)
 {
     Db& db = ctx().db();
-    // The names on file among the run's, in one look-up: each typed name with the stored
-    // spelling and kind of the partner it names.
-    QVariantList names;
-    for (int r : rows)
-        names << ms->text(r, 3);
-    Recordset found;
-    if (db.lookup(QStringLiteral("SELECT v.column1, t.nam, t.gbn FROM (VALUES ")
-                      + valueRows(int(rows.size()), QStringLiteral("(?)")) + QStringLiteral(") AS v JOIN TB1 t ON ")
-                      + textmatch::eqTo(db, QStringLiteral("t.nam"), QStringLiteral("v.column1")),
-                  names, &found)
-        == Found::Failed)
+    // The look-up failed: the rows go one by one, each with its own.
+    if (!m_storedRead)
         return false;
-    QHash<QString, std::pair<QString, QString>> stored;
-    for (; !found.eof(); found.next())
-        stored.insert(found.value(0).toString(), {found.value(1).toString(), found.value(2).toString()});
-
+    const QHash<QString, std::pair<QString, QString>>& stored = m_stored;
     QVariantList inserts;
     QVariantList updates;
     int inserted = 0;
@@ -160,7 +166,7 @@ bool FA_30::writeRows(const QVector<int>& rows)
         ++updated;
     }
     if (inserted
-        && db.exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam, dam, tel, fax, big) VALUES ")
+        && db.execMany(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam, dam, tel, fax, big) VALUES ")
                        + valueRows(inserted, QStringLiteral("(?, ?, ?, ?, ?, ?, ?)")),
                    inserts)
                != inserted)
@@ -168,7 +174,7 @@ bool FA_30::writeRows(const QVector<int>& rows)
     if (updated) {
         updates << kLocationKind;
         // The stored spelling is the key.
-        if (db.exec(QStringLiteral("UPDATE TB1 SET chk = v.column1, gbn = v.column2, dam = v.column3, tel = v.column4,"
+        if (db.execMany(QStringLiteral("UPDATE TB1 SET chk = v.column1, gbn = v.column2, dam = v.column3, tel = v.column4,"
                                    " fax = v.column5, big = v.column6 FROM (VALUES ")
                         + valueRows(updated, QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"))
                         + QStringLiteral(") AS v WHERE TB1.nam = v.column7 AND TB1.gbn <> ?"),

@@ -2,7 +2,9 @@
 
 #include "common/import_form.h"
 
+#include <QHash>
 #include <QSet>
+#include <utility>
 
 // Partners from a workbook: a name on file is updated, any other inserted.
 class FA_30 : public ImportForm {
@@ -18,9 +20,14 @@ protected:
     QString duplicateText() const override;
     bool writeRow(int row, QString* error) override;
     bool writesRuns() const override { return true; }
+    void runsStarting(const QVector<int>& rows) override;
     bool writeRows(const QVector<int>& rows) override;
 
 private:
     // Storage locations, letter case folded: a partner row may not turn one into a partner.
     QSet<QString> m_locations;
+    // The save's names on file, typed name to stored spelling and kind; whether they could
+    // be read.
+    QHash<QString, std::pair<QString, QString>> m_stored;
+    bool m_storedRead = false;
 };

@@ -130,25 +130,29 @@ bool FA_40::writeRow(int row, QString* error)
     return n == 1;
 }
 
+void FA_40::runsStarting(const QVector<int>& rows)
+{
+    Db& db = ctx().db();
+    // The codes on file at the level among the sheet's: each typed code with its stored
+    // spelling.
+    m_stored.clear();
+    m_storedRead = lookUpKeys(
+        rows,
+        [&](int keys) {
+            return QStringLiteral("SELECT v.column1, t.cod FROM (VALUES ") + valueRows(keys, QStringLiteral("(?)"))
+                   + QStringLiteral(") AS v JOIN TB2 t ON t.lev = ? AND ")
+                   + textmatch::eqTo(db, QStringLiteral("t.cod"), QStringLiteral("v.column1"));
+        },
+        {m_level}, [&](const Recordset& found) { m_stored.insert(found.value(0).toString(), found.value(1).toString()); });
+}
+
 bool FA_40::writeRows(const QVector<int>& rows)
 {
     Db& db = ctx().db();
-    // The codes on file at the level among the run's, in one look-up: each typed code with
-    // its stored spelling.
-    QVariantList codes;
-    for (int r : rows)
-        codes << ms->text(r, 3);
-    Recordset found;
-    if (db.lookup(QStringLiteral("SELECT v.column1, t.cod FROM (VALUES ") + valueRows(int(rows.size()), QStringLiteral("(?)"))
-                      + QStringLiteral(") AS v JOIN TB2 t ON t.lev = ? AND ")
-                      + textmatch::eqTo(db, QStringLiteral("t.cod"), QStringLiteral("v.column1")),
-                  QVariantList(codes) << m_level, &found)
-        == Found::Failed)
+    // The look-up failed: the rows go one by one, each with its own.
+    if (!m_storedRead)
         return false;
-    QHash<QString, QString> stored;
-    for (; !found.eof(); found.next())
-        stored.insert(found.value(0).toString(), found.value(1).toString());
-
+    const QHash<QString, QString>& stored = m_stored;
     QVariantList inserts;
     QVariantList updates;
     int inserted = 0;
@@ -175,7 +179,7 @@ bool FA_40::writeRows(const QVector<int>& rows)
         }
     }
     if (inserted
-        && db.exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big) VALUES ")
+        && db.execMany(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big) VALUES ")
                        + valueRows(inserted, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
                    inserts)
                != inserted)
@@ -186,7 +190,7 @@ bool FA_40::writeRows(const QVector<int>& rows)
         // bound, as in a row's own UPDATE; the stored spelling is the key.
         const QString row = QStringLiteral("(?, ?, ?, ?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION),"
                                            " CAST(? AS DOUBLE PRECISION), ?, ?)");
-        if (db.exec(QStringLiteral("UPDATE TB2 SET gbn = v.column1, nam = v.column2, kyu = v.column3, dan = v.column4,"
+        if (db.execMany(QStringLiteral("UPDATE TB2 SET gbn = v.column1, nam = v.column2, kyu = v.column3, dan = v.column4,"
                                    " ipt = v.column5, cht = v.column6, stc = v.column7, big = v.column8 FROM (VALUES ")
                         + valueRows(updated, row) + QStringLiteral(") AS v WHERE TB2.lev = ? AND TB2.cod = v.column9"),
                     updates)

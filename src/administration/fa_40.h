@@ -2,6 +2,7 @@
 
 #include "common/import_form.h"
 
+#include <QHash>
 #include <QSet>
 
 // Items of one level from a workbook: a code on file at the level is updated, any other
@@ -20,12 +21,17 @@ protected:
     QString duplicateText() const override;
     bool writeRow(int row, QString* error) override;
     bool writesRuns() const override { return true; }
+    void runsStarting(const QVector<int>& rows) override;
     bool writeRows(const QVector<int>& rows) override;
 
 private:
     int m_level;
     // Codes of the other level, letter case folded: codes are unique over both levels.
     QSet<QString> m_otherCodes;
+    // The save's codes on file at the level, typed code to stored spelling; whether it
+    // could be read.
+    QHash<QString, QString> m_stored;
+    bool m_storedRead = false;
 };
 
 class FA_41 : public FA_40 {

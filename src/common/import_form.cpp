@@ -73,6 +73,27 @@ QString ImportForm::valueRows(int rows, const QString& row)
     return sql;
 }
 
+bool ImportForm::lookUpKeys(const QVector<int>& rows, const std::function<QString(int)>& sql, const QVariantList& extra,
+                            const std::function<void(const Recordset&)>& take)
+{
+    Db& db = ctx().db();
+    const int key = keyColumn();
+    for (qsizetype first = 0; first < rows.size(); first += kLookUpRows) {
+        const int n = int(std::min<qsizetype>(kLookUpRows, rows.size() - first));
+        QVariantList values;
+        values.reserve(n + extra.size());
+        for (qsizetype i = first; i < first + n; ++i)
+            values << ms->text(rows[i], key);
+        values << extra;
+        Recordset found;
+        if (db.lookupMany(sql(n), values, &found) == Found::Failed)
+            return false;
+        for (; !found.eof(); found.next())
+            take(found);
+    }
+    return true;
+}
+
 void ImportForm::markError(int row)
 {
     ms->setText(row, 1, kMark);
@@ -284,6 +305,15 @@ bool ImportForm::data_save()
         }
     }
     const int key = keyColumn();
+    // A row without its key (the empty row of a sheet that had none) is nothing to write.
+    auto toWrite = [&](int r) { return !isMarked(r) && !ms->text(r, key).isEmpty() && rowWanted(r); };
+    if (writesRuns()) {
+        QVector<int> all;
+        for (int r = 1; r < rows; ++r)
+            if (toWrite(r))
+                all.push_back(r);
+        runsStarting(all);
+    }
     // Rows one by one, the first failure reported with its line.
     auto writeEach = [&](const QVector<int>& run, int* failed, QString* why) {
         for (int r : run) {
@@ -301,8 +331,7 @@ bool ImportForm::data_save()
     int visited = 0;
     for (int r = 1; r < rows; ++r) {
         ++visited;
-        // A row without its key (the empty row of a sheet that had none) is nothing to write.
-        if (!isMarked(r) && !ms->text(r, key).isEmpty() && rowWanted(r))
+        if (toWrite(r))
             run.push_back(r);
         if (run.size() < (writesRuns() ? kRunRows : 1) && r + 1 < rows)
             continue;

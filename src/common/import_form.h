@@ -4,6 +4,8 @@
 #include "data/db.h"
 #include "data/movement_rules.h"
 
+#include <functional>
+
 class Grid;
 class Workbook;
 
@@ -100,6 +102,19 @@ protected:
     // one with writeRow, which reports the failing row as it always did.
     virtual bool writeRows(const QVector<int>& rows) { Q_UNUSED(rows); return false; }
     static constexpr int kRunRows = 100;
+    // Before the first run, with every row the runs will write (grid order): a form reads
+    // what they all need from the database at once (their keys on file), in statements of
+    // at most kLookUpRows rows, while the tables are as the save found them. A row the save
+    // writes never answers another's look-up (keys stand once in a sheet), so what is read
+    // here still holds at each run. A form whose reading failed lets its runs fail, and so
+    // writes row by row.
+    virtual void runsStarting(const QVector<int>& rows) { Q_UNUSED(rows); }
+    static constexpr int kLookUpRows = 1000;
+    // For runsStarting: the rows' keys (keyColumn) in statements of kLookUpRows, each the
+    // text `sql` gives for that many keys, bound to the keys and then `extra`; `take` sees
+    // every row they give. False when a statement failed.
+    bool lookUpKeys(const QVector<int>& rows, const std::function<QString(int keys)>& sql, const QVariantList& extra,
+                    const std::function<void(const Recordset&)>& take);
     // `row` repeated `rows` times, comma-separated: the VALUES list of a run's statement.
     static QString valueRows(int rows, const QString& row);
     // After data_save committed (a form whose rows depend on the database reads it again).

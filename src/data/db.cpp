@@ -1,5 +1,7 @@
 #include "data/db.h"
 
+#include "data/direct_statements.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,6 +90,8 @@ void Db::db_close()
         return;
     const QString name = m_connName + QString::number(m_generation);
     m_prepared.clear();
+    if (m_direct)
+        m_direct->clear();
     {
         QSqlDatabase d = QSqlDatabase::database(name, false);
         if (d.isOpen())
@@ -331,6 +335,42 @@ int Db::exec(const QString& sql, const QVariantList& params)
     // Done with its result: the statement keeps its preparation but holds no lock.
     q.finish();
     return n < 0 && ok ? 0 : n;
+}
+
+int Db::execMany(const QString& sql, const QVariantList& params)
+{
+    if (!isOpen()) {
+        setError(QStringLiteral("database is not open"));
+        return -1;
+    }
+    if (!m_direct)
+        m_direct = std::make_unique<DirectStatements>(*this);
+    if (params.isEmpty() || !m_direct->available())
+        return exec(sql, params);
+    QString error;
+    const int n = m_direct->exec(sql, params, &error);
+    if (n < 0)
+        setError(error);
+    return n;
+}
+
+Found Db::lookupMany(const QString& sql, const QVariantList& params, Recordset* out)
+{
+    if (!isOpen()) {
+        setError(QStringLiteral("database is not open"));
+        if (out)
+            *out = Recordset();
+        return Found::Failed;
+    }
+    if (!m_direct)
+        m_direct = std::make_unique<DirectStatements>(*this);
+    if (params.isEmpty() || !m_direct->available())
+        return lookup(sql, params, out);
+    QString error;
+    const Found f = m_direct->query(sql, params, out, &error);
+    if (f == Found::Failed)
+        setError(error);
+    return f;
 }
 
 QSqlQuery* Db::prepared(const QString& sql)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantList>
 
+class DirectStatements;
+
 enum class Engine { None, Sqlite, Postgres };
 
 // Outcome of a read that guards a write: a failed query must never pass for "not found".
@@ -51,6 +53,13 @@ public:
     // with values is prepared once per connection and then only bound and run again, so a
     // save that writes many rows with one statement prepares it once.
     int exec(const QString& sql, const QVariantList& params = {});
+    // exec() and lookup() for a statement of many values (a run of rows written at once):
+    // the values go to the engine through its own library as they are, prepared once per
+    // connection. The driver binds each value by name and, on a server, writes them all
+    // into the statement's text for the server to parse again. Without the engine's
+    // library on the connection, the same as exec() and lookup().
+    int execMany(const QString& sql, const QVariantList& params);
+    Found lookupMany(const QString& sql, const QVariantList& params, Recordset* out);
 
     QString lastError() const { return m_lastError; }
     // For a write that ran but changed nothing it should have: the reason the caller shows.
@@ -90,6 +99,7 @@ private:
     QString m_openTarget; // what CONPATH.txt named when the open connection was made
     // Statements with values prepared on the open connection, by their text.
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    std::unique_ptr<DirectStatements> m_direct;
     QDateTime m_openedFileBirth;
     QString m_lastError;
     QString m_serverDatabase = QStringLiteral("veltrane_b");

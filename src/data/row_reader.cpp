@@ -1,14 +1,15 @@
 #include "data/row_reader.h"
 
 #include "data/db.h"
+#include "data/engine_library.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <charconv>
-#include <dlfcn.h>
-#include <type_traits>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+
+using namespace enginelib;
 
 QString CellValue::keyText() const
 {
@@ -64,149 +65,6 @@ QStringView Utf8Cells::decode(int col, const char* bytes, int size)
 
 namespace {
 
-// The client library's functions the reader calls, taken from the copy the server driver
-// loaded. The program does not link the library itself: its dependencies (TLS, directory
-// and authentication libraries) would be loaded and bound at every start, also where no
-// server is used.
-struct Libpq {
-    bool ok = false;
-    decltype(&PQgetResult) getResult = nullptr;
-    decltype(&PQclear) clear = nullptr;
-    decltype(&PQsendQuery) sendQuery = nullptr;
-    decltype(&PQsendQueryParams) sendQueryParams = nullptr;
-    decltype(&PQsetSingleRowMode) setSingleRowMode = nullptr;
-    decltype(&PQresultStatus) resultStatus = nullptr;
-    decltype(&PQresultErrorMessage) resultErrorMessage = nullptr;
-    decltype(&PQerrorMessage) errorMessage = nullptr;
-    decltype(&PQnfields) nfields = nullptr;
-    decltype(&PQfname) fname = nullptr;
-    decltype(&PQftype) ftype = nullptr;
-    decltype(&PQgetisnull) getisnull = nullptr;
-    decltype(&PQgetvalue) getvalue = nullptr;
-    decltype(&PQgetlength) getlength = nullptr;
-};
-
-const Libpq& libpq()
-{
-    static const Libpq lib = [] {
-        Libpq l;
-        void* h = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-        if (!h)
-            h = dlopen("libpq.so.5", RTLD_NOW);
-        if (!h)
-            return l;
-        const auto take = [h](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
-            return fn != nullptr;
-        };
-        l.ok = take(l.getResult, "PQgetResult") && take(l.clear, "PQclear") && take(l.sendQuery, "PQsendQuery")
-            && take(l.sendQueryParams, "PQsendQueryParams") && take(l.setSingleRowMode, "PQsetSingleRowMode")
-            && take(l.resultStatus, "PQresultStatus") && take(l.resultErrorMessage, "PQresultErrorMessage")
-            && take(l.errorMessage, "PQerrorMessage") && take(l.nfields, "PQnfields") && take(l.fname, "PQfname")
-            && take(l.ftype, "PQftype") && take(l.getisnull, "PQgetisnull") && take(l.getvalue, "PQgetvalue")
-            && take(l.getlength, "PQgetlength");
-        return l;
-    }();
-    return lib;
-}
-
-// The embedded database's own handle under the Qt connection; null when there is none.
-sqlite3* sqliteHandle(const Db& db)
-{
-    const QVariant h = db.con().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.constData());
-}
-
-// The server connection under the Qt connection; null when there is none. The driver
-// names the handle's type after libpq's struct (PGconn is a typedef of it), and older
-// drivers after the typedef.
-pg_conn* postgresHandle(const Db& db)
-{
-    const QVariant h = db.con().driver()->handle();
-    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)
-        || !libpq().ok)
-        return nullptr;
-    return *static_cast<pg_conn* const*>(h.constData());
-}
-
-// Binds as Qt's driver does: a null text is NULL, numbers keep their type, the rest is text.
-bool bindValue(sqlite3_stmt* st, int i, const QVariant& v)
-{
-    const int type = v.metaType().id();
-    if (!v.isValid() || v.isNull() || (type == QMetaType::QString && v.toString().isNull()))
-        return sqlite3_bind_null(st, i) == SQLITE_OK;
-    switch (type) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return sqlite3_bind_int64(st, i, v.toLongLong()) == SQLITE_OK;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(st, i, v.toDouble()) == SQLITE_OK;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-    default: {
-        const QByteArray t = v.toString().toUtf8();
-        return sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-    }
-}
-
-// "?" placeholders as the server numbers them ($1, $2, ...); quoted texts and names are
-// passed over.
-QByteArray numberedPlaceholders(const QString& sql)
-{
-    QString out;
-    out.reserve(sql.size() + 16);
-    int n = 0;
-    QChar quote;
-    for (const QChar ch : sql) {
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-            out += ch;
-        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-            quote = ch;
-            out += ch;
-        } else if (ch == QLatin1Char('?')) {
-            out += QLatin1Char('$') + QString::number(++n);
-        } else {
-            out += ch;
-        }
-    }
-    return out.toUtf8();
-}
-
-// A value as the text the server reads it from; a null value or null text is NULL.
-bool serverText(const QVariant& v, QByteArray* text)
-{
-    const int type = v.metaType().id();
-    if (!v.isValid() || v.isNull() || (type == QMetaType::QString && v.toString().isNull()))
-        return false;
-    switch (type) {
-    case QMetaType::Bool:
-        *text = v.toBool() ? "true" : "false";
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        *text = QByteArray::number(v.toDouble(), 'g', 17);
-        break;
-    default:
-        *text = v.toString().toUtf8();
-        break;
-    }
-    return true;
-}
-
 const QString kNoResultSet = QStringLiteral("no result set");
 
 } // namespace
@@ -235,8 +93,7 @@ RowReader::~RowReader()
         libpq().clear(m_res);
         // The rest of the result (a read stopped early) and the end of the command, so
         // that the connection is free for the next statement.
-        while (pg_result* r = libpq().getResult(m_pg))
-            libpq().clear(r);
+        discardResults(m_pg);
     }
 }
 
@@ -250,7 +107,7 @@ void RowReader::startSqlite(sqlite3* handle, const QString& sql, const QVariantL
         return;
     }
     for (int i = 0; i < params.size(); ++i) {
-        if (!bindValue(m_st, i + 1, params[i])) {
+        if (!bindSqlite(m_st, i + 1, params[i])) {
             m_error = QString::fromUtf8(sqlite3_errmsg(handle));
             return;
         }
@@ -268,9 +125,8 @@ void RowReader::startPostgres(pg_conn* handle, const QString& sql, const QVarian
 {
     m_path = ReadPath::Postgres;
     m_pg = handle;
-    // A result the driver left unread keeps the connection busy; it is no one's now.
-    while (pg_result* r = libpq().getResult(handle))
-        libpq().clear(r);
+    // A result the driver left unread is no one's now.
+    discardResults(handle);
     int sent = 0;
     if (params.isEmpty()) {
         // A statement without values runs as it stands, as the driver runs it.

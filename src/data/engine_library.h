@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <libpq-fe.h>
+
+class Db;
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The engines' own C libraries under the connection Qt opened: what the row reader and the
+// statements that bypass the driver share. For the program's sources only (the server's
+// header is not public to the rest).
+namespace enginelib {
+
+// The client library's functions the program calls, taken from the copy the server driver
+// loaded. The program does not link the library itself: its dependencies (TLS, directory
+// and authentication libraries) would be loaded and bound at every start, also where no
+// server is used.
+struct Libpq {
+    bool ok = false;
+    decltype(&PQgetResult) getResult = nullptr;
+    decltype(&PQclear) clear = nullptr;
+    decltype(&PQsendQuery) sendQuery = nullptr;
+    decltype(&PQsendQueryParams) sendQueryParams = nullptr;
+    decltype(&PQsetSingleRowMode) setSingleRowMode = nullptr;
+    decltype(&PQresultStatus) resultStatus = nullptr;
+    decltype(&PQresultErrorMessage) resultErrorMessage = nullptr;
+    decltype(&PQerrorMessage) errorMessage = nullptr;
+    decltype(&PQnfields) nfields = nullptr;
+    decltype(&PQfname) fname = nullptr;
+    decltype(&PQftype) ftype = nullptr;
+    decltype(&PQgetisnull) getisnull = nullptr;
+    decltype(&PQgetvalue) getvalue = nullptr;
+    decltype(&PQgetlength) getlength = nullptr;
+    decltype(&PQntuples) ntuples = nullptr;
+    decltype(&PQexec) exec = nullptr;
+    decltype(&PQprepare) prepare = nullptr;
+    decltype(&PQexecPrepared) execPrepared = nullptr;
+    decltype(&PQcmdTuples) cmdTuples = nullptr;
+};
+
+const Libpq& libpq();
+
+// The embedded database's own handle under the Qt connection; null when there is none.
+sqlite3* sqliteHandle(const Db& db);
+// The server connection under the Qt connection; null when there is none (or the library
+// could not be taken).
+pg_conn* postgresHandle(const Db& db);
+// Binds as Qt's driver does: a null text is NULL, numbers keep their type, the rest is text.
+bool bindSqlite(sqlite3_stmt* st, int i, const QVariant& v);
+// "?" placeholders as the server numbers them ($1, $2, ...); quoted texts and names are
+// passed over.
+QByteArray numberedPlaceholders(const QString& sql);
+// A value as the text the server reads it from; false for NULL (a null value or null text).
+bool serverText(const QVariant& v, QByteArray* text);
+// Reads and drops what the connection still holds of an earlier command (a result the
+// driver left unread keeps the connection busy).
+void discardResults(pg_conn* handle);
+
+} // namespace enginelib
