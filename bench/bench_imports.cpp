@@ -2,7 +2,8 @@
 // (FA_30) and a 10,000-row material sheet (FA_40), each read into its form and saved
 // (goal < 500 ms a save); and a count sheet of every material at the busiest location
 // (FA_50): its stock query against the bare grouped sum through the engine's C library,
-// and the whole load. The saved rows are deleted again after each run, outside the timing.
+// the whole load and the save of its corrections. The saved rows are deleted again after
+// each run, outside the timing.
 //   bench_imports [program folder]    (without a folder a database is generated first)
 // An embedded database is copied first, since the saves write.
 #include "bare_query.h"
@@ -161,6 +162,14 @@ int main(int argc, char** argv)
     const auto removed = [&](const QString& sql) {
         return [&db, sql] { return db.exec(sql) >= 0; };
     };
+    // The count sheet's save writes one correction per counted item; taking them out again
+    // leaves the movements as they were.
+    Recordset top;
+    if (db.query(QStringLiteral("SELECT COALESCE(MAX(idx), 0) FROM TC1"), {}, &top) != Found::Row) {
+        std::fprintf(stderr, "no movement numbers: %s\n", qPrintable(db.lastError()));
+        return 1;
+    }
+    const qlonglong lastIdx = top.value(0).toLongLong();
     const QString bareStock =
         QStringLiteral("SELECT cod, SUM(ipt_cnt - cht_cnt) FROM TC1 WHERE grp = ? AND dat <= ? GROUP BY cod");
     QList<Case> cases = {
@@ -177,6 +186,8 @@ int main(int argc, char** argv)
              return FA_50::stockSums(db, location, day, &rs) == Found::Failed ? -1 : rs.count();
          }},
         {"count sheet: FA_50 whole load", [&] { return loaded(count, countBook, int(codes.size())); }},
+        {"count sheet: FA_50 save", [&] { return saved(count); },
+         [&] { return db.exec(QStringLiteral("DELETE FROM TC1 WHERE idx > ?"), {lastIdx}) >= 0; }},
     };
     if (!runCases(cases, kRuns, db))
         return 1;
@@ -190,6 +201,8 @@ int main(int argc, char** argv)
     bool met = true;
     for (int i : {1, 3})
         met = printLimit(cases[i].label, cases[i].best, 500) && met;
+    // Its corrections are movement lines, whose save of 10,000 takes less than a second.
+    met = printLimit(cases[7].label, cases[7].best, 1000) && met;
     for (int i : {0, 2, 6})
         met = printLimit(cases[i].label, cases[i].best, 2000) && met;
     met = printGoal("count sheet: FA_50 stock sums", cases[5].best, cases[4].best, Goal{1.3, 0}) && met;

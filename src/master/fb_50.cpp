@@ -8,6 +8,7 @@
 #include "master/item_boxes.h"
 #include "master/product_workbook.h"
 #include "common/twips.h"
+#include "data/text_match.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -229,6 +230,28 @@ bool FB_50::writeRow(int row, QString* error)
         return false;
     }
     return pw::insertLine(ctx().db(), t_cod->text(), ms->text(row, 2), cnt);
+}
+
+bool FB_50::writeRows(const QVector<int>& rows)
+{
+    QVariantList values{t_cod->text()};
+    for (int r : rows) {
+        bool ok = false;
+        const double cnt = parseNum(ms->text(r, 3), &ok);
+        // writeRow reports it.
+        if (!ok)
+            return false;
+        values << ms->text(r, 2) << cnt;
+    }
+    // As a line's own insert: the material code as the item list spells it. A code no
+    // longer on file adds no line, and writeRow names it.
+    Db& db = ctx().db();
+    const int n = db.execMany(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) SELECT ?, t.cod, v.column2 FROM (VALUES ")
+                                  + valueRows(int(rows.size()), QStringLiteral("(?, CAST(? AS DOUBLE PRECISION))"))
+                                  + QStringLiteral(") AS v JOIN TB2 t ON t.lev = 0 AND ")
+                                  + textmatch::eqTo(db, QStringLiteral("t.cod"), QStringLiteral("v.column1")),
+                              values);
+    return n == rows.size();
 }
 
 void FB_50::findClicked()

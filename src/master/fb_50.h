@@ -35,6 +35,8 @@ protected:
     QString duplicateText() const override;
     bool writeHeader(QString* error) override;
     bool writeRow(int row, QString* error) override;
+    bool writesRuns() const override { return true; }
+    bool writeRows(const QVector<int>& rows) override;
 
     void findClicked() override;
     void searchDoubleClicked() override;

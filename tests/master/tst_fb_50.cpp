@@ -48,6 +48,25 @@ QString writeProduct(const QString& path, std::initializer_list<Line> lines)
     return workbook_close(wb) == LXW_NO_ERROR ? path : QString();
 }
 
+// A product workbook of `n` lines typed in lower case, "x-001" (quantity 1.5) to
+// "x-<n>"; written where the test says.
+QString writeLongProduct(const QString& path, int n)
+{
+    lxw_workbook* wb = workbook_new(path.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    const char* const header[][2] = {{"구분", "완제품"}, {"코드", "P-400"}, {"명칭", "조립품 B"}, {"규격", ""}, {"단위", "EA"}};
+    for (int r = 0; r < 5; ++r) {
+        worksheet_write_string(ws, r, 0, header[r][0], nullptr);
+        worksheet_write_string(ws, r, 1, header[r][1], nullptr);
+    }
+    for (int i = 1; i <= n; ++i) {
+        worksheet_write_string(ws, lxw_row_t(5 + i), 1, QStringLiteral("x-%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData(),
+                               nullptr);
+        worksheet_write_number(ws, lxw_row_t(5 + i), 2, i + 0.5, nullptr);
+    }
+    return workbook_close(wb) == LXW_NO_ERROR ? path : QString();
+}
+
 } // namespace
 
 class TstFb50 : public QObject {
@@ -223,6 +242,51 @@ private slots:
         QVERIFY2(f->la_inf->text().startsWith(QStringLiteral("(0)라인에서 오류가 발생하였습니다!")),
                  qPrintable(f->la_inf->text()));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM LK1")).toInt(), 0);
+    }
+
+    // A bill of materials longer than a statement's run: a line refused in a later run is
+    // reported with its own line and leaves nothing; saved whole, every line carries the
+    // code as the item list spells it.
+    void linesInRuns_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("refused by the database") << "refuse X-120" << "(120)라인에서 오류가 발생하였습니다!";
+        QTest::newRow("material removed since the load") << "remove X-230" << "(230)라인에서 오류가 발생하였습니다![X-230]";
+        QTest::newRow("saved") << "" << "";
+    }
+    void linesInRuns()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, line);
+        constexpr int kLines = 250;
+        QList<TestDb::Item> items;
+        for (int i = 1; i <= kLines; ++i)
+            items.push_back({.gbn = "부품", .cod = QStringLiteral("X-%1").arg(i, 3, 10, QLatin1Char('0')), .dan = "EA"});
+        m_db->addItems(items);
+        FB_50* f = m_form;
+        f->loadFrom(writeLongProduct(m_db->dir() + QStringLiteral("/long.xlsx"), kLines));
+        QCOMPARE(f->ms->rows(), kLines + 1);
+        const QString code = fault.section(QLatin1Char(' '), 1);
+        if (fault.startsWith(QLatin1String("refuse")))
+            m_db->refuseWrites(QStringLiteral("INSERT"), QStringLiteral("LK1"), QStringLiteral("NEW.scod = '%1'").arg(code),
+                               QStringLiteral("refused"));
+        else if (fault.startsWith(QLatin1String("remove")))
+            m_db->exec(QStringLiteral("DELETE FROM TB2 WHERE cod = ?"), {code});
+        f->cmd_add->click();
+        if (!line.isEmpty()) {
+            QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"));
+            QVERIFY2(f->la_inf->text().startsWith(line), qPrintable(f->la_inf->text()));
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2 WHERE cod = 'P-400'")).toInt(), 0);
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM LK1")).toInt(), 0);
+            return;
+        }
+        QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM LK1 WHERE mcod = 'P-400'")).toInt(), kLines);
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT scod, cnt FROM LK1 WHERE scod IN ('X-001', 'X-101', 'X-250') "
+                                           "ORDER BY scod"),
+                            {}, {1}),
+                 (QStringList{"X-001|1.5", "X-101|101.5", "X-250|250.5"}));
     }
 
     void doubleClickOnPathResets()
