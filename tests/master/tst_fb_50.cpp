@@ -21,6 +21,16 @@ QStringList lines(const Grid* ms)
     return rowTexts(ms, 1, 4);
 }
 
+// The header of product P-400, as in the fixtures.
+void writeHeader(lxw_worksheet* ws)
+{
+    const char* const header[][2] = {{"구분", "완제품"}, {"코드", "P-400"}, {"명칭", "조립품 B"}, {"규격", ""}, {"단위", "EA"}};
+    for (int r = 0; r < 5; ++r) {
+        worksheet_write_string(ws, r, 0, header[r][0], nullptr);
+        worksheet_write_string(ws, r, 1, header[r][1], nullptr);
+    }
+}
+
 // A product workbook of the given lines ("code", quantity, "name"), header as in the
 // fixtures, written where the test says.
 struct Line {
@@ -32,11 +42,7 @@ QString writeProduct(const QString& path, std::initializer_list<Line> lines)
 {
     lxw_workbook* wb = workbook_new(path.toUtf8().constData());
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    const char* const header[][2] = {{"구분", "완제품"}, {"코드", "P-400"}, {"명칭", "조립품 B"}, {"규격", ""}, {"단위", "EA"}};
-    for (int r = 0; r < 5; ++r) {
-        worksheet_write_string(ws, r, 0, header[r][0], nullptr);
-        worksheet_write_string(ws, r, 1, header[r][1], nullptr);
-    }
+    writeHeader(ws);
     worksheet_write_string(ws, 5, 1, "자품목코드", nullptr);
     int row = 6;
     for (const Line& l : lines) {
@@ -54,11 +60,7 @@ QString writeLongProduct(const QString& path, int n)
 {
     lxw_workbook* wb = workbook_new(path.toUtf8().constData());
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    const char* const header[][2] = {{"구분", "완제품"}, {"코드", "P-400"}, {"명칭", "조립품 B"}, {"규격", ""}, {"단위", "EA"}};
-    for (int r = 0; r < 5; ++r) {
-        worksheet_write_string(ws, r, 0, header[r][0], nullptr);
-        worksheet_write_string(ws, r, 1, header[r][1], nullptr);
-    }
+    writeHeader(ws);
     for (int i = 1; i <= n; ++i) {
         worksheet_write_string(ws, lxw_row_t(5 + i), 1, QStringLiteral("x-%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData(),
                                nullptr);
