@@ -50,10 +50,16 @@ QString orderKeys(const Db& db, const QStringList& columns)
 
 QString distinctValues(const Db& db, const QString& column, const QString& fromWhere)
 {
-    const QString key = orderKey(db, column);
-    const QString bytes = db.engine() == Engine::Postgres ? QStringLiteral("%1 COLLATE \"C\"").arg(column)
-                                                          : QStringLiteral("%1 COLLATE BINARY").arg(column);
-    return QStringLiteral("SELECT min(%1) FROM %2 GROUP BY %3 ORDER BY %3").arg(bytes, fromWhere, key);
+    const auto bytes = [&db](const QString& c) {
+        return db.engine() == Engine::Postgres ? QStringLiteral("%1 COLLATE \"C\"").arg(c)
+                                               : QStringLiteral("%1 COLLATE BINARY").arg(c);
+    };
+    // The spellings are made distinct byte for byte first and only those few are grouped
+    // and ordered without letter case: folding every row to group it costs several times
+    // the scan, and a list waits for its categories when it opens.
+    const QString key = orderKey(db, QStringLiteral("v"));
+    return QStringLiteral("SELECT min(%1) FROM (SELECT DISTINCT %2 AS v FROM %3) d GROUP BY %4 ORDER BY %4")
+        .arg(bytes(QStringLiteral("v")), bytes(column), fromWhere, key);
 }
 
 } // namespace textmatch
