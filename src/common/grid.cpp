@@ -342,7 +342,8 @@ void GridModel::setText(int row, int col, const QString& text)
     cellChanged(row, col);
 }
 
-void GridModel::rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite)
+void GridModel::rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite,
+                             const std::vector<int>* rows)
 {
     // A direct-mapped memory per column of the texts lately rewritten: lists repeat their
     // figures, and each is formatted once. The old texts stay in the buffer until the
@@ -360,7 +361,11 @@ void GridModel::rewriteCells(const QList<int>& cols, const std::function<QString
         if (c < 0 || c >= m_cols)
             continue;
         std::fill(memory.begin(), memory.end(), Slot());
-        for (int r = 1; r < m_rows; ++r) {
+        const int n = rows ? int(rows->size()) : m_rows - 1;
+        for (int i = 0; i < n; ++i) {
+            const int r = rows ? (*rows)[size_t(i)] : i + 1;
+            if (r < 1 || r >= m_rows)
+                continue;
             quint32& cell = m_cells[at(r, c)];
             if (cell == 0)
                 continue;
@@ -523,19 +528,19 @@ void GridModel::clearAll()
     finishReset();
 }
 
-int GridModel::fill(QSqlQuery& q, const GridGroups* groups)
+int GridModel::fill(QSqlQuery& q, const GridGroups* groups, GridFigures* figures)
 {
     RowReader rows(q);
-    return fill(rows, groups);
+    return fill(rows, groups, figures);
 }
 
-int GridModel::fill(RowReader& rows, const GridGroups* groups)
+int GridModel::fill(RowReader& rows, const GridGroups* groups, GridFigures* figures)
 {
-    return rows.ok() ? fillRows(rows, groups) : -1;
+    return rows.ok() ? fillRows(rows, groups, figures) : -1;
 }
 
 template <class Rows>
-int GridModel::fillRows(Rows& source, const GridGroups* groups)
+int GridModel::fillRows(Rows& source, const GridGroups* groups, GridFigures* figures)
 {
     startReset();
     const int cols = source.cols();
@@ -563,6 +568,8 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
         quint64 key = 0;
         quint32 offset = 0;
         Kind kind = None;
+        double figure = 0; // in a figure column: the value as its plain form reads
+        bool isFigure = false; // ... when that form reads as a number
     };
     constexpr int kSlotBits = 10;
     constexpr quint64 kSlots = quint64(1) << kSlotBits;
@@ -576,7 +583,32 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
         const char16_t* p = formatInt(n, digitsEnd);
         return store(reinterpret_cast<const QChar*>(p), digitsEnd - p);
     };
+    // Figure columns: their places (-1 elsewhere), and the running sums by column.
+    std::vector<int> places(size_t(cols), -1);
+    std::vector<int> sumAt(size_t(cols), -1);
+    if (figures) {
+        for (int c = 0; c < cols && c < int(figures->places.size()); ++c)
+            places[size_t(c)] = figures->places[size_t(c)];
+        figures->sums.assign(size_t(figures->sumCols.size()), DecimalSum());
+        for (int i = 0; i < figures->sumCols.size(); ++i)
+            if (figures->sumCols[i] >= 0 && figures->sumCols[i] < cols)
+                sumAt[size_t(figures->sumCols[i])] = i;
+    }
+    const auto addFigure = [&](int c, double value) {
+        const int i = sumAt[size_t(c)];
+        if (i >= 0)
+            figures->sums[size_t(i)].add(figures->sumShown && places[size_t(c)] >= 0
+                                             ? roundHalfAway(value, places[size_t(c)])
+                                             : value);
+    };
+    // A number in a figure column: shown at the column's places from its plain form, so
+    // the text is the one formatting the plain text would give.
+    const auto storeFigure = [&](int c, double plain) {
+        const QString shown = fmtNum(plain, places[size_t(c)]);
+        return store(shown.constData(), shown.size());
+    };
     int rows = 1;
+    m_groupRows.clear();
     const bool grouped = groups && groups->keyCol >= 0 && groups->keyCol < cols && groups->row;
     QString groupKey;
     bool inGroup = false;
@@ -589,6 +621,7 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
         const QStringList texts = groups->row(groupKey, totals);
         for (int c = 0; c < cols; ++c)
             m_cells.push_back(c < texts.size() && !texts[c].isEmpty() ? store(texts[c]) : 0);
+        m_groupRows.push_back(rows);
         ++rows;
     };
     while (source.next()) {
@@ -614,7 +647,14 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
             case CellValue::Null:
                 break;
             case CellValue::Text:
-                if (!v.text.isEmpty()) {
+                if (!v.text.isEmpty() && places[size_t(c)] >= 0) {
+                    // Rare (a server's text for a number): no memory, the text decides.
+                    bool ok = false;
+                    const double plain = parseNum(v.text, &ok);
+                    cell = ok ? storeFigure(c, plain) : store(v.text.data(), v.text.size());
+                    if (ok)
+                        addFigure(c, plain);
+                } else if (!v.text.isEmpty()) {
                     const quint64 h = hashText(v.text);
                     Slot& slot = colMemory[slotOf(h)];
                     if (slot.kind == Text && slot.key == h && textAt(slot.offset) == v.text) {
@@ -630,10 +670,15 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
                 Slot& slot = colMemory[slotOf(quint64(n))];
                 if (slot.kind == Whole && slot.key == quint64(n)) {
                     cell = slot.offset;
+                } else if (places[size_t(c)] >= 0) {
+                    cell = storeFigure(c, double(n));
+                    slot = {quint64(n), cell, Whole, double(n), true};
                 } else {
                     cell = storeWhole(n);
                     slot = {quint64(n), cell, Whole};
                 }
+                if (slot.isFigure)
+                    addFigure(c, slot.figure);
                 break;
             }
             case CellValue::Real: {
@@ -643,6 +688,16 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
                 Slot& slot = colMemory[slotOf(bits)];
                 if (slot.kind == Real && slot.key == bits) {
                     cell = slot.offset;
+                } else if (places[size_t(c)] >= 0) {
+                    bool ok = true;
+                    double plain = d;
+                    QString text;
+                    if (!(std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)) {
+                        text = plainNum(d);
+                        plain = parseNum(QStringView(text), &ok);
+                    }
+                    cell = ok ? storeFigure(c, plain) : store(text.constData(), text.size());
+                    slot = {bits, cell, Real, plain, ok};
                 } else {
                     // Figures keep their plain decimal form; the default conversion
                     // would write 1e+06. Whole numbers skip the general path.
@@ -652,6 +707,8 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups)
                         cell = store(plainNum(d));
                     slot = {bits, cell, Real};
                 }
+                if (slot.isFigure)
+                    addFigure(c, slot.figure);
                 break;
             }
             }
@@ -1001,19 +1058,26 @@ void Grid::clearAll()
     m_model->clearAll();
 }
 
-void Grid::rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite)
+void Grid::rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite,
+                        const std::vector<int>* rows)
 {
-    m_model->rewriteCells(cols, rewrite);
+    m_model->rewriteCells(cols, rewrite, rows);
 }
 
-int Grid::fillFromQuery(Db& db, const QString& sql, const QVariantList& params, const GridGroups* groups)
+const std::vector<int>& Grid::groupRows() const
+{
+    return m_model->groupRows();
+}
+
+int Grid::fillFromQuery(Db& db, const QString& sql, const QVariantList& params, const GridGroups* groups,
+                        GridFigures* figures)
 {
     m_lastError.clear();
     int n = -1;
     {
         RowReader rows(db, sql, params);
         m_lastPath = rows.path();
-        n = m_model->fill(rows, groups);
+        n = m_model->fill(rows, groups, figures);
         if (n < 0)
             m_lastError = rows.error();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/decimal_sum.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
@@ -29,6 +31,19 @@ struct GridGroups {
     std::function<QStringList(const QString& key, const QList<double>& sums)> row;
 };
 
+// Figures shown as the fill reads them, instead of in a second pass over every cell: in a
+// column with places >= 0 a number, or a text that reads as one, is stored as fmtNum
+// gives it at those places after the plain form it would otherwise have; another text is
+// kept. The rows of a GridGroups keep their plain figures (their sums are still to be
+// taken). The fill also adds up the `sumCols` over its query rows, each figure as shown
+// when `sumShown` (rounded to its column's places), into `sums`.
+struct GridFigures {
+    std::vector<int> places;
+    QList<int> sumCols;
+    bool sumShown = false;
+    std::vector<DecimalSum> sums;
+};
+
 // The one grid of every list and dialog. It keeps the flex-grid conventions the forms
 // are written in: row 0 is the header row (shown as the column header), column 0 holds
 // the query's first, hidden value, widths and heights are in twips, a row height of 0
@@ -49,7 +64,10 @@ public:
     QStringView textView(int row, int col) const;
     void setText(int row, int col, const QString& text);
     // See GridModel::rewriteCells.
-    void rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite);
+    void rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite,
+                      const std::vector<int>* rows = nullptr);
+    // See GridModel::groupRows.
+    const std::vector<int>& groupRows() const;
     // Appends a data row (or inserts it before `at`) with the given texts; returns its row.
     int addRow(const QStringList& texts, int at = -1);
     void removeRow(int row);
@@ -63,7 +81,7 @@ public:
     // the query failed (the grid is then left empty, with no rows and no columns).
     // With `groups`, a row of the groups' making follows each run of rows of one key.
     int fillFromQuery(Db& db, const QString& sql, const QVariantList& params = {},
-                      const GridGroups* groups = nullptr);
+                      const GridGroups* groups = nullptr, GridFigures* figures = nullptr);
 
     void setColWidth(int col, int twips);
     int colWidth(int col) const;
@@ -181,16 +199,20 @@ public:
     // Rewrites the data cells of the columns: rewrite gets each non-empty text and gives
     // its new text, or a null string to keep it. A text met again in a column takes the
     // first rewrite's result without asking again.
-    void rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite);
+    // With `rows`, only those rows.
+    void rewriteCells(const QList<int>& cols, const std::function<QString(int col, QStringView text)>& rewrite,
+                      const std::vector<int>* rows = nullptr);
+    // The rows the last fill's GridGroups added, in order.
+    const std::vector<int>& groupRows() const { return m_groupRows; }
     void setRows(int rows);
     void setCols(int cols);
     int insertRow(int at, const QStringList& texts);
     void removeRowAt(int row);
     void clearAll();
     // Replaces everything with a query's result (see Grid::fillFromQuery).
-    int fill(QSqlQuery& query, const GridGroups* groups = nullptr);
+    int fill(QSqlQuery& query, const GridGroups* groups = nullptr, GridFigures* figures = nullptr);
     // The same from a reader's rows, read to their end.
-    int fill(RowReader& rows, const GridGroups* groups = nullptr);
+    int fill(RowReader& rows, const GridGroups* groups = nullptr, GridFigures* figures = nullptr);
 
     int colWidth(int col) const;
     void setColWidth(int col, int twips);
@@ -221,7 +243,7 @@ public:
 
 private:
     template <class Rows>
-    int fillRows(Rows& source, const GridGroups* groups);
+    int fillRows(Rows& source, const GridGroups* groups, GridFigures* figures);
     struct CellStyle {
         QColor fore;
         QColor back;
@@ -258,6 +280,7 @@ private:
     // The sizes the last fill left, which the next one reserves at once.
     qsizetype m_lastFillCells = 0;
     qsizetype m_lastFillText = 0;
+    std::vector<int> m_groupRows;
     // Per flex row, [0] unused (m_headerTwips); both stay empty until some row needs them.
     std::vector<int> m_rowTwips;
     std::vector<RowStyles> m_styles;

@@ -17,9 +17,17 @@ ItemCondition itemCondition(const Db& db, const QString& prefix, const std::opti
     if (category) {
         // The category combo lists one spelling per category without letter case; the
         // choice takes every item of that category, as on both engines.
-        c.sql += textmatch::eq(db, prefix + QStringLiteral("gbn")) + QStringLiteral(" AND ");
+        c.sql += textmatch::eq(db, prefix + QStringLiteral("gbn"));
         c.params << *category;
     }
+    // An empty text matches every item (no item text is ever NULL), and a pattern that
+    // matches everything still costs the server a case-blind match per row.
+    if (text.isEmpty()) {
+        c.sql += category ? QStringLiteral(")") : QStringLiteral("1 = 1)");
+        return c;
+    }
+    if (category)
+        c.sql += QStringLiteral(" AND ");
     switch (field) {
     case 0:
         c.sql += like("cod");

@@ -559,6 +559,7 @@ void ListForm::ms_list()
         listFailed();
         return;
     }
+    m_figuresAtFill = false;
     const int n = fillList();
     if (n < 0) {
         listFailed();
@@ -586,15 +587,41 @@ int ListForm::fillList()
 {
     const Query q = listQuery();
     showQuery(q.sql);
-    return q.sql.isEmpty() ? -1 : ms->fillFromQuery(m_ctx.db(), q.sql, q.params,
-                                                    q.groups.keyCol >= 0 ? &q.groups : nullptr);
+    if (q.sql.isEmpty())
+        return -1;
+    const bool grouped = q.groups.keyCol >= 0;
+    // The fill shows the figures of the rows it reads when the total never reads them back
+    // from the grid: a total of the data rows as shown the fill takes itself, a total of
+    // subtotal rows reads only the rows the groups add, which keep their plain figures.
+    const bool sumsData = m_totals.totalRow && m_totals.sumDataRows;
+    m_figuresAtFill = !m_totals.totalRow || (sumsData ? m_totals.sumShown && !grouped : grouped);
+    if (m_figuresAtFill) {
+        m_figures = GridFigures();
+        m_figures.places.assign(size_t(m_columns.size()), -1);
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (m_columns[c].num != NumFmt::None)
+                m_figures.places[size_t(c)] = figurePlaces(m_columns[c].num);
+        if (sumsData)
+            m_figures.sumCols = m_totals.figureCols;
+        m_figures.sumShown = m_totals.sumShown;
+    }
+    return ms->fillFromQuery(m_ctx.db(), q.sql, q.params, grouped ? &q.groups : nullptr,
+                             m_figuresAtFill ? &m_figures : nullptr);
+}
+
+int ListForm::figurePlaces(NumFmt f) const
+{
+    return f == NumFmt::Cnt ? m_ctx.cfg_dot_cnt : m_ctx.cfg_dot_mon;
 }
 
 void ListForm::showQuery(const QString& sql)
 {
     // A failed list keeps its text here but never shows it: query texts are no message.
+    // A refresh mostly runs the same text again (its values are bound), and laying a
+    // document out anew costs more than a small list's rows.
     if (Text1) {
-        Text1->setPlainText(sql);
+        if (Text1->toPlainText() != sql)
+            Text1->setPlainText(sql);
         Text1->hide();
     }
 }
@@ -615,9 +642,7 @@ void ListForm::ms_format()
         ms->setText(0, c, m_columns[c].header);
     }
 
-    auto decimals = [this](NumFmt f) {
-        return f == NumFmt::Cnt ? m_ctx.cfg_dot_cnt : m_ctx.cfg_dot_mon;
-    };
+    auto decimals = [this](NumFmt f) { return figurePlaces(f); };
     auto formatted = [&](int c, double value) {
         const NumFmt f = c < m_columns.size() ? m_columns[c].num : NumFmt::None;
         return f == NumFmt::None ? plainNum(value) : fmtNum(value, decimals(f));
@@ -639,7 +664,8 @@ void ListForm::ms_format()
                     ms->setCellForeColor(r, c, kSubtotalColor);
             }
         }
-        if (m_totals.totalRow && sub != m_totals.sumDataRows) {
+        // Rows the fill showed are never read back: it took their sums itself.
+        if (m_totals.totalRow && sub != m_totals.sumDataRows && !(m_figuresAtFill && m_totals.sumDataRows)) {
             for (int i = 0; i < m_totals.figureCols.size(); ++i) {
                 const int c = m_totals.figureCols[i];
                 bool ok = false;
@@ -651,12 +677,16 @@ void ListForm::ms_format()
             }
         }
     }
-    // Every figure in its column's decimals; a text that is no figure stays as it is.
-    ms->rewriteCells(numCols, [&](int c, QStringView text) {
-        bool ok = false;
-        const double v = parseNum(text, &ok);
-        return ok ? fmtNum(v, decimals(m_columns[c].num)) : QString();
-    });
+    if (m_figuresAtFill && m_totals.totalRow && m_totals.sumDataRows)
+        sums = m_figures.sums;
+    // Every figure in its column's decimals; a text that is no figure stays as it is. The
+    // rows the fill showed already are left alone.
+    if (!m_figuresAtFill || !ms->groupRows().empty())
+        ms->rewriteCells(numCols, [&](int c, QStringView text) {
+            bool ok = false;
+            const double v = parseNum(text, &ok);
+            return ok ? fmtNum(v, decimals(m_columns[c].num)) : QString();
+        }, m_figuresAtFill ? &ms->groupRows() : nullptr);
     ms->setRedraw(true);
     m_dataRows = rows - 1;
 

@@ -255,6 +255,8 @@ protected:
     // list. By default it runs listQuery(); a list that builds its rows itself (a pivot)
     // overrides it and calls showQuery() with the text it ran.
     virtual int fillList();
+    // The decimal places a number column shows.
+    int figurePlaces(NumFmt f) const;
     // Keeps the query text in the hidden Text1, for the support desk.
     void showQuery(const QString& sql);
     // Fills the filters that come from the database (t_gbn groups); run at load.
@@ -323,6 +325,9 @@ private:
     QString m_mode;
     QList<ListColumn> m_columns;
     ListTotals m_totals;
+    // Set when the last fill showed the figures and took the totals as it read the rows.
+    GridFigures m_figures;
+    bool m_figuresAtFill = false;
     QList<QPair<QWidget*, int>> m_searchWidgets;
     QLabel* m_tilde = nullptr;
     OptionPanel* m_panel = nullptr;

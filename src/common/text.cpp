@@ -62,11 +62,40 @@ QString fmtNum(double value, int decimals)
     if (!std::isfinite(r) || decimals > 15 || std::fabs(r) * powerOfTen(decimals) >= 4e15)
         return korean.toString(r, 'f', decimals);
     char digits[48];
-    const auto res = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, decimals);
-    if (res.ec != std::errc())
-        return korean.toString(r, 'f', decimals);
+    const char* end = nullptr;
+    const double scaled = std::fabs(r) * powerOfTen(decimals);
+    if (scaled < 1e15) {
+        // Far below 2^53 units of the last decimal the product lies within a small
+        // fraction of the whole number of units the rounded value stands for, so that
+        // number's digits are the ones the general conversion writes, at a fraction of
+        // its cost.
+        quint64 units = quint64(std::llround(scaled));
+        char backwards[24];
+        int n = 0;
+        do {
+            backwards[n++] = char('0' + units % 10);
+            units /= 10;
+        } while (units);
+        while (n <= decimals)
+            backwards[n++] = '0';
+        char* o = digits;
+        if (r < 0)
+            *o++ = '-';
+        for (int i = n - 1; i >= decimals; --i)
+            *o++ = backwards[i];
+        if (decimals > 0) {
+            *o++ = '.';
+            for (int i = decimals - 1; i >= 0; --i)
+                *o++ = backwards[i];
+        }
+        end = o;
+    } else {
+        const auto res = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, decimals);
+        if (res.ec != std::errc())
+            return korean.toString(r, 'f', decimals);
+        end = res.ptr;
+    }
     const char* p = digits;
-    const char* const end = res.ptr;
     const bool negative = *p == '-';
     if (negative)
         ++p;

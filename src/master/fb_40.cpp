@@ -292,7 +292,10 @@ bool FB_40::writeEntries(QString* error)
         *error = db.lastError();
         return false;
     }
-    // The quantity is the one the list shows, rounded as shown.
+    // The quantity is the one the list shows, rounded as shown. The entries go in one
+    // statement: on a server each statement is a round trip the user waits for.
+    QVariantList values;
+    int entries = 0;
     for (int r = 1; r <= kMaxEntries && r < ms_tmp->rows(); ++r) {
         const QString cod = ms_tmp->text(r, kTmpCod);
         if (cod.isEmpty())
@@ -303,9 +306,14 @@ bool FB_40::writeEntries(QString* error)
             *error = QStringLiteral("[") + cod + QStringLiteral("] 수량을 확인하세요!");
             return false;
         }
-        if (db.exec(QStringLiteral("INSERT INTO LK_TMP (cod, nam, cnt, ses) VALUES (?, ?, ?, ?)"),
-                    {cod, ms_tmp->text(r, kTmpNam), cnt, m_ses})
-            < 0) {
+        values << cod << ms_tmp->text(r, kTmpNam) << cnt << m_ses;
+        ++entries;
+    }
+    if (entries > 0) {
+        QString sql = QStringLiteral("INSERT INTO LK_TMP (cod, nam, cnt, ses) VALUES (?, ?, ?, ?)");
+        for (int i = 1; i < entries; ++i)
+            sql += QStringLiteral(", (?, ?, ?, ?)");
+        if (db.exec(sql, values) < 0) {
             *error = db.lastError();
             return false;
         }

@@ -445,6 +445,50 @@ private slots:
         QVERIFY(!g.lastError().isEmpty());
     }
 
+    // Figures shown as the fill reads them must read exactly as the same rows filled plain
+    // and then formatted: same texts, texts that are no figure kept, and the totals of the
+    // shown figures.
+    void figuresShownAsRead()
+    {
+        TestDb t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        const QString sql = QStringLiteral(
+            "SELECT 1 AS k, CAST(1234.5 AS DOUBLE PRECISION) AS v, '1,234.5' AS t"
+            " UNION ALL SELECT 2, CAST(0.1 AS DOUBLE PRECISION) + CAST(0.2 AS DOUBLE PRECISION), 'abc'"
+            " UNION ALL SELECT 3, CAST(2.675 AS DOUBLE PRECISION), ''"
+            " UNION ALL SELECT 4, CAST(-0.001 AS DOUBLE PRECISION), NULL"
+            " UNION ALL SELECT 5, CAST(7 AS DOUBLE PRECISION), '-3'"
+            " UNION ALL SELECT 6, NULL, '12.5e'"
+            " UNION ALL SELECT 7, CAST(5e15 AS DOUBLE PRECISION), '0.5' ORDER BY k");
+        GridFigures figures;
+        figures.places = {-1, 2, 0};
+        figures.sumCols = {1, 2};
+        figures.sumShown = true;
+        Grid shown;
+        QCOMPARE(shown.fillFromQuery(t.db(), sql, {}, nullptr, &figures), 7);
+        QStringList v, tx;
+        for (int r = 1; r < shown.rows(); ++r) {
+            v << shown.text(r, 1);
+            tx << shown.text(r, 2);
+        }
+        QCOMPARE(v, (QStringList{"1,234.50", "0.30", "2.68", "0.00", "7.00", "", "5,000,000,000,000,000.00"}));
+        QCOMPARE(tx, (QStringList{"1,235", "abc", "", "", "-3", "12.5e", "1"}));
+        QCOMPARE(figures.sums.size(), size_t(2));
+        QCOMPARE(figures.sums[0].value(), 5000000000001244.0);
+        QCOMPARE(figures.sums[1].value(), 1235.0 - 3 + 1);
+
+        Grid plain;
+        QCOMPARE(plain.fillFromQuery(t.db(), sql), 7);
+        plain.rewriteCells({1, 2}, [&](int c, QStringView text) {
+            bool ok = false;
+            const double value = parseNum(text, &ok);
+            return ok ? fmtNum(value, figures.places[size_t(c)]) : QString();
+        });
+        for (int r = 1; r < plain.rows(); ++r)
+            for (int c = 0; c < plain.cols(); ++c)
+                QCOMPARE(shown.text(r, c), plain.text(r, c));
+    }
+
     // Both engines are read through their own libraries rather than Qt's driver; every
     // kind of value and bound value must come out as the driver gives it.
     void libraryReadMatchesTheDriver()
