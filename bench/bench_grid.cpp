@@ -21,6 +21,7 @@
 #include "common/ui.h"
 #include "common/text.h"
 #include "data/db.h"
+#include "data/text_match.h"
 #include "master/fb_20.h"
 #include "master/fb_30.h"
 
@@ -234,7 +235,8 @@ int main(int argc, char** argv)
         params << c.params;
         return std::make_pair(QStringLiteral("SELECT lev, gbn, cod, nam, kyu, dan, ipt, cht, stc, big FROM TB2"
                                              " WHERE lev = ? AND ")
-                                  + c.sql + QStringLiteral(" ORDER BY gbn, cod, nam"),
+                                  + c.sql + QStringLiteral(" ORDER BY ")
+                                  + textmatch::orderKeys(db, {QStringLiteral("gbn"), QStringLiteral("cod"), QStringLiteral("nam")}),
                               params);
     };
     const auto fb20 = itemListQuery(0);

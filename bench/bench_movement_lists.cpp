@@ -14,6 +14,7 @@
 #include "common/ui.h"
 #include "data/db.h"
 #include "data/recordset.h"
+#include "data/text_match.h"
 #include "issuing/fd_10.h"
 #include "receiving/fc_10.h"
 
@@ -29,15 +30,16 @@ namespace {
 
 constexpr int kRuns = 7;
 
-// The movement rows of the list without the day subtotals, in the list's order.
-QString bare(const QString& trio)
+// The movement rows of the list without the day subtotals, in the list's order (partners
+// without letter case within a day).
+QString bare(const Db& db, const QString& trio)
 {
     return QStringLiteral("SELECT z.dat AS mdat, z.mgm, z.gbn, z.dat, z.cst, p.gbn, p.cod, p.nam, p.kyu, p.dan,"
                           " z.%1_cnt, z.%1_mon, z.%1_tot, z.usr, z.big, z.fle, z.idx, z.pdx, z.rdx, 0 AS cc"
                           " FROM TC1 z INNER JOIN TB2 p ON p.cod = z.cod"
                           " WHERE z.grp = ? AND z.chk = ? AND z.dat >= ? AND z.dat <= ? AND p.lev = 0"
-                          " ORDER BY z.dat, z.cst, z.idx")
-        .arg(trio);
+                          " ORDER BY z.dat, %2, z.idx")
+        .arg(trio, textmatch::orderKey(db, QStringLiteral("z.cst")));
 }
 
 // The list query in the shape first written for it: the day sums in a second branch of a
@@ -113,12 +115,12 @@ int main(int argc, char** argv)
         return 1;
 
     QList<Case> cases = {
-        {"FC_10 bare query, one month (C library)", [&] { return bareDb.run(bare("ipt"), {grp, in, text(monthFrom), text(monthTo)}); }},
+        {"FC_10 bare query, one month (C library)", [&] { return bareDb.run(bare(db, "ipt"), {grp, in, text(monthFrom), text(monthTo)}); }},
         {"FC_10 ms_list + paint, one month", [&] { return list(receipts, grp, monthFrom, monthTo); }, hideReceipts},
         {"FC_10 union shape, one month (reference)",
          [&] { return readAll(db, unionShape("ipt", empty), {grp, any, in, text(monthFrom), text(monthTo), grp, any, in,
                                                       text(monthFrom), text(monthTo)}); }},
-        {"FC_10 bare query, all years (C library)", [&] { return bareDb.run(bare("ipt"), {grp, in, text(allFrom), text(allTo)}); }},
+        {"FC_10 bare query, all years (C library)", [&] { return bareDb.run(bare(db, "ipt"), {grp, in, text(allFrom), text(allTo)}); }},
         {"FC_10 ms_list + paint, all years", [&] { return list(receipts, grp, allFrom, allTo); }, hideReceipts},
         {"FC_10 list query, all years (C library, reference)",
          [&] { return bareDb.run(receipts.Text1->toPlainText(), {grp, in, text(allFrom), text(allTo), 0}); }},
@@ -127,9 +129,9 @@ int main(int argc, char** argv)
         {"FC_10 union shape, all years (reference)",
          [&] { return readAll(db, unionShape("ipt", empty), {grp, any, in, text(allFrom), text(allTo), grp, any, in,
                                                       text(allFrom), text(allTo)}); }},
-        {"FD_10 bare query, one month (C library)", [&] { return bareDb.run(bare("cht"), {grp, out, text(monthFrom), text(monthTo)}); }},
+        {"FD_10 bare query, one month (C library)", [&] { return bareDb.run(bare(db, "cht"), {grp, out, text(monthFrom), text(monthTo)}); }},
         {"FD_10 ms_list + paint, one month", [&] { return list(issues, grp, monthFrom, monthTo); }, hideIssues},
-        {"FD_10 bare query, all years (C library)", [&] { return bareDb.run(bare("cht"), {grp, out, text(allFrom), text(allTo)}); }},
+        {"FD_10 bare query, all years (C library)", [&] { return bareDb.run(bare(db, "cht"), {grp, out, text(allFrom), text(allTo)}); }},
         {"FD_10 ms_list + paint, all years", [&] { return list(issues, grp, allFrom, allTo); }, hideIssues},
         {"FD_10 union shape, all years (reference)",
          [&] { return readAll(db, unionShape("cht", empty), {grp, any, out, text(allFrom), text(allTo), grp, any, out,

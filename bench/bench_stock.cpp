@@ -18,6 +18,7 @@
 #include "data/recordset.h"
 #include "stock/pop03_his.h"
 #include "stock/stock_list.h"
+#include "data/text_match.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,18 +33,23 @@ namespace {
 constexpr int kRuns = 7;
 
 // Per item of the level, its stock before the period and its period receipts and issues
-// at one location, in the list's order: the figures the list shows, without the ones it
-// derives from them (current stock, value, shortage) and without the totals row. The
-// opening sum rides the covering index; the period sum reads the amounts too.
-const QString kBareSum = QStringLiteral(
-    "SELECT p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.stc, p.big,"
-    " COALESCE(a.pre, 0), COALESCE(b.icnt, 0), COALESCE(b.itot, 0), COALESCE(b.ccnt, 0), COALESCE(b.ctot, 0)"
-    " FROM TB2 p"
-    " LEFT JOIN (SELECT cod, SUM(ipt_cnt - cht_cnt) AS pre FROM TC1 WHERE grp = ? AND dat < ? GROUP BY cod) a"
-    " ON a.cod = p.cod"
-    " LEFT JOIN (SELECT cod, SUM(ipt_cnt) AS icnt, SUM(ipt_tot) AS itot, SUM(cht_cnt) AS ccnt, SUM(cht_tot) AS ctot"
-    " FROM TC1 WHERE grp = ? AND dat >= ? AND dat <= ? GROUP BY cod) b ON b.cod = p.cod"
-    " WHERE p.lev = ? ORDER BY p.gbn, p.cod, p.nam");
+// at one location, in the list's order (names, codes and categories without letter case):
+// the figures the list shows, without the ones it derives from them (current stock, value,
+// shortage) and without the totals row. The opening sum rides the covering index; the
+// period sum reads the amounts too.
+QString bareSum(const Db& db)
+{
+    return QStringLiteral(
+               "SELECT p.gbn, p.cod, p.nam, p.kyu, p.dan, p.ipt, p.cht, p.stc, p.big,"
+               " COALESCE(a.pre, 0), COALESCE(b.icnt, 0), COALESCE(b.itot, 0), COALESCE(b.ccnt, 0), COALESCE(b.ctot, 0)"
+               " FROM TB2 p"
+               " LEFT JOIN (SELECT cod, SUM(ipt_cnt - cht_cnt) AS pre FROM TC1 WHERE grp = ? AND dat < ? GROUP BY cod) a"
+               " ON a.cod = p.cod"
+               " LEFT JOIN (SELECT cod, SUM(ipt_cnt) AS icnt, SUM(ipt_tot) AS itot, SUM(cht_cnt) AS ccnt,"
+               " SUM(cht_tot) AS ctot FROM TC1 WHERE grp = ? AND dat >= ? AND dat <= ? GROUP BY cod) b ON b.cod = p.cod"
+               " WHERE p.lev = ? ORDER BY ")
+        + textmatch::orderKeys(db, {QStringLiteral("p.gbn"), QStringLiteral("p.cod"), QStringLiteral("p.nam")});
+}
 
 // What the ledger reads: its opening balance, then the period's movements.
 const QString kLedgerOpening =
@@ -129,11 +135,11 @@ int main(int argc, char** argv)
     auto bareParams = [&](int level) { return QVariantList{grp, monthFrom, grp, monthFrom, monthTo, level}; };
 
     QList<Case> cases = {
-        {"FE_10 bare sum, one month (C library)", [&] { return bareDb.run(kBareSum, bareParams(0)); }},
+        {"FE_10 bare sum, one month (C library)", [&] { return bareDb.run(bareSum(db), bareParams(0)); }},
         {"FE_10 ms_list + paint, one month", [&] { return list(materials); }, [&] { materials.hide(); return true; }},
         {"FE_10 list query (C library, reference)", [&] { return bareDb.run(listSql, listParams(0)); }},
         {"FE_10 list query (Qt, reference)", [&] { return readAll(db, listSql, listParams(0)); }},
-        {"FE_11 bare sum, one month (C library)", [&] { return bareDb.run(kBareSum, bareParams(1)); }},
+        {"FE_11 bare sum, one month (C library)", [&] { return bareDb.run(bareSum(db), bareParams(1)); }},
         {"FE_11 ms_list + paint, one month", [&] { return list(products); }, [&] { products.hide(); return true; }},
         {"FE_11 list query (C library, reference)", [&] { return bareDb.run(listSql, listParams(1)); }},
         {"FE_11 list query (Qt, reference)", [&] { return readAll(db, listSql, listParams(1)); }},
