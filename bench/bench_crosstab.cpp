@@ -90,7 +90,8 @@ int main(int argc, char** argv)
         itemCondition(db, QStringLiteral("p."), std::nullopt, materials.t_chk->currentIndex(), QString());
     const QString itemsSql = QStringLiteral("SELECT p.cod, p.gbn, p.nam, p.kyu, p.dan, p.ipt, p.stc, p.big FROM TB2 p"
                                             " WHERE p.lev = ? AND ")
-        + all.sql + QStringLiteral(" ORDER BY p.gbn, p.cod, p.nam");
+        + all.sql + QStringLiteral(" ORDER BY ")
+        + textmatch::orderKeys(db, {QStringLiteral("p.gbn"), QStringLiteral("p.cod"), QStringLiteral("p.nam")});
     auto sumsParams = [&](int level) { return QVariantList{ref, level} + all.params; };
     // Every row the cross-tab reads, through the C library.
     auto bareLists = [&](int level) {
