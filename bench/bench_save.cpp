@@ -1,8 +1,8 @@
 // Saving movement lines on the large generated database as the entry dialogs save them
 // (saveBatch): a 10,000-line batch, a 100-line batch, and a 100-line batch with the
 // db_open before it; each against the same rows written through the engine's C library
-// in the same shape (one transaction, the movement numbers taken, 100 rows to a
-// statement). The rows are deleted again after each run, outside the timing.
+// the fastest way the engine takes them (bareReceipts). The rows are deleted again after
+// each run, outside the timing.
 //   bench_save [program folder]    (without a folder a database is generated first)
 // An embedded database is copied first, since the saves write.
 #include "bare_query.h"

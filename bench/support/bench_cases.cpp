@@ -60,7 +60,34 @@ int bareReceipts(BareQuery& bare, Engine engine, const QString& grp, const QStri
               && bare.run(QStringLiteral("SELECT COALESCE(MAX(idx),0) AS m FROM TC1")) == 1;
     // Numbers far above the generated ones; the value read above is only the same work.
     qint64 idx = 900000000;
-    for (int at = 0; ok && at < l.size(); at += kChunk) {
+    if (engine == Engine::Postgres) {
+        // The server's fastest shape for many rows: each column one array value, 2,000
+        // rows to a statement. The bench's texts need no quoting inside an array.
+        constexpr int kArrayChunk = 2000;
+        const QString sql = QStringLiteral(
+            "INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon, ipt_tot, cht_cnt, cht_mon,"
+            " cht_tot, big, usr, fle, pdx, rdx) SELECT v.idx, ?, ?, 'N', ?, ?, ?, v.cod, v.cnt, v.mon, v.tot,"
+            " 0, 0, 0, '', 'bench', '', 0, 0 FROM unnest(?::bigint[], ?::text[], ?::float8[], ?::float8[],"
+            " ?::float8[]) AS v(idx, cod, cnt, mon, tot)");
+        const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+        for (int at = 0; ok && at < l.size(); at += kArrayChunk) {
+            const int n = std::min(kArrayChunk, int(l.size()) - at);
+            QStringList idxs, cods, cnts, mons, tots;
+            for (int i = 0; i < n; ++i) {
+                const MovementLine& m = l[at + i];
+                idxs << QString::number(idx++);
+                cods << QLatin1Char('"') + m.cod + QLatin1Char('"');
+                cnts << number(m.cnt);
+                mons << number(m.mon);
+                tots << number(m.tot);
+            }
+            const auto array = [](const QStringList& e) { return QLatin1Char('{') + e.join(QLatin1Char(',')) + QLatin1Char('}'); };
+            ok = bare.runPrepared(sql, {grp, kChkIn, kGbnNormal, day, cst, array(idxs), array(cods), array(cnts),
+                                        array(mons), array(tots)})
+                 >= 0;
+        }
+    }
+    for (int at = 0; ok && engine != Engine::Postgres && at < l.size(); at += kChunk) {
         const int n = std::min(kChunk, int(l.size()) - at);
         QString sql = QStringLiteral("INSERT INTO TC1 (idx, grp, chk, mgm, gbn, dat, cst, cod, ipt_cnt, ipt_mon,"
                                      " ipt_tot, cht_cnt, cht_mon, cht_tot, big, usr, fle, pdx, rdx) VALUES ");

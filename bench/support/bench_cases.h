@@ -38,9 +38,10 @@ bool runCases(QList<Case>& cases, int runs, Db& db);
 // "not met". Returns whether the limit was met.
 bool printLimit(const char* label, double ms, double limitMs);
 
-// The lines written as receipt rows straight through the C library, the way a save sends
-// them (one transaction, the movement numbers taken under the table lock, 100 rows to a
-// statement) without the program's layers: the bare write a save is measured against.
+// The lines written as receipt rows straight through the C library, the fastest way the
+// engine takes them (one transaction, the movement numbers taken under the table lock; 100
+// rows to a statement embedded, 2,000 rows of column arrays a statement on a server)
+// without the program's layers: the bare write a save is measured against.
 // The numbers lie far above the generated ones; the rows carry `day`. The number of rows,
 // -1 on failure with the error printed.
 int bareReceipts(BareQuery& bare, Engine engine, const QString& grp, const QString& cst, const QString& day,
