@@ -1044,9 +1044,20 @@ QString biffString(const QByteArray& rec, qsizetype at, int chars, bool hasFlags
     return n > 0 ? QString::fromLatin1(rec.constData() + at, n) : QString();
 }
 
-// Formula results, booleans and errors of the worksheet named `sheetName`.
-// `s` is the workbook stream of the compound file.
-bool xlsExtraCells(const QByteArray& s, const QString& sheetName, std::vector<XlsCell>* cells)
+// The used range a DIMENSIONS record states: its fields must all be there and within the
+// 65536 rows and 256 columns the format can hold. The library trusts a second such record
+// in a sheet and reads outside its cell table by it.
+bool xlsDimensionsHold(const QByteArray& d, bool biff8)
+{
+    if (biff8)
+        return d.size() >= 14 && le32(d, 4) <= 65536 && le16(d, 10) <= 256;
+    return d.size() >= 10 && le16(d, 6) <= 256;
+}
+
+// Walks the workbook stream of the compound file, `s`, before the library gets the file:
+// false when its records contradict themselves, which the library does not survive.
+// Otherwise gives the formula results, booleans and errors of the first worksheet.
+bool xlsRecords(const QByteArray& s, std::vector<XlsCell>* cells)
 {
 
     struct Record {
@@ -1066,7 +1077,9 @@ bool xlsExtraCells(const QByteArray& s, const QString& sheetName, std::vector<Xl
         return true;
     };
 
-    // Globals: format of each cell style, the date system, where the sheet begins.
+    // Every record up to the end of the stream, with the globals read on the way: format of
+    // each cell style, the date system, where the first worksheet begins. A record running
+    // past the end is damage; fewer bytes than a record header at the end are not a record.
     Record r;
     if (!record(0, &r) || r.type != 0x0809 || r.data.size() < 2)
         return false;
@@ -1074,12 +1087,18 @@ bool xlsExtraCells(const QByteArray& s, const QString& sheetName, std::vector<Xl
     bool date1904 = false;
     QHash<int, CellKind> customFormats;
     std::vector<int> xfFormats;
-    qsizetype namedAt = -1;
-    qsizetype firstAt = -1;
-    for (qsizetype at = r.next; record(at, &r); at = r.next) {
-        if (r.type == 0x000A)
-            break;
-        if (r.type == 0x0022 && r.data.size() >= 2) {
+    qsizetype sheetAt = -1;
+    bool inGlobals = true;
+    for (qsizetype at = r.next; at + 4 <= s.size(); at = r.next) {
+        if (!record(at, &r))
+            return false;
+        if (r.type == 0x0200 && !xlsDimensionsHold(r.data, biff8))
+            return false;
+        if (!inGlobals)
+            continue;
+        if (r.type == 0x000A) {
+            inGlobals = false;
+        } else if (r.type == 0x0022 && r.data.size() >= 2) {
             date1904 = le16(r.data, 0) == 1;
         } else if (r.type == 0x041E && r.data.size() >= 3) {
             const int id = le16(r.data, 0);
@@ -1088,16 +1107,12 @@ bool xlsExtraCells(const QByteArray& s, const QString& sheetName, std::vector<Xl
             customFormats.insert(id, formatKind(code));
         } else if (r.type == 0x00E0 && r.data.size() >= 4) {
             xfFormats.push_back(biff8 ? le16(r.data, 2) : quint8(r.data[1]));
-        } else if (r.type == 0x0085 && r.data.size() >= 8 && quint8(r.data[5]) == 0) {
-            // Worksheets only; by name, or the first one when the name's code page differs.
-            const QString name = biffString(r.data, 7, quint8(r.data[6]), biff8);
-            if (name == sheetName && namedAt < 0)
-                namedAt = le32(r.data, 0);
-            if (firstAt < 0)
-                firstAt = le32(r.data, 0);
+        } else if (r.type == 0x0085 && r.data.size() >= 8 && quint8(r.data[5]) == 0 && sheetAt < 0) {
+            // The first worksheet: the library's first sheet, unless a chart or macro sheet
+            // comes before it, which has no cells of its own to add to.
+            sheetAt = le32(r.data, 0);
         }
     }
-    const qsizetype sheetAt = namedAt >= 0 ? namedAt : firstAt;
     if (sheetAt < 0 || !record(sheetAt, &r) || r.type != 0x0809)
         return false;
 
@@ -1175,12 +1190,15 @@ Workbook readXls(const QString& path)
     // The library that reads the cells trusts the compound file's header, directory and
     // sector chains: a damaged one makes it read outside its own buffers. It only gets a
     // file whose structure holds up, with the workbook stream whole and inside the file.
-    QByteArray stream;
+    // The same for the records of the workbook stream, which are read here anyway for what
+    // the library leaves out.
+    std::vector<XlsCell> extra;
     {
+        QByteArray stream;
         CompoundFile cf;
         if (!cf.open(bytes)
             || !(cf.stream(QStringLiteral("Workbook"), &stream) || cf.stream(QStringLiteral("Book"), &stream))
-            || stream.isEmpty())
+            || stream.isEmpty() || !xlsRecords(stream, &extra))
             return failed(QStringLiteral("파일이 손상되었거나 엑셀파일이 아닙니다."));
     }
 
@@ -1199,8 +1217,7 @@ Workbook readXls(const QString& path)
         return failed(QStringLiteral("암호가 걸린 파일입니다."));
     if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
         return failed(QStringLiteral("시트가 없습니다."));
-    const char* sheetName = nullptr;
-    if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK || freexl_get_worksheet_name(raw, 0, &sheetName) != FREEXL_OK)
+    if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK)
         return failed(QStringLiteral("파일이 손상되었습니다 (첫 시트)."));
     unsigned int rows = 0;
     unsigned short cols = 0;
@@ -1257,9 +1274,6 @@ Workbook readXls(const QString& path)
                 return failed(QStringLiteral("셀이 너무 많습니다."));
         }
     }
-    std::vector<XlsCell> extra;
-    if (!xlsExtraCells(stream, QString::fromUtf8(sheetName ? sheetName : ""), &extra))
-        return failed(QStringLiteral("파일이 손상되었습니다 (수식 값)."));
     // Looked up while the sheet is still in order, then added: formula results fill only
     // the cells the library left empty, while an error value replaces whatever the library
     // made of it (it gives an error cell as a number).

@@ -177,6 +177,11 @@ private slots:
         QTest::newRow("generated xls with directory sector zeroed") << "zeroed_directory_plain.xls" << "손상" << none << QString();
         QTest::newRow("truncated xls") << "truncated.xls" << "손상" << none << QString();
         QTest::newRow("xls whose sector chain loops") << "looping_chain.xls" << "손상" << none << QString();
+        QTest::newRow("xls stating its range again, past the rows a sheet holds")
+            << "range_stated_again.xls" << "손상" << none << QString();
+        QTest::newRow("xls with an empty range record") << "range_empty.xls" << "손상" << none << QString();
+        QTest::newRow("xls whose last record runs past the stream")
+            << "range_past_stream.xls" << "손상" << none << QString();
         QTest::newRow("20,000 rows with one value in XFD")
             << "far_right.xlsx" << QString() << QList<int>{1, 20000, 16384, 20000, 16384} << "20000";
         QTest::newRow("dimension of the whole sheet, one cell")
