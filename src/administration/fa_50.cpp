@@ -339,7 +339,7 @@ bool FA_50::rowWanted(int row) const
     return ok && diff != 0;
 }
 
-bool FA_50::writeRow(int row, QString* error)
+bool FA_50::correctionOf(int row, MovementEntry* e, QString* error) const
 {
     bool okCnt = false;
     bool okMon = false;
@@ -349,17 +349,43 @@ bool FA_50::writeRow(int row, QString* error)
         *error = QStringLiteral("수량 또는 단가가 숫자가 아닙니다.");
         return false;
     }
+    e->kind = EntryKind::Correction;
+    e->grp = m_location;
+    e->dat = adjustmentDate();
+    e->cst = kCorrectionPartner;
+    e->line.cod = ms->text(row, ColItem);
+    e->line.cnt = diff;
+    e->line.mon = mon;
+    e->line.tot = mon * diff;
+    e->line.big = kBulkAdjustRemark;
+    return true;
+}
+
+bool FA_50::writeRow(int row, QString* error)
+{
     MovementEntry e;
-    e.kind = EntryKind::Correction;
-    e.grp = m_location;
-    e.dat = adjustmentDate();
-    e.cst = kCorrectionPartner;
-    e.line.cod = ms->text(row, ColItem);
-    e.line.cnt = diff;
-    e.line.mon = mon;
-    e.line.tot = mon * diff;
-    e.line.big = kBulkAdjustRemark;
+    if (!correctionOf(row, &e, error))
+        return false;
     return insertMovement(ctx().db(), takeIdx(), MovementKind::Correction, e, ctx().usr_nam, QString());
+}
+
+bool FA_50::writeRows(const QVector<int>& rows)
+{
+    // A row refused here fails the run; the frame then writes the rows one by one and
+    // names it with its own message.
+    QVector<MovementEntry> entries;
+    entries.reserve(rows.size());
+    for (int r : rows) {
+        MovementEntry e;
+        QString error;
+        if (!correctionOf(r, &e, &error))
+            return false;
+        entries.push_back(e);
+    }
+    const qint64 first = takeIdx();
+    for (int i = 1; i < entries.size(); ++i)
+        takeIdx();
+    return insertMovements(ctx().db(), first, MovementKind::Correction, entries, ctx().usr_nam, QString());
 }
 
 void FA_50::resizeEvent(QResizeEvent* event)

@@ -32,10 +32,14 @@ protected:
     RuleCheck checkBeforeWrite() override;
     void saveRefused() override;
     bool writeRow(int row, QString* error) override;
+    bool writesRuns() const override { return true; }
+    bool writeRows(const QVector<int>& rows) override;
     void saveCommitted() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The correction a grid row writes; false with *error when its figures are no numbers.
+    bool correctionOf(int row, MovementEntry* e, QString* error) const;
     struct Item {
         QString gbn, cod, nam, kyu, dan, big;
         double ipt = 0;

@@ -341,7 +341,10 @@ bool ImportForm::data_save()
             bool written = false;
             if (writesRuns()) {
                 // A run that fails as a whole is undone and written again row by row, so the
-                // line and the reason reported are those of the row that fails.
+                // line and the reason reported are those of the row that fails. The movement
+                // numbers the run took are given back with it: the rows then carry the numbers
+                // a row-by-row save gives them.
+                const qint64 runIdx = m_nextIdx;
                 if (db.exec(QStringLiteral("SAVEPOINT ") + kSavepoint) < 0) {
                     failed = run.first();
                     why = db.lastError();
@@ -355,6 +358,7 @@ bool ImportForm::data_save()
                     failed = run.first();
                     why = db.lastError();
                 } else {
+                    m_nextIdx = runIdx;
                     written = writeEach(run, &failed, &why);
                 }
             } else {

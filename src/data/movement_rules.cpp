@@ -895,6 +895,19 @@ bool insertMovement(Db& db, qint64 idx, MovementKind kind, const MovementEntry& 
     return insertRow(db, r, usr, fle);
 }
 
+bool insertMovements(Db& db, qint64 firstIdx, MovementKind kind, const QVector<MovementEntry>& entries,
+                     const QString& usr, const QString& fle)
+{
+    QVector<Row> rows;
+    rows.reserve(entries.size());
+    for (const MovementEntry& e : entries) {
+        Row r = rowOf(kind, e);
+        r.idx = firstIdx + rows.size();
+        rows.push_back(r);
+    }
+    return insertRows(db, rows, usr, fle);
+}
+
 MovementWrite saveBatch(Db& db, EntryKind kind, const QString& grp, const QString& dat, const QString& cst,
                         const QVector<MovementLine>& lines, const QString& usr, const QString& fle,
                         const ClosingRule& closing)

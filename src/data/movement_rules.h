@@ -234,6 +234,12 @@ MovementWrite saveMovements(Db& db, const QVector<MovementEntry>& entries, const
 // db.lastError() on failure.
 bool insertMovement(Db& db, qint64 idx, MovementKind kind, const MovementEntry& entry, const QString& usr,
                     const QString& fle = QString());
+// Rows of `kind` numbered from `firstIdx` in entry order, written inside the caller's
+// transaction as insertMovement writes each, but many to a statement: for imports that
+// write their rows in runs. False with db.lastError() on failure; what was written stays
+// for the caller to roll back.
+bool insertMovements(Db& db, qint64 firstIdx, MovementKind kind, const QVector<MovementEntry>& entries,
+                     const QString& usr, const QString& fle = QString());
 // One date, location and partner for every line (the dialogs, the bulk adjustment).
 MovementWrite saveBatch(Db& db, EntryKind kind, const QString& grp, const QString& dat, const QString& cst,
                         const QVector<MovementLine>& lines, const QString& usr, const QString& fle = QString(),

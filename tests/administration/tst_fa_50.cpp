@@ -22,7 +22,7 @@ struct CountLine {
 };
 
 // A count sheet as the item lists lay it out, written where the test says.
-QString writeCount(const QString& path, const char* location, std::initializer_list<CountLine> lines)
+QString writeCount(const QString& path, const char* location, const QList<CountLine>& lines)
 {
     lxw_workbook* wb = workbook_new(path.toUtf8().constData());
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
@@ -272,6 +272,75 @@ private slots:
                  qPrintable(f->la_inf->text()));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt(), 9);
         QCOMPARE(column(f->ms, 10), (QStringList{"-9.0", "-5.0", "1.0"}));
+    }
+
+    // A large sheet is written in runs of many rows. A row the database refuses in a later
+    // run names its own line and keeps nothing; a run refused as a whole whose rows are
+    // taken one by one leaves the movement numbers of a row-by-row save.
+    void savesInRuns_data()
+    {
+        QTest::addColumn<QString>("refusedWhen");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("saved whole") << QString() << QString();
+        QTest::newRow("refused in the second run") << QStringLiteral("NEW.cod = 'N150'") << QStringLiteral("(150)");
+        // Refused only by a statement of several rows (SQLite: the statement before it wrote
+        // several; PostgreSQL: the first attempt only), so the run fails and its rows pass.
+        QTest::newRow("run refused, rows taken")
+            << (TestDb::postgres() ? QStringLiteral("NEW.cod = 'N150' AND nextval('once_only') = 1")
+                                   : QStringLiteral("NEW.cod = 'N150' AND changes() > 1"))
+            << QString();
+    }
+    void savesInRuns()
+    {
+        QFETCH(QString, refusedWhen);
+        QFETCH(QString, line);
+        constexpr int kRows = 250;
+        QList<TestDb::Item> items;
+        QList<QByteArray> codes;
+        QList<QByteArray> counts;
+        for (int i = 1; i <= kRows; ++i) {
+            codes << QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+            counts << QByteArray::number(i);
+            items.push_back({.lev = 0, .gbn = "원자재", .cod = QString::fromUtf8(codes.last()), .nam = "품목",
+                             .dan = "EA", .ipt = 2});
+        }
+        m_db->addItems(items);
+        if (TestDb::postgres())
+            m_db->exec(QStringLiteral("CREATE SEQUENCE once_only"));
+        if (!refusedWhen.isEmpty())
+            m_db->refuseWrites(QStringLiteral("INSERT"), QStringLiteral("TC1"), refusedWhen, QStringLiteral("no"));
+        QList<CountLine> lines;
+        // Written backwards: the grid sorts the rows by code, and the lines named are the grid's.
+        for (int i = kRows - 1; i >= 0; --i)
+            lines.push_back({codes[i].constData(), counts[i].constData()});
+        FA_50* f = open(0);
+        load(f, writeCount(m_dir.filePath(QStringLiteral("runs.xlsx")), "WH-A", lines));
+        f->cmd_add->click();
+        if (!line.isEmpty()) {
+            QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"));
+            QVERIFY2(f->la_inf->text().startsWith(line + QStringLiteral("라인에서 오류가 발생하였습니다!")),
+                     qPrintable(f->la_inf->text()));
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt(), 9);
+            return;
+        }
+        QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+        // The nine movements of the fixture hold 1..9; the corrections follow in grid order.
+        Recordset r;
+        QCOMPARE(m_db->db().query(QStringLiteral("SELECT idx, cod, ipt_cnt, ipt_tot, chk, gbn FROM TC1 WHERE idx > 9"
+                                                 " ORDER BY idx"),
+                                  {}, &r),
+                 Found::Row);
+        QStringList written;
+        QStringList expected;
+        for (int i = 1; !r.eof(); r.next(), ++i) {
+            written << QStringList{r.value(0).toString(), r.value(1).toString(),
+                                   QString::number(r.value(2).toDouble()), QString::number(r.value(3).toDouble()),
+                                   r.value(4).toString(), r.value(5).toString()}
+                           .join('|');
+            expected << QStringLiteral("%1|N%2|%3|%4|입고|수정").arg(9 + i).arg(i, 3, 10, QLatin1Char('0')).arg(i).arg(2 * i);
+        }
+        QCOMPARE(written.size(), kRows);
+        QCOMPARE(written, expected);
     }
 
 private:
