@@ -28,29 +28,24 @@ QVariant serverValue(pg_result* r, int row, int col)
         return QVariant();
     const char* bytes = pq.getvalue(r, row, col);
     const int size = pq.getlength(r, row, col);
-    switch (pq.ftype(r, col)) {
-    case 20: // int8
-    case 21: // int2
-    case 23: // int4
-    case 26: { // oid
+    switch (serverKind(pq.ftype(r, col))) {
+    case ServerKind::Whole: {
         qint64 n = 0;
         const auto got = std::from_chars(bytes, bytes + size, n);
         if (got.ec == std::errc() && got.ptr == bytes + size)
             return n;
         break;
     }
-    case 700: // float4
-    case 701: // float8
-    case 1700: { // numeric
+    case ServerKind::Real: {
         double d = 0;
         const auto got = std::from_chars(bytes, bytes + size, d);
         if (got.ec == std::errc() && got.ptr == bytes + size)
             return d;
         break;
     }
-    case 16: // bool
+    case ServerKind::Truth:
         return size > 0 && bytes[0] == 't';
-    default:
+    case ServerKind::Text:
         break;
     }
     return QString::fromUtf8(bytes, size);

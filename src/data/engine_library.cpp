@@ -132,4 +132,23 @@ void discardResults(pg_conn* handle)
         libpq().clear(r);
 }
 
+ServerKind serverKind(unsigned int typeOid)
+{
+    switch (typeOid) {
+    case 20: // int8
+    case 21: // int2
+    case 23: // int4
+    case 26: // oid
+        return ServerKind::Whole;
+    case 700: // float4
+    case 701: // float8
+    case 1700: // numeric
+        return ServerKind::Real;
+    case 16: // bool
+        return ServerKind::Truth;
+    default:
+        return ServerKind::Text;
+    }
+}
+
 } // namespace enginelib

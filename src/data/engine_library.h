@@ -59,4 +59,8 @@ bool serverText(const QVariant& v, QByteArray* text);
 // driver left unread keeps the connection busy).
 void discardResults(pg_conn* handle);
 
+// How a server column's values are read: by the type the server names for the column.
+enum class ServerKind { Whole, Real, Truth, Text };
+ServerKind serverKind(unsigned int typeOid);
+
 } // namespace enginelib

@@ -151,22 +151,17 @@ void RowReader::startPostgres(pg_conn* handle, const QString& sql, const QVarian
     m_kinds.assign(size_t(m_cols), Kind::Text);
     for (int c = 0; c < m_cols; ++c) {
         m_names << QString::fromUtf8(libpq().fname(m_res, c));
-        switch (libpq().ftype(m_res, c)) {
-        case 20: // int8
-        case 21: // int2
-        case 23: // int4
-        case 26: // oid
+        switch (serverKind(libpq().ftype(m_res, c))) {
+        case ServerKind::Whole:
             m_kinds[size_t(c)] = Kind::Whole;
             break;
-        case 700: // float4
-        case 701: // float8
-        case 1700: // numeric
+        case ServerKind::Real:
             m_kinds[size_t(c)] = Kind::Real;
             break;
-        case 16: // bool
+        case ServerKind::Truth:
             m_kinds[size_t(c)] = Kind::Truth;
             break;
-        default:
+        case ServerKind::Text:
             break;
         }
     }
