@@ -31,15 +31,13 @@ QVariant serverValue(pg_result* r, int row, int col)
     switch (serverKind(pq.ftype(r, col))) {
     case ServerKind::Whole: {
         qint64 n = 0;
-        const auto got = std::from_chars(bytes, bytes + size, n);
-        if (got.ec == std::errc() && got.ptr == bytes + size)
+        if (wholeOf(bytes, size, &n))
             return n;
         break;
     }
     case ServerKind::Real: {
         double d = 0;
-        const auto got = std::from_chars(bytes, bytes + size, d);
-        if (got.ec == std::errc() && got.ptr == bytes + size)
+        if (realOf(bytes, size, &d))
             return d;
         break;
     }

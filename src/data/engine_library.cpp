@@ -1,5 +1,7 @@
 #include "data/engine_library.h"
 
+#include <charconv>
+
 #include "data/db.h"
 
 #include <QSqlDriver>
@@ -149,6 +151,18 @@ ServerKind serverKind(unsigned int typeOid)
     default:
         return ServerKind::Text;
     }
+}
+
+bool wholeOf(const char* bytes, int size, qint64* n)
+{
+    const auto got = std::from_chars(bytes, bytes + size, *n);
+    return got.ec == std::errc() && got.ptr == bytes + size;
+}
+
+bool realOf(const char* bytes, int size, double* d)
+{
+    const auto got = std::from_chars(bytes, bytes + size, *d);
+    return got.ec == std::errc() && got.ptr == bytes + size;
 }
 
 } // namespace enginelib

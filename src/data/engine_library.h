@@ -60,7 +60,11 @@ bool serverText(const QVariant& v, QByteArray* text);
 void discardResults(pg_conn* handle);
 
 // How a server column's values are read: by the type the server names for the column.
-enum class ServerKind { Whole, Real, Truth, Text };
+enum class ServerKind : unsigned char { Whole, Real, Truth, Text };
 ServerKind serverKind(unsigned int typeOid);
+// A server's text of a whole or decimal number, read whole; false when it is not one
+// (a decimal's "NaN" or "Infinity", which stays text).
+bool wholeOf(const char* bytes, int size, qint64* n);
+bool realOf(const char* bytes, int size, double* d);
 
 } // namespace enginelib

@@ -5,7 +5,6 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
-#include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -148,22 +147,10 @@ void RowReader::startPostgres(pg_conn* handle, const QString& sql, const QVarian
     if (!takePgResult(true))
         return;
     m_cols = libpq().nfields(m_res);
-    m_kinds.assign(size_t(m_cols), Kind::Text);
+    m_kinds.resize(size_t(m_cols));
     for (int c = 0; c < m_cols; ++c) {
         m_names << QString::fromUtf8(libpq().fname(m_res, c));
-        switch (serverKind(libpq().ftype(m_res, c))) {
-        case ServerKind::Whole:
-            m_kinds[size_t(c)] = Kind::Whole;
-            break;
-        case ServerKind::Real:
-            m_kinds[size_t(c)] = Kind::Real;
-            break;
-        case ServerKind::Truth:
-            m_kinds[size_t(c)] = Kind::Truth;
-            break;
-        case ServerKind::Text:
-            break;
-        }
+        m_kinds[size_t(c)] = serverKind(libpq().ftype(m_res, c));
     }
     m_texts = Utf8Cells(m_cols);
     m_ok = true;
@@ -317,31 +304,23 @@ CellValue RowReader::pgValue(int c)
     const char* bytes = libpq().getvalue(m_res, 0, c);
     const int size = libpq().getlength(m_res, 0, c);
     switch (m_kinds[size_t(c)]) {
-    case Kind::Whole: {
-        qint64 n = 0;
-        const auto r = std::from_chars(bytes, bytes + size, n);
-        if (r.ec == std::errc() && r.ptr == bytes + size) {
+    case ServerKind::Whole:
+        if (wholeOf(bytes, size, &out.whole)) {
             out.kind = CellValue::Whole;
-            out.whole = n;
             return out;
         }
         break;
-    }
-    case Kind::Real: {
-        double d = 0;
-        const auto r = std::from_chars(bytes, bytes + size, d);
-        if (r.ec == std::errc() && r.ptr == bytes + size) {
+    case ServerKind::Real:
+        if (realOf(bytes, size, &out.real)) {
             out.kind = CellValue::Real;
-            out.real = d;
             return out;
         }
         break; // "NaN", "Infinity": shown as the server writes them
-    }
-    case Kind::Truth:
+    case ServerKind::Truth:
         out.kind = CellValue::Text;
         out.text = size > 0 && bytes[0] == 't' ? u"true" : u"false";
         return out;
-    case Kind::Text:
+    case ServerKind::Text:
         break;
     }
     out.kind = CellValue::Text;

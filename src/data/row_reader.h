@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace enginelib {
+enum class ServerKind : unsigned char;
+}
+
 class Db;
 struct pg_conn;
 struct pg_result;
@@ -80,7 +84,6 @@ public:
     }
 
 private:
-    enum class Kind { Text, Whole, Real, Truth };
     void startSqlite(sqlite3* handle, const QString& sql, const QVariantList& params);
     void startPostgres(pg_conn* handle, const QString& sql, const QVariantList& params);
     void startDriver(Db& db, const QString& sql, const QVariantList& params);
@@ -104,7 +107,7 @@ private:
     pg_result* m_res = nullptr;
     bool m_rowWaiting = false; // m_res holds a row next() has not handed out yet
     bool m_pgDone = false;
-    std::vector<Kind> m_kinds;
+    std::vector<enginelib::ServerKind> m_kinds;
     QStringList m_names;
 
     std::unique_ptr<QSqlQuery> m_ownQuery;
