@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     const QString usr = busiest(db, "usr");
     if (usr.isEmpty())
         return 1;
-    const int lastYear = opt.firstYear + opt.years - 1;
+    const int lastYear = opt.lastYear();
     const QDate refDate(lastYear, 12, 31);
     const QString ref = refDate.toString(QStringLiteral("yyyy-MM-dd"));
     const QDate monthFrom(lastYear, 6, 1);

@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     }
     for (; !r.eof(); r.next())
         codes << r.value(0).toString();
-    const QDate countDay(opt.firstYear + opt.years - 1, 12, 31);
+    const QDate countDay(opt.lastYear(), 12, 31);
     const QString day = countDay.toString(QStringLiteral("yyyy-MM-dd"));
 
     const QString partnerBook = QDir(tmp.path()).filePath(QStringLiteral("partners.xlsx"));

@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     const QString grp = busiest(db, "grp");
     if (grp.isEmpty())
         return 1;
-    const int lastYear = opt.firstYear + opt.years - 1;
+    const int lastYear = opt.lastYear();
     const QDate monthFrom(lastYear, 6, 1);
     const QDate monthTo(lastYear, 6, 30);
     const QDate allFrom(opt.firstYear, 1, 1);

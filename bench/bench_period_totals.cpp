@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     const QString grp = busiest(db, "grp");
     if (grp.isEmpty())
         return 1;
-    const int lastYear = opt.firstYear + opt.years - 1;
+    const int lastYear = opt.lastYear();
     const QDate yearFrom(lastYear, 1, 1);
     const QDate allFrom(opt.firstYear, 1, 1);
     const QDate to(lastYear, 12, 31);

@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     const QString cod = busy.text(QStringLiteral("cod"));
     const QString codGrp = r.text(QStringLiteral("grp"));
 
-    const int lastYear = opt.firstYear + opt.years - 1;
+    const int lastYear = opt.lastYear();
     auto text = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); };
     const QString monthFrom = text(QDate(lastYear, 6, 1));
     const QString monthTo = text(QDate(lastYear, 6, 30));

@@ -221,7 +221,7 @@ bool Gen::masterData()
     }
 
     const QDate first(m_opt.firstYear, 1, 1);
-    const QDate last(m_opt.firstYear + m_opt.years - 1, 12, 31);
+    const QDate last(m_opt.lastYear(), 12, 31);
     for (QDate d = first; d <= last; d = d.addDays(1))
         m_days.push_back(d.toString(QStringLiteral("yyyy-MM-dd")));
     // Half-year closings, the last half-year still open.

@@ -16,6 +16,7 @@ struct GenOptions {
     qint64 movements = 1000000;
     int firstYear = 2022;
     int years = 3;
+    int lastYear() const { return firstYear + years - 1; }
     unsigned seed = 20240611;
     // Rows per transaction; each transaction runs several rows per INSERT statement.
     int batchRows = 50000;
