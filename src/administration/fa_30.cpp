@@ -128,8 +128,8 @@ void FA_30::runsStarting(const QVector<int>& rows)
     m_stored.clear();
     m_storedRead = lookUpKeys(
         rows,
-        [&](int keys) {
-            return QStringLiteral("SELECT v.column1, t.nam, t.gbn FROM (VALUES ") + valueRows(keys, QStringLiteral("(?)"))
+        [&](const QString& values) {
+            return QStringLiteral("SELECT v.column1, t.nam, t.gbn FROM (VALUES ") + values
                    + QStringLiteral(") AS v JOIN TB1 t ON ")
                    + textmatch::eqTo(db, QStringLiteral("t.nam"), QStringLiteral("v.column1"));
         },

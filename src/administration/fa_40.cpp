@@ -138,8 +138,8 @@ void FA_40::runsStarting(const QVector<int>& rows)
     m_stored.clear();
     m_storedRead = lookUpKeys(
         rows,
-        [&](int keys) {
-            return QStringLiteral("SELECT v.column1, t.cod FROM (VALUES ") + valueRows(keys, QStringLiteral("(?)"))
+        [&](const QString& values) {
+            return QStringLiteral("SELECT v.column1, t.cod FROM (VALUES ") + values
                    + QStringLiteral(") AS v JOIN TB2 t ON t.lev = ? AND ")
                    + textmatch::eqTo(db, QStringLiteral("t.cod"), QStringLiteral("v.column1"));
         },

@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "common/workbook_reader.h"
+#include "data/movement_rules.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -73,25 +74,27 @@ QString ImportForm::valueRows(int rows, const QString& row)
     return sql;
 }
 
-bool ImportForm::lookUpKeys(const QVector<int>& rows, const std::function<QString(int)>& sql, const QVariantList& extra,
-                            const std::function<void(const Recordset&)>& take)
+bool ImportForm::lookUpKeys(const QVector<int>& rows, const std::function<QString(const QString&)>& sql,
+                            const QVariantList& extra, const std::function<void(const Recordset&)>& take)
 {
     Db& db = ctx().db();
     const int key = keyColumn();
-    for (qsizetype first = 0; first < rows.size(); first += kLookUpRows) {
-        const int n = int(std::min<qsizetype>(kLookUpRows, rows.size() - first));
-        QVariantList values;
-        values.reserve(n + extra.size());
-        for (qsizetype i = first; i < first + n; ++i)
-            values << ms->text(rows[i], key);
-        values << extra;
-        Recordset found;
-        if (db.lookupMany(sql(n), values, &found) == Found::Failed)
-            return false;
-        for (; !found.eof(); found.next())
-            take(found);
-    }
-    return true;
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const int row : rows)
+        keys << ms->text(row, key);
+    return eachKeyChunk(
+        keys,
+        [&](const QString& values, QVariantList& params) {
+            params << extra;
+            Recordset found;
+            if (db.lookupMany(sql(values), params, &found) == Found::Failed)
+                return false;
+            for (; !found.eof(); found.next())
+                take(found);
+            return true;
+        },
+        kLookUpRows);
 }
 
 void ImportForm::markError(int row)

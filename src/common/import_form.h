@@ -111,10 +111,10 @@ protected:
     virtual void runsStarting(const QVector<int>& rows) { Q_UNUSED(rows); }
     static constexpr int kLookUpRows = 1000;
     // For runsStarting: the rows' keys (keyColumn) in statements of kLookUpRows, each the
-    // text `sql` gives for that many keys, bound to the keys and then `extra`; `take` sees
-    // every row they give. False when a statement failed.
-    bool lookUpKeys(const QVector<int>& rows, const std::function<QString(int keys)>& sql, const QVariantList& extra,
-                    const std::function<void(const Recordset&)>& take);
+    // text `sql` gives for the keys' VALUES rows "(?),(?),…", bound to the keys and then
+    // `extra`; `take` sees every row they give. False when a statement failed.
+    bool lookUpKeys(const QVector<int>& rows, const std::function<QString(const QString& values)>& sql,
+                    const QVariantList& extra, const std::function<void(const Recordset&)>& take);
     // `row` repeated `rows` times, comma-separated: the VALUES list of a run's statement.
     static QString valueRows(int rows, const QString& row);
     // After data_save committed (a form whose rows depend on the database reads it again).

@@ -571,10 +571,10 @@ bool checkPartners(Db& db, PartnerUse use, const QStringList& partners, const QS
 }
 
 bool eachKeyChunk(const QStringList& keys,
-                  const std::function<bool(const QString& values, QVariantList& params)>& look)
+                  const std::function<bool(const QString& values, QVariantList& params)>& look, int chunk)
 {
-    for (qsizetype at = 0; at < keys.size(); at += kLookupChunk) {
-        const qsizetype n = std::min<qsizetype>(kLookupChunk, keys.size() - at);
+    for (qsizetype at = 0; at < keys.size(); at += chunk) {
+        const qsizetype n = std::min<qsizetype>(chunk, keys.size() - at);
         QVariantList params;
         params.reserve(n + 8);
         for (qsizetype i = 0; i < n; ++i)

@@ -108,11 +108,12 @@ bool checkPartners(Db& db, PartnerUse use, const QStringList& partners, const QS
                    QHash<QString, PartnerCheck>* out);
 // How many typed keys a set-based look-up sends to one statement.
 inline constexpr int kLookupChunk = 100;
-// Runs `look` once per kLookupChunk keys, in order: `values` is the statement's list of
+// Runs `look` once per `chunk` keys, in order: `values` is the statement's list of
 // rows "(?),(?),…" and `params` holds the chunk's keys, to which `look` adds its own
 // values. Stops at the first look that returns false and returns false.
 bool eachKeyChunk(const QStringList& keys,
-                  const std::function<bool(const QString& values, QVariantList& params)>& look);
+                  const std::function<bool(const QString& values, QVariantList& params)>& look,
+                  int chunk = kLookupChunk);
 // The item is on file at that level (0 materials, 1 products), the code in any letter case;
 // *spelled gets the code as TB2 spells it (what the rows should carry).
 RuleCheck checkItem(Db& db, const QString& cod, int lev, QString* spelled = nullptr);
