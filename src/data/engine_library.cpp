@@ -31,7 +31,7 @@ const Libpq& libpq()
             && take(l.ftype, "PQftype") && take(l.getisnull, "PQgetisnull") && take(l.getvalue, "PQgetvalue")
             && take(l.getlength, "PQgetlength") && take(l.ntuples, "PQntuples") && take(l.exec, "PQexec")
             && take(l.prepare, "PQprepare") && take(l.execPrepared, "PQexecPrepared")
-            && take(l.cmdTuples, "PQcmdTuples");
+            && take(l.cmdTuples, "PQcmdTuples") && take(l.transactionStatus, "PQtransactionStatus");
         return l;
     }();
     return lib;

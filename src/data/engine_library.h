@@ -39,6 +39,7 @@ struct Libpq {
     decltype(&PQprepare) prepare = nullptr;
     decltype(&PQexecPrepared) execPrepared = nullptr;
     decltype(&PQcmdTuples) cmdTuples = nullptr;
+    decltype(&PQtransactionStatus) transactionStatus = nullptr;
 };
 
 const Libpq& libpq();

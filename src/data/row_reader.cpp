@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <atomic>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -66,6 +67,27 @@ namespace {
 
 const QString kNoResultSet = QStringLiteral("no result set");
 
+// Rows fetched from a server cursor at a time: few enough that a slice stays small beside
+// the grid it fills, many enough that the per-fetch work is spread thin.
+constexpr int kSliceRows = 2000;
+
+// A statement a server cursor can hold. Anything else runs as it stands, its rows read one
+// at a time.
+bool isQuery(const QString& sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    const auto begins = [s](QStringView word) {
+        return s.size() > word.size() && s.startsWith(word, Qt::CaseInsensitive) && !s[word.size()].isLetterOrNumber()
+            && s[word.size()] != u'_';
+    };
+    return begins(u"SELECT") || begins(u"WITH") || begins(u"VALUES");
+}
+
+QString pgMessage(pg_conn* handle, pg_result* res)
+{
+    return QString::fromUtf8(res ? libpq().resultErrorMessage(res) : libpq().errorMessage(handle)).trimmed();
+}
+
 } // namespace
 
 RowReader::RowReader(Db& db, const QString& sql, const QVariantList& params)
@@ -90,9 +112,13 @@ RowReader::~RowReader()
         sqlite3_finalize(m_st);
     if (m_pg) {
         libpq().clear(m_res);
-        // The rest of the result (a read stopped early) and the end of the command, so
-        // that the connection is free for the next statement.
-        discardResults(m_pg);
+        if (m_cursor) {
+            abandonCursor();
+        } else {
+            // The rest of the result (a read stopped early) and the end of the command, so
+            // that the connection is free for the next statement.
+            discardResults(m_pg);
+        }
     }
 }
 
@@ -126,6 +152,13 @@ void RowReader::startPostgres(pg_conn* handle, const QString& sql, const QVarian
     m_pg = handle;
     // A result the driver left unread is no one's now.
     discardResults(handle);
+    if (isQuery(sql)) {
+        if (startCursor(sql, params)) {
+            m_texts = Utf8Cells(m_cols);
+            m_ok = true;
+        }
+        return;
+    }
     int sent = 0;
     if (params.isEmpty()) {
         // A statement without values runs as it stands, as the driver runs it.
@@ -181,6 +214,180 @@ bool RowReader::takePgResult(bool first)
     m_error = QString::fromUtf8(m_res ? libpq().resultErrorMessage(m_res) : libpq().errorMessage(m_pg)).trimmed();
     m_failed = !first;
     m_pgDone = true;
+    return false;
+}
+
+// The rows come through a cursor fetched a slice at a time, in a transaction of their own
+// unless one is open already (then the cursor lives in it and is closed at the end). Each
+// next slice is asked for before the rows of the one at hand are handed out, so the server
+// works while the caller reads.
+bool RowReader::startCursor(const QString& sql, const QVariantList& params)
+{
+    static std::atomic<unsigned> serial{0};
+    m_cursor = true;
+    m_cursorName = "veltrane_rows_" + QByteArray::number(++serial);
+    m_ownTransaction = libpq().transactionStatus(m_pg) == PQTRANS_IDLE;
+    // Plans are made for reading every row, as for a plain query, not for the first few.
+    if (!pgCommand(m_ownTransaction ? "BEGIN; SET LOCAL cursor_tuple_fraction = 1"
+                                    : "SET LOCAL cursor_tuple_fraction = 1")) {
+        abandonCursor();
+        return false;
+    }
+    const QByteArray declare = "DECLARE " + m_cursorName + " NO SCROLL CURSOR FOR ";
+    int sent = 0;
+    if (params.isEmpty()) {
+        sent = libpq().sendQueryParams(m_pg, (declare + sql.toUtf8()).constData(), 0, nullptr, nullptr, nullptr,
+                                       nullptr, 0);
+    } else {
+        QList<QByteArray> texts(params.size());
+        std::vector<const char*> values(size_t(params.size()), nullptr);
+        for (int i = 0; i < params.size(); ++i)
+            if (serverText(params[i], &texts[i]))
+                values[size_t(i)] = texts[i].constData();
+        sent = libpq().sendQueryParams(m_pg, (declare + numberedPlaceholders(sql)).constData(), int(params.size()),
+                                       nullptr, values.data(), nullptr, nullptr, 0);
+    }
+    if (!sent) {
+        m_error = pgMessage(m_pg, nullptr);
+        abandonCursor();
+        return false;
+    }
+    pg_result* declared = libpq().getResult(m_pg);
+    const bool ok = libpq().resultStatus(declared) == PGRES_COMMAND_OK;
+    if (!ok)
+        m_error = pgMessage(m_pg, declared);
+    libpq().clear(declared);
+    discardResults(m_pg);
+    if (!ok) {
+        abandonCursor();
+        return false;
+    }
+    if (!libpq().sendQuery(m_pg, "FETCH " + QByteArray::number(kSliceRows) + " FROM " + m_cursorName)) {
+        m_error = pgMessage(m_pg, nullptr);
+        abandonCursor();
+        return false;
+    }
+    m_fetchSent = true;
+    if (!takeBatch(true))
+        return false;
+    m_cols = libpq().nfields(m_res);
+    m_kinds.resize(size_t(m_cols));
+    for (int c = 0; c < m_cols; ++c) {
+        m_names << QString::fromUtf8(libpq().fname(m_res, c));
+        m_kinds[size_t(c)] = serverKind(libpq().ftype(m_res, c));
+    }
+    return true;
+}
+
+// Runs commands that give no rows; false (with the server's message) when one fails.
+bool RowReader::pgCommand(const char* sql)
+{
+    if (!libpq().sendQuery(m_pg, sql)) {
+        m_error = pgMessage(m_pg, nullptr);
+        return false;
+    }
+    bool ok = true;
+    while (pg_result* r = libpq().getResult(m_pg)) {
+        if (ok && libpq().resultStatus(r) != PGRES_COMMAND_OK) {
+            m_error = pgMessage(m_pg, r);
+            ok = false;
+        }
+        libpq().clear(r);
+    }
+    return ok;
+}
+
+// Takes the slice the last fetch asked for and asks for the next one, or for the cursor's
+// end when this slice is the last.
+bool RowReader::takeBatch(bool first)
+{
+    libpq().clear(m_res);
+    m_res = libpq().getResult(m_pg);
+    m_fetchSent = false;
+    if (libpq().resultStatus(m_res) != PGRES_TUPLES_OK) {
+        m_error = pgMessage(m_pg, m_res);
+        m_failed = !first;
+        libpq().clear(m_res);
+        m_res = nullptr;
+        abandonCursor();
+        return false;
+    }
+    discardResults(m_pg);
+    m_sliceRows = libpq().ntuples(m_res);
+    m_row = -1;
+    m_lastSlice = m_sliceRows < kSliceRows;
+    if (m_lastSlice) {
+        sendCursorEnd();
+    } else if (libpq().sendQuery(m_pg, "FETCH " + QByteArray::number(kSliceRows) + " FROM " + m_cursorName)) {
+        m_fetchSent = true;
+    } else {
+        m_error = pgMessage(m_pg, nullptr);
+        m_failed = !first;
+        abandonCursor();
+        return false;
+    }
+    return true;
+}
+
+void RowReader::sendCursorEnd()
+{
+    const QByteArray end = m_ownTransaction ? QByteArray("COMMIT") : "CLOSE " + m_cursorName;
+    m_endSent = libpq().sendQuery(m_pg, end.constData()) != 0;
+    if (!m_endSent)
+        m_error = pgMessage(m_pg, nullptr);
+}
+
+// The end of the rows: the cursor's end must have gone through for the read to count.
+void RowReader::finishCursor()
+{
+    m_pgDone = true;
+    bool ok = m_endSent;
+    if (m_endSent) {
+        m_endSent = false;
+        while (pg_result* r = libpq().getResult(m_pg)) {
+            if (ok && libpq().resultStatus(r) != PGRES_COMMAND_OK) {
+                m_error = pgMessage(m_pg, r);
+                ok = false;
+            }
+            libpq().clear(r);
+        }
+    }
+    if (!ok)
+        m_failed = true;
+}
+
+// A read that stopped early or failed: what was asked of the server is read and dropped,
+// the cursor's own transaction rolled back, a cursor in the caller's transaction closed.
+void RowReader::abandonCursor()
+{
+    if (m_pgDone)
+        return;
+    m_pgDone = true;
+    discardResults(m_pg);
+    m_fetchSent = false;
+    m_endSent = false;
+    const PGTransactionStatusType state = libpq().transactionStatus(m_pg);
+    const QByteArray end = m_ownTransaction ? QByteArray("ROLLBACK") : "CLOSE " + m_cursorName;
+    if (state == PQTRANS_INERROR ? m_ownTransaction : state == PQTRANS_INTRANS)
+        libpq().clear(libpq().exec(m_pg, end.constData()));
+}
+
+bool RowReader::nextPgRow()
+{
+    if (m_pgDone)
+        return false;
+    if (++m_row < m_sliceRows)
+        return true;
+    if (m_lastSlice) {
+        finishCursor();
+        return false;
+    }
+    if (!takeBatch(false))
+        return false;
+    m_row = 0;
+    if (m_sliceRows > 0)
+        return true;
+    finishCursor();
     return false;
 }
 
@@ -253,6 +460,8 @@ bool RowReader::next()
         return false;
     }
     case ReadPath::Postgres:
+        if (m_cursor)
+            return nextPgRow();
         if (m_rowWaiting) {
             m_rowWaiting = false;
             return true;
@@ -299,10 +508,10 @@ CellValue RowReader::liteValue(int c)
 CellValue RowReader::pgValue(int c)
 {
     CellValue out;
-    if (libpq().getisnull(m_res, 0, c))
+    if (libpq().getisnull(m_res, m_row, c))
         return out;
-    const char* bytes = libpq().getvalue(m_res, 0, c);
-    const int size = libpq().getlength(m_res, 0, c);
+    const char* bytes = libpq().getvalue(m_res, m_row, c);
+    const int size = libpq().getlength(m_res, m_row, c);
     switch (m_kinds[size_t(c)]) {
     case ServerKind::Whole:
         if (wholeOf(bytes, size, &out.whole)) {

@@ -48,9 +48,9 @@ private:
 enum class ReadPath { None, Sqlite, Postgres, Driver };
 
 // A query's rows, read one at a time through the engine's own C library on the connection
-// Qt opened (sqlite3 stepped, libpq in single-row mode, so memory holds one row and not
-// a second copy of the result), or through Qt's driver when the connection has no such
-// handle. Every value comes as the driver would give it: whole and decimal numbers as
+// Qt opened (sqlite3 stepped; on the server a cursor fetched some thousand rows at a time,
+// so memory holds a slice of the result and not a second copy of it), or through Qt's
+// driver when the connection has no such handle. Every value comes as the driver would give it: whole and decimal numbers as
 // numbers, a truth value on the server as "true"/"false", everything else as its text.
 class RowReader {
 public:
@@ -89,6 +89,13 @@ private:
     void startDriver(Db& db, const QString& sql, const QVariantList& params);
     void takeDriverResult();
     bool takePgResult(bool first);
+    bool startCursor(const QString& sql, const QVariantList& params);
+    bool pgCommand(const char* sql);
+    bool takeBatch(bool first);
+    void sendCursorEnd();
+    void finishCursor();
+    void abandonCursor();
+    bool nextPgRow();
     CellValue liteValue(int c);
     CellValue pgValue(int c);
     CellValue driverValue(int c);
@@ -107,6 +114,16 @@ private:
     pg_result* m_res = nullptr;
     bool m_rowWaiting = false; // m_res holds a row next() has not handed out yet
     bool m_pgDone = false;
+    // The server cursor the rows come through: the rows of the slice at hand, the row
+    // handed out, and what has been asked of the server and not yet read.
+    bool m_cursor = false;
+    bool m_ownTransaction = false;
+    bool m_fetchSent = false;
+    bool m_endSent = false;
+    bool m_lastSlice = false;
+    int m_row = 0;
+    int m_sliceRows = 0;
+    QByteArray m_cursorName;
     std::vector<enginelib::ServerKind> m_kinds;
     QStringList m_names;
 

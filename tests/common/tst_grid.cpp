@@ -2,6 +2,7 @@
 #include "common/look.h"
 #include "common/text.h"
 #include "data/db.h"
+#include "data/engine_library.h"
 #include "data/row_reader.h"
 #include "form_helpers.h"
 #include "test_db.h"
@@ -541,6 +542,86 @@ private slots:
         QCOMPARE(g.fillFromQuery(t.db(), failsLate, {2}), 2);
         Recordset after;
         QCOMPARE(t.db().query(QStringLiteral("SELECT COUNT(*) AS n FROM TB2"), {}, &after), Found::Row);
+    }
+
+    // Long results come from the server in slices: every row once, in order, whatever the
+    // count; a read stopped early or failing late leaves no transaction of its own behind;
+    // a read inside the caller's transaction sees its writes and leaves it open.
+    void longReadsAndTransactions()
+    {
+        TestDb t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        Db& db = t.db();
+        const QString series = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000) SELECT i FROM n");
+        const auto readCount = [&](int upTo, int* last) {
+            RowReader rows(db, series + QStringLiteral(" WHERE i <= ? ORDER BY i"), {upTo});
+            int n = 0;
+            *last = 0;
+            while (rows.next()) {
+                ++n;
+                if (rows.value(0).whole != n)
+                    return -n;
+                *last = int(rows.value(0).whole);
+            }
+            return rows.ok() && !rows.failed() ? n : -1;
+        };
+        for (const int upTo : {0, 1, 1999, 2000, 2001, 4000, 8999}) {
+            int last = 0;
+            QCOMPARE(readCount(upTo, &last), upTo);
+            QCOMPARE(last, upTo);
+        }
+        // No transaction of the reader's own outlives it, however it ended.
+        const auto idle = [&] {
+            pg_conn* h = enginelib::postgresHandle(db);
+            return !h || enginelib::libpq().transactionStatus(h) == PQTRANS_IDLE;
+        };
+        QVERIFY(idle());
+        {
+            RowReader rows(db, series, {});
+            QVERIFY(rows.next());
+        }
+        QVERIFY(idle());
+
+        const QString failsLate = TestDb::postgres()
+            ? QStringLiteral("SELECT 10 / (7000 - i) AS v FROM generate_series(1, 9000) AS s(i)")
+            : series.left(series.indexOf(QStringLiteral(" SELECT i FROM n")))
+                + QStringLiteral(" SELECT abs(CASE WHEN i = 7000 THEN -9223372036854775807 - 1 ELSE i END) FROM n");
+        {
+            RowReader rows(db, failsLate, {});
+            QVERIFY2(rows.ok(), qPrintable(rows.error()));
+            int n = 0;
+            while (rows.next())
+                ++n;
+            QVERIFY(rows.failed());
+            QVERIFY(!rows.error().isEmpty());
+            QVERIFY(n < 7000);
+        }
+        QVERIFY(idle());
+        Recordset after;
+        QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM TB1"), {}, &after), Found::Row);
+
+        QVERIFY(db.beginWrite());
+        QCOMPARE(db.exec(QStringLiteral("INSERT INTO TB1 (gbn, nam) VALUES (?, ?)"),
+                         {QStringLiteral("g"), QStringLiteral("잠시")}),
+                 1);
+        {
+            RowReader rows(db, series, {});
+            QVERIFY(rows.next());
+        }
+        {
+            RowReader rows(db, QStringLiteral("SELECT nam FROM TB1 WHERE gbn = ?"), {QStringLiteral("g")});
+            QVERIFY(rows.next());
+            QCOMPARE(rows.value(0).keyText(), QStringLiteral("잠시"));
+            QVERIFY(!rows.next());
+            QVERIFY(!rows.failed());
+        }
+        QVERIFY(!idle() || !TestDb::postgres());
+        db.rollback();
+        QVERIFY(idle());
+        Recordset gone;
+        QCOMPARE(db.query(QStringLiteral("SELECT nam FROM TB1 WHERE gbn = ?"), {QStringLiteral("g")}, &gone),
+                 Found::NoRow);
     }
 };
 
