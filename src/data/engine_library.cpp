@@ -161,6 +161,38 @@ bool wholeOf(const char* bytes, int size, qint64* n)
 
 bool realOf(const char* bytes, int size, double* d)
 {
+    // Most figures are short decimals ("1234.5"). With at most 15 digits and at most 22
+    // places, both the digits read as a whole number and the power of ten are exact
+    // doubles, so their quotient is the nearest double to the text: the same value the
+    // general reading gives, for a fraction of its work.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = bytes;
+    const char* const end = bytes + size;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    quint64 whole = 0;
+    int digits = 0;
+    int places = -1;
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            whole = whole * 10 + quint64(*p - '0');
+            ++digits;
+            if (places >= 0)
+                ++places;
+        } else if (*p == '.' && places < 0) {
+            places = 0;
+        } else {
+            break;
+        }
+    }
+    if (p == end && digits > 0 && digits <= 15 && places <= 22) {
+        const double v = double(whole) / kPow10[places < 0 ? 0 : places];
+        *d = negative ? -v : v;
+        return true;
+    }
     const auto got = std::from_chars(bytes, bytes + size, *d);
     return got.ec == std::errc() && got.ptr == bytes + size;
 }

@@ -58,6 +58,40 @@ QStringView Utf8Cells::decode(int col, const char* bytes, int size)
     }
     if (i == size)
         return QStringView(first, size);
+    // The rest (names in Hangul) decoded here while it is well-formed; anything else (a
+    // malformed sequence, a leading byte-order mark) goes to the decoder, which replaces
+    // or drops what it must.
+    const bool bomFirst = size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+    const auto follows = [&](int k) { return k < size && (b[k] & 0xC0) == 0x80; };
+    int o = i;
+    while (!bomFirst && i < size) {
+        const unsigned char lead = b[i];
+        if (lead < 0x80) {
+            first[o++] = QChar(char16_t(lead));
+            ++i;
+        } else if (lead >= 0xC2 && lead < 0xE0 && follows(i + 1)) {
+            first[o++] = QChar(char16_t(((lead & 0x1F) << 6) | (b[i + 1] & 0x3F)));
+            i += 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && follows(i + 1) && follows(i + 2)) {
+            const char32_t cp = ((lead & 0x0F) << 12) | ((b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F);
+            if (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))
+                break;
+            first[o++] = QChar(char16_t(cp));
+            i += 3;
+        } else if (lead >= 0xF0 && lead < 0xF5 && follows(i + 1) && follows(i + 2) && follows(i + 3)) {
+            const char32_t cp = ((lead & 0x07) << 18) | ((b[i + 1] & 0x3F) << 12) | ((b[i + 2] & 0x3F) << 6)
+                | (b[i + 3] & 0x3F);
+            if (cp < 0x10000 || cp > 0x10FFFF)
+                break;
+            first[o++] = QChar(QChar::highSurrogate(cp));
+            first[o++] = QChar(QChar::lowSurrogate(cp));
+            i += 4;
+        } else {
+            break;
+        }
+    }
+    if (!bomFirst && i == size)
+        return QStringView(first, o);
     m_decoder.resetState();
     const QChar* const last = m_decoder.appendToBuffer(first, QByteArrayView(bytes, size));
     return QStringView(first, last - first);
@@ -150,6 +184,7 @@ void RowReader::startPostgres(pg_conn* handle, const QString& sql, const QVarian
 {
     m_path = ReadPath::Postgres;
     m_pg = handle;
+    m_pq = &libpq();
     // A result the driver left unread is no one's now.
     discardResults(handle);
     if (isQuery(sql)) {
@@ -508,10 +543,11 @@ CellValue RowReader::liteValue(int c)
 CellValue RowReader::pgValue(int c)
 {
     CellValue out;
-    if (libpq().getisnull(m_res, m_row, c))
+    // Only an empty value can be a null one.
+    const int size = m_pq->getlength(m_res, m_row, c);
+    if (size == 0 && m_pq->getisnull(m_res, m_row, c))
         return out;
-    const char* bytes = libpq().getvalue(m_res, m_row, c);
-    const int size = libpq().getlength(m_res, m_row, c);
+    const char* bytes = m_pq->getvalue(m_res, m_row, c);
     switch (m_kinds[size_t(c)]) {
     case ServerKind::Whole:
         if (wholeOf(bytes, size, &out.whole)) {

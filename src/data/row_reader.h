@@ -11,6 +11,7 @@
 
 namespace enginelib {
 enum class ServerKind : unsigned char;
+struct Libpq;
 }
 
 class Db;
@@ -111,6 +112,8 @@ private:
     sqlite3_stmt* m_st = nullptr;
 
     pg_conn* m_pg = nullptr;
+    // The client library's functions, taken once: a value is read with several calls.
+    const enginelib::Libpq* m_pq = nullptr;
     pg_result* m_res = nullptr;
     bool m_rowWaiting = false; // m_res holds a row next() has not handed out yet
     bool m_pgDone = false;
