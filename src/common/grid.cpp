@@ -45,6 +45,26 @@ char16_t* formatInt(qint64 value, char16_t* end)
 }
 
 // FNV-1a over the UTF-16 units: short texts, so this beats the general string hash.
+// A hash of a text's bytes as the engine holds them, eight bytes at a step.
+quint64 hashBytes(const char* p, int n)
+{
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ quint64(n);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
+    if (i < n) {
+        quint64 w = 0;
+        std::memcpy(&w, p + i, size_t(n - i));
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
 quint64 hashText(QStringView s)
 {
     quint64 h = 1469598103934665603ULL;
@@ -563,14 +583,22 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups, GridFigures* fig
 
     // A small direct-mapped memory per column of the values lately stored: a repeated
     // value takes the earlier copy's offset, and a repeated figure is not formatted again.
-    enum Kind : quint32 { None, Text, Whole, Real };
+    // A text the engine holds as UTF-8 is remembered by its bytes (Bytes), so a repeated
+    // text is not even decoded; texts that come decoded are remembered as such (Text).
+    enum Kind : quint32 { None, Text, Bytes, Whole, Real };
     struct Slot {
         quint64 key = 0;
         quint32 offset = 0;
         Kind kind = None;
         double figure = 0; // in a figure column: the value as its plain form reads
         bool isFigure = false; // ... when that form reads as a number
+        quint32 bytesAt = 0; // Bytes: where the text's bytes are kept, and how many
+        quint32 byteCount = 0;
     };
+    // The bytes of the texts remembered; long texts (remarks) are rarely repeated and are
+    // not kept.
+    constexpr int kKeptBytesMax = 96;
+    std::string keptBytes;
     constexpr int kSlotBits = 10;
     constexpr quint64 kSlots = quint64(1) << kSlotBits;
     // Fibonacci hashing: the top bits of the product depend on every bit of the key (a
@@ -641,8 +669,29 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups, GridFigures* fig
             m_cells.reserve(m_cells.capacity() * 2);
         Slot* colMemory = memory.data();
         for (int c = 0; c < cols; ++c, colMemory += kSlots) {
-            const CellValue v = source.value(c);
+            CellValue v = source.value(c, false);
             quint32 cell = 0;
+            if (v.kind == CellValue::Text && v.utf8) {
+                if (places[size_t(c)] < 0 && v.utf8Size > 0 && v.utf8Size <= kKeptBytesMax) {
+                    const quint64 h = hashBytes(v.utf8, v.utf8Size);
+                    Slot& slot = colMemory[slotOf(h)];
+                    if (slot.kind == Bytes && slot.key == h && slot.byteCount == quint32(v.utf8Size)
+                        && std::memcmp(keptBytes.data() + slot.bytesAt, v.utf8, size_t(v.utf8Size)) == 0) {
+                        cell = slot.offset;
+                    } else {
+                        const QStringView text = source.decodeText(c, v);
+                        if (!text.isEmpty())
+                            cell = store(text.data(), text.size());
+                        slot = {h, cell, Bytes};
+                        slot.bytesAt = quint32(keptBytes.size());
+                        slot.byteCount = quint32(v.utf8Size);
+                        keptBytes.append(v.utf8, size_t(v.utf8Size));
+                    }
+                    m_cells.push_back(cell);
+                    continue;
+                }
+                v.text = source.decodeText(c, v);
+            }
             switch (v.kind) {
             case CellValue::Null:
                 break;

@@ -516,7 +516,7 @@ bool RowReader::next()
     }
 }
 
-CellValue RowReader::liteValue(int c)
+CellValue RowReader::liteValue(int c, bool decode)
 {
     CellValue out;
     switch (sqlite3_column_type(m_st, c)) {
@@ -536,11 +536,16 @@ CellValue RowReader::liteValue(int c)
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_st, c));
     const int size = sqlite3_column_bytes(m_st, c);
     out.kind = CellValue::Text;
-    out.text = m_texts.decode(c, bytes, size);
+    if (decode) {
+        out.text = m_texts.decode(c, bytes, size);
+    } else {
+        out.utf8 = bytes;
+        out.utf8Size = size;
+    }
     return out;
 }
 
-CellValue RowReader::pgValue(int c)
+CellValue RowReader::pgValue(int c, bool decode)
 {
     CellValue out;
     // Only an empty value can be a null one.
@@ -569,7 +574,12 @@ CellValue RowReader::pgValue(int c)
         break;
     }
     out.kind = CellValue::Text;
-    out.text = m_texts.decode(c, bytes, size);
+    if (decode) {
+        out.text = m_texts.decode(c, bytes, size);
+    } else {
+        out.utf8 = bytes;
+        out.utf8Size = size;
+    }
     return out;
 }
 

@@ -28,6 +28,10 @@ struct CellValue {
     QStringView text;
     qint64 whole = 0;
     double real = 0;
+    // A text read without decoding (RowReader::value(c, false)): the engine's own UTF-8
+    // bytes, valid as long as the text view would be. Null when the text came decoded.
+    const char* utf8 = nullptr;
+    int utf8Size = 0;
 
     QString keyText() const;
     double number() const;
@@ -72,17 +76,21 @@ public:
     // A row could not be read (an error the server raised part-way); see error().
     bool failed() const { return m_failed; }
     QString error() const { return m_error; }
-    CellValue value(int c)
+    // A value of the current row. With decode false, a text the engine holds as UTF-8 comes
+    // as its bytes only (utf8), for a caller that may not need it decoded (a text it has
+    // already seen); decodeText() then gives it. Texts through Qt's driver come decoded.
+    CellValue value(int c, bool decode = true)
     {
         switch (m_path) {
         case ReadPath::Sqlite:
-            return liteValue(c);
+            return liteValue(c, decode);
         case ReadPath::Postgres:
-            return pgValue(c);
+            return pgValue(c, decode);
         default:
             return driverValue(c);
         }
     }
+    QStringView decodeText(int c, const CellValue& v) { return m_texts.decode(c, v.utf8, v.utf8Size); }
 
 private:
     void startSqlite(sqlite3* handle, const QString& sql, const QVariantList& params);
@@ -97,8 +105,8 @@ private:
     void finishCursor();
     void abandonCursor();
     bool nextPgRow();
-    CellValue liteValue(int c);
-    CellValue pgValue(int c);
+    CellValue liteValue(int c, bool decode);
+    CellValue pgValue(int c, bool decode);
     CellValue driverValue(int c);
 
     ReadPath m_path = ReadPath::None;

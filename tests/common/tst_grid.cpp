@@ -544,6 +544,33 @@ private slots:
         QCOMPARE(t.db().query(QStringLiteral("SELECT COUNT(*) AS n FROM TB2"), {}, &after), Found::Row);
     }
 
+    // A fill remembers the texts it has stored, so a repeated one is stored once: every
+    // cell must still read as the driver gives it, near-equal and long texts included.
+    void repeatedTextsReadAsTheDriverGivesThem()
+    {
+        TestDb t;
+        QVERIFY2(t.ok(), qPrintable(t.error()));
+        const QString longText(100, QLatin1Char('w'));
+        const QString sql = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+            " SELECT i, 'k' || (i %% 7) AS a, '가나' || (i %% 3) AS b,"
+            " CASE WHEN i %% 2 = 0 THEN '' ELSE 'x' END AS c, '%1' || (i %% 2) AS d,"
+            " 'same prefix, then ' || ((i * 7919) %% 1000) AS e, '가' AS f FROM n ORDER BY i")
+                                .arg(longText)
+                                .replace(QStringLiteral("%%"), QStringLiteral("%"));
+        Grid g;
+        QCOMPARE(g.fillFromQuery(t.db(), sql), 3000);
+        QSqlQuery q(t.db().con());
+        QVERIFY(q.exec(sql));
+        GridModel driver;
+        QCOMPARE(driver.fill(q), 3000);
+        for (int r = 0; r <= 3000; ++r)
+            for (int c = 0; c < driver.cols(); ++c)
+                QCOMPARE(g.text(r, c), driver.text(r, c));
+        QCOMPARE(g.text(7, 1), QStringLiteral("k0"));
+        QCOMPARE(g.text(3, 4), longText + QLatin1Char('1'));
+    }
+
     // Long results come from the server in slices: every row once, in order, whatever the
     // count; a read stopped early or failing late leaves no transaction of its own behind;
     // a read inside the caller's transaction sees its writes and leaves it open.
