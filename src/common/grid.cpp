@@ -632,8 +632,12 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups, GridFigures* fig
     // A number in a figure column: shown at the column's places from its plain form, so
     // the text is the one formatting the plain text would give.
     const auto storeFigure = [&](int c, double plain) {
-        const QString shown = fmtNum(plain, places[size_t(c)]);
-        return store(shown.constData(), shown.size());
+        QChar shown[kFmtNumRoom];
+        const int n = fmtNumInto(plain, places[size_t(c)], shown);
+        if (n >= 0)
+            return store(shown, n);
+        const QString text = fmtNum(plain, places[size_t(c)]);
+        return store(text.constData(), text.size());
     };
     int rows = 1;
     m_groupRows.clear();

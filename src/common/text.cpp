@@ -46,9 +46,8 @@ qint64 roundHalfEven(double value)
     return qint64(std::nearbyint(value));
 }
 
-QString fmtNum(double value, int decimals)
+int fmtNumInto(double value, int decimals, QChar* out)
 {
-    static const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     if (decimals < 0)
         decimals = 0;
     double r = roundHalfAway(value, decimals);
@@ -60,7 +59,7 @@ QString fmtNum(double value, int decimals)
     // more precision than is shown, so no halfway case can arise where the two ways of
     // rounding could differ; anything larger or unusual keeps the locale's own form.
     if (!std::isfinite(r) || decimals > 15 || std::fabs(r) * powerOfTen(decimals) >= 4e15)
-        return korean.toString(r, 'f', decimals);
+        return -1;
     char digits[48];
     const char* end = nullptr;
     const double scaled = std::fabs(r) * powerOfTen(decimals);
@@ -92,7 +91,7 @@ QString fmtNum(double value, int decimals)
     } else {
         const auto res = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, decimals);
         if (res.ec != std::errc())
-            return korean.toString(r, 'f', decimals);
+            return -1;
         end = res.ptr;
     }
     const char* p = digits;
@@ -103,8 +102,7 @@ QString fmtNum(double value, int decimals)
     while (point < end && *point != '.')
         ++point;
     const qsizetype whole = point - p;
-    QString out(qsizetype(negative) + whole + (whole - 1) / 3 + (end - point), Qt::Uninitialized);
-    QChar* o = out.data();
+    QChar* o = out;
     if (negative)
         *o++ = QLatin1Char('-');
     for (qsizetype i = 0; i < whole; ++i) {
@@ -114,7 +112,22 @@ QString fmtNum(double value, int decimals)
     }
     for (const char* q = point; q < end; ++q)
         *o++ = QLatin1Char(*q);
-    return out;
+    return int(o - out);
+}
+
+QString fmtNum(double value, int decimals)
+{
+    QChar buf[kFmtNumRoom];
+    const int n = fmtNumInto(value, decimals, buf);
+    if (n >= 0)
+        return QString(buf, n);
+    static const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    if (decimals < 0)
+        decimals = 0;
+    double r = roundHalfAway(value, decimals);
+    if (r == 0)
+        r = 0;
+    return korean.toString(r, 'f', decimals);
 }
 
 QString plainNum(double value)

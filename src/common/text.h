@@ -16,6 +16,10 @@ qint64 roundHalfEven(double value);
 
 // A number with Korean digit grouping and exactly `decimals` places: 1,234.50
 QString fmtNum(double value, int decimals);
+// fmtNum written into `out` (room for kFmtNumRoom characters); its length, or -1 for a
+// value only fmtNum itself writes (not finite, or too large to write digit by digit).
+constexpr int kFmtNumRoom = 48;
+int fmtNumInto(double value, int decimals, QChar* out);
 // Plain decimal form for storage and SQL: no grouping, no trailing zeros ("1234.5", "-3").
 QString plainNum(double value);
 
