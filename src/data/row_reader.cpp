@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -122,6 +123,27 @@ QString pgMessage(pg_conn* handle, pg_result* res)
     return QString::fromUtf8(res ? libpq().resultErrorMessage(res) : libpq().errorMessage(handle)).trimmed();
 }
 
+// Sends the statement (`?` placeholders) behind `lead` with its values as the server reads
+// them. Without values and without a lead it goes as it stands, as the driver sends it.
+bool sendStatement(pg_conn* handle, const QByteArray& lead, const QString& sql, const QVariantList& params)
+{
+    if (params.isEmpty()) {
+        if (lead.isEmpty())
+            return libpq().sendQuery(handle, sql.toUtf8().constData()) != 0;
+        return libpq().sendQueryParams(handle, (lead + sql.toUtf8()).constData(), 0, nullptr, nullptr, nullptr,
+                                       nullptr, 0)
+            != 0;
+    }
+    QList<QByteArray> texts(params.size());
+    std::vector<const char*> values(size_t(params.size()), nullptr);
+    for (int i = 0; i < params.size(); ++i)
+        if (serverText(params[i], &texts[i]))
+            values[size_t(i)] = texts[i].constData();
+    return libpq().sendQueryParams(handle, (lead + numberedPlaceholders(sql)).constData(), int(params.size()),
+                                   nullptr, values.data(), nullptr, nullptr, 0)
+        != 0;
+}
+
 } // namespace
 
 RowReader::RowReader(Db& db, const QString& sql, const QVariantList& params)
@@ -188,27 +210,19 @@ void RowReader::startPostgres(pg_conn* handle, const QString& sql, const QVarian
     // A result the driver left unread is no one's now.
     discardResults(handle);
     if (isQuery(sql)) {
-        if (startCursor(sql, params)) {
-            m_texts = Utf8Cells(m_cols);
-            m_ok = true;
+        const Plan plan = planOf(sql, params);
+        if (plan == Plan::Failed)
+            return;
+        if (plan == Plan::Serial) {
+            if (startCursor(sql, params)) {
+                m_texts = Utf8Cells(m_cols);
+                m_ok = true;
+            }
+            return;
         }
-        return;
     }
-    int sent = 0;
-    if (params.isEmpty()) {
-        // A statement without values runs as it stands, as the driver runs it.
-        sent = libpq().sendQuery(handle, sql.toUtf8().constData());
-    } else {
-        QList<QByteArray> texts(params.size());
-        std::vector<const char*> values(size_t(params.size()), nullptr);
-        for (int i = 0; i < params.size(); ++i)
-            if (serverText(params[i], &texts[i]))
-                values[size_t(i)] = texts[i].constData();
-        sent = libpq().sendQueryParams(handle, numberedPlaceholders(sql).constData(), int(params.size()), nullptr,
-                                 values.data(), nullptr, nullptr, 0);
-    }
-    if (!sent) {
-        m_error = QString::fromUtf8(libpq().errorMessage(handle)).trimmed();
+    if (!sendStatement(handle, QByteArray(), sql, params)) {
+        m_error = pgMessage(handle, nullptr);
         return;
     }
     libpq().setSingleRowMode(handle);
@@ -252,6 +266,32 @@ bool RowReader::takePgResult(bool first)
     return false;
 }
 
+// How the server would run the query. A plan that shares the work among several server
+// processes cannot run under a cursor (a cursor's read may stop half-way), and on the
+// large lists that share is worth more than reading the rows in slices: such a query is
+// read as it runs, a row at a time.
+RowReader::Plan RowReader::planOf(const QString& sql, const QVariantList& params)
+{
+    if (!sendStatement(m_pg, QByteArrayLiteral("EXPLAIN "), sql, params)) {
+        m_error = pgMessage(m_pg, nullptr);
+        return Plan::Failed;
+    }
+    Plan plan = Plan::Serial;
+    while (pg_result* r = libpq().getResult(m_pg)) {
+        if (libpq().resultStatus(r) != PGRES_TUPLES_OK) {
+            if (plan != Plan::Failed)
+                m_error = pgMessage(m_pg, r);
+            plan = Plan::Failed;
+        } else {
+            for (int row = 0, n = libpq().ntuples(r); row < n && plan == Plan::Serial; ++row)
+                if (std::strstr(libpq().getvalue(r, row, 0), "Gather"))
+                    plan = Plan::Parallel;
+        }
+        libpq().clear(r);
+    }
+    return plan;
+}
+
 // The rows come through a cursor fetched a slice at a time, in a transaction of their own
 // unless one is open already (then the cursor lives in it and is closed at the end). Each
 // next slice is asked for before the rows of the one at hand are handed out, so the server
@@ -269,19 +309,7 @@ bool RowReader::startCursor(const QString& sql, const QVariantList& params)
         return false;
     }
     const QByteArray declare = "DECLARE " + m_cursorName + " NO SCROLL CURSOR FOR ";
-    int sent = 0;
-    if (params.isEmpty()) {
-        sent = libpq().sendQueryParams(m_pg, (declare + sql.toUtf8()).constData(), 0, nullptr, nullptr, nullptr,
-                                       nullptr, 0);
-    } else {
-        QList<QByteArray> texts(params.size());
-        std::vector<const char*> values(size_t(params.size()), nullptr);
-        for (int i = 0; i < params.size(); ++i)
-            if (serverText(params[i], &texts[i]))
-                values[size_t(i)] = texts[i].constData();
-        sent = libpq().sendQueryParams(m_pg, (declare + numberedPlaceholders(sql)).constData(), int(params.size()),
-                                       nullptr, values.data(), nullptr, nullptr, 0);
-    }
+    const bool sent = sendStatement(m_pg, declare, sql, params);
     if (!sent) {
         m_error = pgMessage(m_pg, nullptr);
         abandonCursor();

@@ -98,6 +98,8 @@ private:
     void startDriver(Db& db, const QString& sql, const QVariantList& params);
     void takeDriverResult();
     bool takePgResult(bool first);
+    enum class Plan { Serial, Parallel, Failed };
+    Plan planOf(const QString& sql, const QVariantList& params);
     bool startCursor(const QString& sql, const QVariantList& params);
     bool pgCommand(const char* sql);
     bool takeBatch(bool first);

@@ -7,6 +7,7 @@
 #include "form_helpers.h"
 #include "test_db.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <QApplication>
@@ -581,8 +582,14 @@ private slots:
         Db& db = t.db();
         const QString series = QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000) SELECT i FROM n");
-        const auto readCount = [&](int upTo, int* last) {
-            RowReader rows(db, series + QStringLiteral(" WHERE i <= ? ORDER BY i"), {upTo});
+        // No transaction of the reader's own outlives it, however it ended.
+        const auto idle = [&] {
+            pg_conn* h = enginelib::postgresHandle(db);
+            return !h || enginelib::libpq().transactionStatus(h) == PQTRANS_IDLE;
+        };
+
+        const auto readCount = [&](int upTo, int* last, const QString& from = QString()) {
+            RowReader rows(db, (from.isEmpty() ? series : from) + QStringLiteral(" WHERE i <= ? ORDER BY i"), {upTo});
             int n = 0;
             *last = 0;
             while (rows.next()) {
@@ -598,11 +605,27 @@ private slots:
             QCOMPARE(readCount(upTo, &last), upTo);
             QCOMPARE(last, upTo);
         }
-        // No transaction of the reader's own outlives it, however it ended.
-        const auto idle = [&] {
-            pg_conn* h = enginelib::postgresHandle(db);
-            return !h || enginelib::libpq().transactionStatus(h) == PQTRANS_IDLE;
-        };
+        // A query the server shares among several processes is read as it runs.
+        if (TestDb::postgres()) {
+            QSqlQuery set(db.con());
+            QVERIFY2(set.exec(QStringLiteral("SET force_parallel_mode = on"))
+                         || set.exec(QStringLiteral("SET debug_parallel_query = on")),
+                     qPrintable(set.lastError().text()));
+            const QString shared = QStringLiteral("SELECT i FROM generate_series(1, 9000) AS s(i)");
+            for (const int upTo : {0, 2001}) {
+                int last = 0;
+                QCOMPARE(readCount(upTo, &last, shared), upTo);
+                QCOMPARE(last, upTo);
+            }
+            {
+                RowReader rows(db, shared, {});
+                QVERIFY(rows.next());
+            }
+            QVERIFY(idle());
+            Recordset one;
+            QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM TB1"), {}, &one), Found::Row);
+            QVERIFY(set.exec(QStringLiteral("RESET ALL")));
+        }
         QVERIFY(idle());
         {
             RowReader rows(db, series, {});
