@@ -53,10 +53,12 @@ private:
 enum class ReadPath { None, Sqlite, Postgres, Driver };
 
 // A query's rows, read one at a time through the engine's own C library on the connection
-// Qt opened (sqlite3 stepped; on the server a cursor fetched some thousand rows at a time,
-// so memory holds a slice of the result and not a second copy of it), or through Qt's
-// driver when the connection has no such handle. Every value comes as the driver would give it: whole and decimal numbers as
-// numbers, a truth value on the server as "true"/"false", everything else as its text.
+// Qt opened, or through Qt's driver when the connection has no such handle. Memory holds
+// a slice of the result, never a second copy of it: sqlite3 is stepped; on the server a
+// cursor is fetched some thousand rows at a time, or, for a query the server would share
+// among its processes (which a cursor forbids), the rows come one at a time as it runs.
+// Every value comes as the driver would give it: whole and decimal numbers as numbers, a
+// truth value on the server as "true"/"false", everything else as its text.
 class RowReader {
 public:
     // Runs the statement (`?` placeholders) with the values bound as Qt's driver binds them.
