@@ -22,6 +22,8 @@
 
 bool runCases(QList<Case>& cases, int runs, Db& db)
 {
+    // On a machine whose speed wanders, more runs give a steadier best.
+    runs = std::max(runs, qEnvironmentVariableIntValue("VELTRANE_BENCH_RUNS"));
     for (int run = 0; run < runs; ++run) {
         for (Case& c : cases) {
             QElapsedTimer t;

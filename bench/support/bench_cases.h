@@ -30,8 +30,8 @@ struct Case {
 };
 
 // Runs the cases in turn, runs times over, so that a busy machine slows each case alike;
-// the best run counts. A failed run or reset is printed with the database's error and
-// gives false.
+// the best run counts (VELTRANE_BENCH_RUNS in the environment asks for more runs). A
+// failed run or reset is printed with the database's error and gives false.
 bool runCases(QList<Case>& cases, int runs, Db& db);
 
 // One line of a write against its time limit: the best time, the limit and "met" or
