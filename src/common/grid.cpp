@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QStyleOptionViewItem>
@@ -19,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -126,7 +128,13 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
         if (text.isEmpty())
             return;
-        const int advance = opt.fontMetrics.horizontalAdvance(text);
+        // Measuring a text costs about as much as drawing it. A short plain text in a wide
+        // cell fits with the full gaps whatever its exact advance, so its upper bound
+        // places it as well as the advance would.
+        const int bound = asciiAdvanceBound(opt.fontMetrics, opt.font, text);
+        const int advance = bound >= 0 && bound + 1 < opt.rect.width() - 2 * kTextGap
+            ? bound
+            : opt.fontMetrics.horizontalAdvance(text);
         const QRect room = textRoom(opt.rect, opt.displayAlignment, advance);
         // Most texts fit with room to spare and are drawn as they stand: measuring them again
         // for elision costs as much as drawing them. The advance is rounded to a pixel, so a
@@ -146,6 +154,45 @@ public:
 };
 
 } // namespace
+
+// A kerned pair can come closer, rarely further apart, than its characters' advances: a
+// pixel per character covers that and the rounding of each advance. Printable ASCII never
+// leaves the font for a fallback one. Each character is measured once per font.
+int asciiAdvanceBound(const QFontMetrics& fm, const QFont& font, QStringView text)
+{
+    if (font.letterSpacing() != 0 || font.wordSpacing() != 0)
+        return -1;
+    struct Widths {
+        QFont font;
+        std::array<qint16, 95> advance;
+    };
+    // Never destroyed: fonts must not outlive the application object at exit.
+    static auto* fonts = new std::vector<Widths>;
+    Widths* widths = nullptr;
+    for (Widths& w : *fonts)
+        if (w.font == font) {
+            widths = &w;
+            break;
+        }
+    int bound = 2;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E)
+            return -1;
+        if (!widths) {
+            if (fonts->size() >= 8)
+                fonts->erase(fonts->begin());
+            fonts->push_back({font, {}});
+            widths = &fonts->back();
+            widths->advance.fill(-1);
+        }
+        qint16& a = widths->advance[u - 0x20];
+        if (a < 0)
+            a = qint16(fm.horizontalAdvance(c));
+        bound += a + 1;
+    }
+    return bound;
+}
 
 // ---------------------------------------------------------------------------
 // GridModel
@@ -1001,6 +1048,8 @@ Grid::Grid(QWidget* parent)
     , m_model(new GridModel(this))
 {
     setItemDelegate(new GridDelegate(this));
+    // The view strokes its grid lines a pixel at a time; paintEvent fills them instead.
+    setGridStyle(Qt::NoPen);
     // Connected before the view's own handlers so the current cell is read before the
     // selection model drops it.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &Grid::saveViewState);
@@ -1392,6 +1441,58 @@ void Grid::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange)
         m_model->setBaseFont(font());
     QTableView::changeEvent(event);
+}
+
+void Grid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    const QHeaderView* hh = horizontalHeader();
+    const QHeaderView* vh = verticalHeader();
+    if (!showGrid() || hh->count() == 0 || vh->count() == 0)
+        return;
+    // The lines the view would draw with its solid pen, at the same places: below each
+    // shown row and right of each shown column, within each dirty rectangle that holds cells.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const int lastX = hh->length() - hh->offset() - 1;
+    const int lastY = vh->length() - vh->offset() - 1;
+    QPainter painter(viewport());
+    for (QRect dirty : event->region()) {
+        dirty.setBottom(std::min(dirty.bottom(), lastY));
+        dirty.setRight(std::min(dirty.right(), lastX));
+        if (!dirty.isValid())
+            continue;
+        int left = hh->visualIndexAt(dirty.left());
+        int right = hh->visualIndexAt(dirty.right());
+        if (left < 0)
+            left = 0;
+        if (right < 0)
+            right = hh->count() - 1;
+        int bottom = vh->visualIndexAt(dirty.bottom());
+        if (bottom < 0)
+            bottom = vh->count() - 1;
+        const int top = vh->visualIndexAt(dirty.top());
+        if (top < 0 || top > bottom)
+            continue;
+        while (bottom > top && vh->isSectionHidden(vh->logicalIndex(bottom)))
+            --bottom;
+        // A line the rectangle makes a single point is not drawn, as a pen draws none.
+        for (int v = top; v <= bottom && dirty.width() > 1; ++v) {
+            const int r = vh->logicalIndex(v);
+            if (vh->isSectionHidden(r))
+                continue;
+            const int y = rowViewportPosition(r) + QTableView::rowHeight(r) - 1;
+            painter.fillRect(QRect(dirty.left(), y, dirty.width(), 1), color);
+        }
+        for (int v = left; v <= right && dirty.height() > 1; ++v) {
+            const int c = hh->logicalIndex(v);
+            if (hh->isSectionHidden(c))
+                continue;
+            const int x = columnViewportPosition(c) + columnWidth(c) - 1;
+            painter.fillRect(QRect(x, dirty.top(), 1, dirty.height()), color);
+        }
+    }
 }
 
 void Grid::applyColumns()

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -43,6 +44,10 @@ struct GridFigures {
     bool sumShown = false;
     std::vector<DecimalSum> sums;
 };
+
+// At least the advance of `text` in `font` (metrics `fm`) when it is plain printable ASCII,
+// found without shaping the text; -1 for any other text or a spaced font.
+int asciiAdvanceBound(const QFontMetrics& fm, const QFont& font, QStringView text);
 
 // The one grid of every list and dialog. It keeps the flex-grid conventions the forms
 // are written in: row 0 is the header row (shown as the column header), column 0 holds
@@ -134,6 +139,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 

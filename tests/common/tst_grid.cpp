@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -353,6 +356,112 @@ private slots:
         const auto [cut, cutFirst, cutLast] = inkColumns(3);
         QVERIFY(cutFirst >= 0);
         QVERIFY2(cut.right() - cutLast >= 3, qPrintable(QString::number(cut.right() - cutLast)));
+    }
+
+    // The grid fills its lines itself instead of letting the view stroke them: every pixel
+    // must be what the view draws, with hidden rows and columns, scrolled, and for a part
+    // of the viewport repainted.
+    void gridLinesAsTheViewDraws()
+    {
+        useProgramFont(*qApp);
+        Grid g;
+        g.resize(420, 260);
+        g.clearAll();
+        g.setCols(6);
+        g.setRows(1);
+        for (int r = 1; r <= 40; ++r)
+            g.addRow({QString::number(r), QStringLiteral("M%1").arg(r), QStringLiteral("자재 %1").arg(r),
+                      QString::number(r * 1234.5, 'f', 1), QString(), QStringLiteral("x")});
+        g.setListLook();
+        g.setColWidth(0, 0);
+        g.setColWidth(1, 900);
+        g.setColWidth(2, 1700);
+        g.setColWidth(3, 1100);
+        g.setColWidth(4, 0);
+        g.setColWidth(5, 2600);
+        g.setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        g.setRowHeight(3, 0);
+        g.setRowHeight(5, 600);
+        g.setCurrent(2, 1);
+
+        // The view's own drawing of the same model, sizes and cells.
+        QTableView ref;
+        ref.setModel(g.model());
+        ref.setItemDelegate(g.itemDelegate());
+        ref.setSelectionModel(g.selectionModel());
+        ref.setWordWrap(false);
+        ref.verticalHeader()->hide();
+        ref.verticalHeader()->setMinimumSectionSize(1);
+        ref.horizontalHeader()->setMinimumSectionSize(1);
+        ref.horizontalHeader()->setFixedHeight(g.horizontalHeader()->height());
+        ref.setVerticalScrollMode(g.verticalScrollMode());
+        for (int c = 0; c < g.model()->columnCount(); ++c) {
+            ref.setColumnWidth(c, g.columnWidth(c));
+            ref.setColumnHidden(c, g.isColumnHidden(c));
+        }
+        for (int r = 0; r < g.model()->rowCount(); ++r) {
+            ref.setRowHeight(r, g.rowHeight(r));
+            ref.setRowHidden(r, g.isRowHidden(r + 1));
+        }
+        ref.resize(g.size());
+        g.show();
+        ref.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QVERIFY(QTest::qWaitForWindowExposed(&ref));
+        QCOMPARE(ref.viewport()->size(), g.viewport()->size());
+
+        auto draw = [](QWidget* viewport, const QRegion& region) {
+            QImage img(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::magenta);
+            viewport->render(&img, QPoint(), region);
+            return img;
+        };
+        const QRect all(QPoint(), g.viewport()->size());
+        const QList<QRegion> regions = {QRegion(all), QRegion(QRect(10, 5, 120, 40)) + QRegion(QRect(150, 90, 200, 70)),
+                                        QRegion(QRect(0, 100, all.width(), 1)), QRegion(QRect(0, 60, all.width(), 2)),
+                                        QRegion(QRect(59, 0, 1, all.height())), QRegion(QRect(58, 0, 2, all.height()))};
+        for (const auto& [dy, dx] : QList<std::pair<int, int>>{{0, 0}, {7, 0}, {20, 40}, {1000, 0}}) {
+            for (QTableView* v : {static_cast<QTableView*>(&g), &ref}) {
+                v->verticalScrollBar()->setValue(dy);
+                v->horizontalScrollBar()->setValue(dx);
+            }
+            for (const QRegion& region : regions)
+                QVERIFY2(draw(g.viewport(), region) == draw(ref.viewport(), region),
+                         qPrintable(QStringLiteral("scrolled %1,%2 region %3").arg(dy).arg(dx).arg(region.boundingRect().width())));
+        }
+    }
+
+    // A plain text in a wide cell is placed by an upper bound of its advance instead of its
+    // measured one: the bound must never be below the advance (every kerned pair included),
+    // or a text would be drawn whole where it had to be cut.
+    void asciiAdvanceBoundCoversTheAdvance()
+    {
+        useProgramFont(*qApp);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QFont large = QApplication::font();
+        large.setPointSize(12);
+        const QStringList texts = {QStringLiteral("W"), QStringLiteral("MMMMMMMMMM"), QStringLiteral("2000-08-08"),
+                                   QStringLiteral("-1,234,567.89"), QStringLiteral("AVAWAY To Ty"), QStringLiteral("@%&#|"),
+                                   QStringLiteral("   "), QStringLiteral("iiiii")};
+        QStringList pairs;
+        for (char16_t a = 0x20; a <= 0x7E; ++a)
+            for (char16_t b = 0x20; b <= 0x7E; ++b)
+                pairs << QString(QChar(a)) + QChar(b);
+        for (const QFont& f : {QApplication::font(), bold, large}) {
+            const QFontMetrics fm(f);
+            for (const QString& t : texts + pairs) {
+                const int bound = asciiAdvanceBound(fm, f, t);
+                QVERIFY2(bound >= fm.horizontalAdvance(t), qPrintable(t));
+            }
+            // Other texts are measured.
+            for (const QString& t : {QStringLiteral("자재"), QStringLiteral("a\tb"), QStringLiteral("caf\u00e9"),
+                                     QString(QChar(0x9C))})
+                QCOMPARE(asciiAdvanceBound(fm, f, t), -1);
+        }
+        QFont spaced = QApplication::font();
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        QCOMPARE(asciiAdvanceBound(QFontMetrics(spaced), spaced, QStringLiteral("abc")), -1);
     }
 
     // Lists format their figure columns in one pass that formats each repeated text once:
