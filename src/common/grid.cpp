@@ -10,6 +10,7 @@
 #include <QCollator>
 #include <QEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QLocale>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -125,7 +126,8 @@ public:
         opt.text.clear();
         const QWidget* w = opt.widget;
         QStyle* style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        if (!plainCell(opt) || !drawsNothingPlain(style, opt, w))
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
         if (text.isEmpty())
             return;
         // Measuring a text costs about as much as drawing it. A short plain text in a wide
@@ -151,6 +153,45 @@ public:
         painter->drawText(room, int(opt.displayAlignment) | Qt::TextSingleLine, shown);
         painter->restore();
     }
+
+private:
+    // A cell that is not selected, current or hovered, has no background of its own, no
+    // check box and no picture: most of a list.
+    static bool plainCell(const QStyleOptionViewItem& opt)
+    {
+        constexpr QStyle::State marked = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
+        return !(opt.state & marked) && opt.backgroundBrush.style() == Qt::NoBrush
+            && !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration));
+    }
+
+    // Whether the style draws nothing at all for a plain cell without text, which the grid
+    // then leaves out: laying a cell out costs the style as much as its text costs to draw.
+    // Asked once per style, by drawing one such cell on a picture of a colour no style uses.
+    bool drawsNothingPlain(const QStyle* style, const QStyleOptionViewItem& cell, const QWidget* w) const
+    {
+        if (style != m_probed) {
+            QImage probe(24, 12, QImage::Format_ARGB32_Premultiplied);
+            const QRgb sentinel = qRgba(1, 2, 3, 255);
+            probe.fill(sentinel);
+            QStyleOptionViewItem opt = cell;
+            opt.rect = probe.rect();
+            {
+                QPainter p(&probe);
+                style->drawControl(QStyle::CE_ItemViewItem, &opt, &p, w);
+            }
+            const QImage blank = [&] {
+                QImage b(probe.size(), probe.format());
+                b.fill(sentinel);
+                return b;
+            }();
+            m_probed = style;
+            m_plainDrawsNothing = probe == blank;
+        }
+        return m_plainDrawsNothing;
+    }
+
+    mutable const QStyle* m_probed = nullptr;
+    mutable bool m_plainDrawsNothing = false;
 };
 
 } // namespace

@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QScrollBar>
 #include <QTableView>
 #include <QSignalSpy>
@@ -428,6 +431,36 @@ private slots:
             for (const QRegion& region : regions)
                 QVERIFY2(draw(g.viewport(), region) == draw(ref.viewport(), region),
                          qPrintable(QStringLiteral("scrolled %1,%2 region %3").arg(dy).arg(dx).arg(region.boundingRect().width())));
+        }
+    }
+
+    // Plain cells leave out the style's cell drawing only where the style draws nothing for
+    // them: a style that paints every cell's panel still shows on every cell.
+    void cellPanelsOfAStyleThatDrawsThem()
+    {
+        struct PanelStyle : QProxyStyle {
+            using QProxyStyle::QProxyStyle;
+            void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
+            {
+                if (pe == PE_PanelItemViewItem)
+                    p->fillRect(opt->rect, QColor(200, 0, 0));
+                else
+                    QProxyStyle::drawPrimitive(pe, opt, p, w);
+            }
+        };
+        PanelStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+        for (QStyle* s : {static_cast<QStyle*>(&style), QApplication::style()}) {
+            Grid g;
+            g.setStyle(s);
+            g.resize(300, 200);
+            fillGrid(g, {{"k1", "A", "1"}, {"k2", "", "22"}, {"k3", "C", ""}});
+            g.setCurrent(1, 1);
+            const QImage img = g.viewport()->grab().toImage();
+            for (int r : {1, 2}) { // rows 2 and 3, not current, one empty cell each
+                const QRect cell = g.visualRect(g.model()->index(r, 2));
+                const QColor c = img.pixelColor(cell.right() - 1, cell.center().y());
+                QCOMPARE(c == QColor(200, 0, 0), s == &style);
+            }
         }
     }
 
