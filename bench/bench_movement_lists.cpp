@@ -4,6 +4,7 @@
 // the busiest location over one month and over every year, against the bare query that
 // reads the same movement rows without subtotals.
 //   bench_movement_lists [program folder]    (without a folder a database is generated first)
+//   bench_movement_lists <program folder> --month   (only the one-month lists)
 #include "bare_query.h"
 #include "bench_cases.h"
 #include "bench_db.h"
@@ -137,6 +138,10 @@ int main(int argc, char** argv)
          [&] { return readAll(db, unionShape("cht", empty), {grp, any, out, text(allFrom), text(allTo), grp, any, out,
                                                       text(allFrom), text(allTo)}); }},
     };
+    // --month: only the one-month lists and their bare queries (a profile of an open).
+    if (app.arguments().contains(QStringLiteral("--month")))
+        cases.removeIf([](const Case& c) { return !QString::fromLatin1(c.label).contains(QLatin1String("one month"))
+                                                  || QString::fromLatin1(c.label).contains(QLatin1String("reference")); });
     if (!runCases(cases, kRuns, db))
         return 1;
 
