@@ -131,9 +131,9 @@ public:
         if (text.isEmpty())
             return;
         // Measuring a text costs about as much as drawing it. A short plain text in a wide
-        // cell fits with the full gaps whatever its exact advance, so its upper bound
-        // places it as well as the advance would.
-        const int bound = asciiAdvanceBound(opt.fontMetrics, opt.font, text);
+        // cell fits with the full gaps whatever its exact advance, so an upper bound of it
+        // places the text as well as the advance would.
+        const int bound = plainAdvanceBound(opt.fontMetrics, opt.font, text);
         const int advance = bound >= 0 && bound + 1 < opt.rect.width() - 2 * kTextGap
             ? bound
             : opt.fontMetrics.horizontalAdvance(text);
@@ -197,15 +197,18 @@ private:
 } // namespace
 
 // A kerned pair can come closer, rarely further apart, than its characters' advances: a
-// pixel per character covers that and the rounding of each advance. Printable ASCII never
-// leaves the font for a fallback one. Each character is measured once per font.
-int asciiAdvanceBound(const QFontMetrics& fm, const QFont& font, QStringView text)
+// pixel per character covers that and the rounding of each advance. Printable ASCII and
+// Hangul syllables are drawn one glyph per character, with no shaping that changes widths;
+// a character the font lacks comes from a fallback font, so its text is measured. Each
+// character is measured once per font.
+int plainAdvanceBound(const QFontMetrics& fm, const QFont& font, QStringView text)
 {
     if (font.letterSpacing() != 0 || font.wordSpacing() != 0)
         return -1;
     struct Widths {
         QFont font;
-        std::array<qint16, 95> advance;
+        std::array<qint16, 95> ascii;
+        QHash<char16_t, qint16> hangul; // -1: not in the font
     };
     // Never destroyed: fonts must not outlive the application object at exit.
     static auto* fonts = new std::vector<Widths>;
@@ -218,18 +221,30 @@ int asciiAdvanceBound(const QFontMetrics& fm, const QFont& font, QStringView tex
     int bound = 2;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u > 0x7E)
+        const bool ascii = u >= 0x20 && u <= 0x7E;
+        if (!ascii && (u < 0xAC00 || u > 0xD7A3))
             return -1;
         if (!widths) {
             if (fonts->size() >= 8)
                 fonts->erase(fonts->begin());
-            fonts->push_back({font, {}});
+            fonts->push_back({font, {}, {}});
             widths = &fonts->back();
-            widths->advance.fill(-1);
+            widths->ascii.fill(-1);
         }
-        qint16& a = widths->advance[u - 0x20];
-        if (a < 0)
-            a = qint16(fm.horizontalAdvance(c));
+        qint16 a = -1;
+        if (ascii) {
+            qint16& known = widths->ascii[u - 0x20];
+            if (known < 0)
+                known = qint16(fm.horizontalAdvance(c));
+            a = known;
+        } else {
+            auto it = widths->hangul.constFind(u);
+            if (it == widths->hangul.cend())
+                it = widths->hangul.insert(u, fm.inFont(c) ? qint16(fm.horizontalAdvance(c)) : qint16(-1));
+            a = it.value();
+            if (a < 0)
+                return -1;
+        }
         bound += a + 1;
     }
     return bound;

@@ -45,9 +45,10 @@ struct GridFigures {
     std::vector<DecimalSum> sums;
 };
 
-// At least the advance of `text` in `font` (metrics `fm`) when it is plain printable ASCII,
-// found without shaping the text; -1 for any other text or a spaced font.
-int asciiAdvanceBound(const QFontMetrics& fm, const QFont& font, QStringView text);
+// At least the advance of `text` in `font` (metrics `fm`) when it holds only printable ASCII
+// and Hangul syllables the font has, found without shaping the text; -1 for any other text
+// or a spaced font.
+int plainAdvanceBound(const QFontMetrics& fm, const QFont& font, QStringView text);
 
 // The one grid of every list and dialog. It keeps the flex-grid conventions the forms
 // are written in: row 0 is the header row (shown as the column header), column 0 holds

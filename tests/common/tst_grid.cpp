@@ -467,34 +467,44 @@ private slots:
     // A plain text in a wide cell is placed by an upper bound of its advance instead of its
     // measured one: the bound must never be below the advance (every kerned pair included),
     // or a text would be drawn whole where it had to be cut.
-    void asciiAdvanceBoundCoversTheAdvance()
+    void plainAdvanceBoundCoversTheAdvance()
     {
         useProgramFont(*qApp);
         QFont bold = QApplication::font();
         bold.setBold(true);
         QFont large = QApplication::font();
         large.setPointSize(12);
-        const QStringList texts = {QStringLiteral("W"), QStringLiteral("MMMMMMMMMM"), QStringLiteral("2000-08-08"),
-                                   QStringLiteral("-1,234,567.89"), QStringLiteral("AVAWAY To Ty"), QStringLiteral("@%&#|"),
-                                   QStringLiteral("   "), QStringLiteral("iiiii")};
-        QStringList pairs;
+        QStringList texts = {QStringLiteral("W"), QStringLiteral("MMMMMMMMMM"), QStringLiteral("2000-08-08"),
+                             QStringLiteral("-1,234,567.89"), QStringLiteral("AVAWAY To Ty"), QStringLiteral("@%&#|"),
+                             QStringLiteral("   "), QStringLiteral("iiiii"), QStringLiteral("본사창고"),
+                             QStringLiteral("전체집계(Data Total)"), QStringLiteral("M001 볼트 10mm"),
+                             QStringLiteral("가나다라마바사아자차카타파하"), QStringLiteral("힣똠뷁 쀍")};
+        QList<QChar> chars;
         for (char16_t a = 0x20; a <= 0x7E; ++a)
-            for (char16_t b = 0x20; b <= 0x7E; ++b)
-                pairs << QString(QChar(a)) + QChar(b);
+            chars << QChar(a);
+        for (char16_t h = 0xAC00; h <= 0xD7A3; h += 331)
+            chars << QChar(h);
+        for (QChar a : chars)
+            for (QChar b : chars)
+                texts << QString(a) + b;
         for (const QFont& f : {QApplication::font(), bold, large}) {
             const QFontMetrics fm(f);
-            for (const QString& t : texts + pairs) {
-                const int bound = asciiAdvanceBound(fm, f, t);
+            for (const QString& t : texts) {
+                const int bound = plainAdvanceBound(fm, f, t);
                 QVERIFY2(bound >= fm.horizontalAdvance(t), qPrintable(t));
             }
             // Other texts are measured.
-            for (const QString& t : {QStringLiteral("자재"), QStringLiteral("a\tb"), QStringLiteral("caf\u00e9"),
-                                     QString(QChar(0x9C))})
-                QCOMPARE(asciiAdvanceBound(fm, f, t), -1);
+            for (const QString& t : {QStringLiteral("\u1100\u1161"), QStringLiteral("漢字"), QStringLiteral("a\tb"),
+                                     QStringLiteral("caf\u00e9"), QString(QChar(0x9C))})
+                QCOMPARE(plainAdvanceBound(fm, f, t), -1);
         }
         QFont spaced = QApplication::font();
         spaced.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-        QCOMPARE(asciiAdvanceBound(QFontMetrics(spaced), spaced, QStringLiteral("abc")), -1);
+        QCOMPARE(plainAdvanceBound(QFontMetrics(spaced), spaced, QStringLiteral("abc")), -1);
+        // Hangul a font lacks comes from another font: measured.
+        const QFont latin(QStringLiteral("DejaVu Sans"));
+        if (!QFontMetrics(latin).inFont(QChar(0xAC00)))
+            QCOMPARE(plainAdvanceBound(QFontMetrics(latin), latin, QStringLiteral("가")), -1);
     }
 
     // Lists format their figure columns in one pass that formats each repeated text once:
