@@ -47,7 +47,6 @@ char16_t* formatInt(qint64 value, char16_t* end)
     return p;
 }
 
-// FNV-1a over the UTF-16 units: short texts, so this beats the general string hash.
 // A hash of a text's bytes as the engine holds them, eight bytes at a step.
 quint64 hashBytes(const char* p, int n)
 {
@@ -68,6 +67,7 @@ quint64 hashBytes(const char* p, int n)
     return h;
 }
 
+// FNV-1a over the UTF-16 units: short texts, so this beats the general string hash.
 quint64 hashText(QStringView s)
 {
     quint64 h = 1469598103934665603ULL;

@@ -46,13 +46,21 @@ qint64 roundHalfEven(double value)
     return qint64(std::nearbyint(value));
 }
 
+namespace {
+// The value as a figure shows it: rounded half away from zero at `decimals` places (none
+// when negative), and never "-0".
+double shownValue(double value, int* decimals)
+{
+    if (*decimals < 0)
+        *decimals = 0;
+    const double r = roundHalfAway(value, *decimals);
+    return r == 0 ? 0 : r;
+}
+} // namespace
+
 int fmtNumInto(double value, int decimals, QChar* out)
 {
-    if (decimals < 0)
-        decimals = 0;
-    double r = roundHalfAway(value, decimals);
-    if (r == 0)
-        r = 0; // no "-0"
+    const double r = shownValue(value, &decimals);
     // Lists format every figure of every row, so the common case is written directly: the
     // exact decimal digits, grouped by three with ',' and '.' before the decimals, as the
     // Korean locale writes them. Below 2^52 units of the last decimal the value has
@@ -122,11 +130,7 @@ QString fmtNum(double value, int decimals)
     if (n >= 0)
         return QString(buf, n);
     static const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
-    if (decimals < 0)
-        decimals = 0;
-    double r = roundHalfAway(value, decimals);
-    if (r == 0)
-        r = 0;
+    const double r = shownValue(value, &decimals);
     return korean.toString(r, 'f', decimals);
 }
 

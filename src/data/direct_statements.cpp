@@ -14,11 +14,6 @@ namespace {
 // past that is one-off text, so the statements start over rather than pile up.
 constexpr size_t kKept = 64;
 
-QString serverError(pg_conn* h, pg_result* r)
-{
-    return QString::fromUtf8(r ? libpq().resultErrorMessage(r) : libpq().errorMessage(h)).trimmed();
-}
-
 // A server value as the driver gives it: whole and decimal numbers as numbers, a truth
 // value as one, the rest as text.
 QVariant serverValue(pg_result* r, int row, int col)
@@ -143,22 +138,18 @@ pg_result* DirectStatements::serverResult(const QString& sql, const QVariantList
         const QByteArray name = "direct_" + QByteArray::number(++m_serial);
         pg_result* made = pq.prepare(h, name.constData(), numberedPlaceholders(sql).constData(), 0, nullptr);
         if (pq.resultStatus(made) != PGRES_COMMAND_OK) {
-            *error = serverError(h, made);
+            *error = serverMessage(h, made);
             pq.clear(made);
             return nullptr;
         }
         pq.clear(made);
         it = m_server.emplace(sql, name).first;
     }
-    std::vector<QByteArray> texts(size_t(params.size()));
-    std::vector<const char*> values(size_t(params.size()), nullptr);
-    for (int i = 0; i < params.size(); ++i)
-        if (serverText(params[i], &texts[size_t(i)]))
-            values[size_t(i)] = texts[size_t(i)].constData();
-    pg_result* r = pq.execPrepared(h, it->second.constData(), int(params.size()), values.data(), nullptr, nullptr, 0);
+    const ServerValues values(params);
+    pg_result* r = pq.execPrepared(h, it->second.constData(), values.count(), values.values(), nullptr, nullptr, 0);
     const ExecStatusType status = pq.resultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        *error = serverError(h, r);
+        *error = serverMessage(h, r);
         pq.clear(r);
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "data/db.h"
+#include "data/numbers.h"
 
 #include <QSqlDriver>
 #include <dlfcn.h>
@@ -128,6 +129,19 @@ bool serverText(const QVariant& v, QByteArray* text)
     return true;
 }
 
+ServerValues::ServerValues(const QVariantList& params)
+    : m_texts(size_t(params.size())), m_values(size_t(params.size()), nullptr)
+{
+    for (int i = 0; i < params.size(); ++i)
+        if (serverText(params[i], &m_texts[size_t(i)]))
+            m_values[size_t(i)] = m_texts[size_t(i)].constData();
+}
+
+QString serverMessage(pg_conn* handle, pg_result* result)
+{
+    return QString::fromUtf8(result ? libpq().resultErrorMessage(result) : libpq().errorMessage(handle)).trimmed();
+}
+
 void discardResults(pg_conn* handle)
 {
     while (pg_result* r = libpq().getResult(handle))
@@ -165,9 +179,6 @@ bool realOf(const char* bytes, int size, double* d)
     // places, both the digits read as a whole number and the power of ten are exact
     // doubles, so their quotient is the nearest double to the text: the same value the
     // general reading gives, for a fraction of its work.
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* p = bytes;
     const char* const end = bytes + size;
     const bool negative = p < end && *p == '-';
@@ -189,7 +200,7 @@ bool realOf(const char* bytes, int size, double* d)
         }
     }
     if (p == end && digits > 0 && digits <= 15 && places <= 22) {
-        const double v = double(whole) / kPow10[places < 0 ? 0 : places];
+        const double v = double(whole) / powerOfTen(places < 0 ? 0 : places);
         *d = negative ? -v : v;
         return true;
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <libpq-fe.h>
+#include <vector>
 
 class Db;
 struct sqlite3;
@@ -56,6 +57,19 @@ bool bindSqlite(sqlite3_stmt* st, int i, const QVariant& v);
 QByteArray numberedPlaceholders(const QString& sql);
 // A value as the text the server reads it from; false for NULL (a null value or null text).
 bool serverText(const QVariant& v, QByteArray* text);
+// A statement's values as the server reads them: texts, and a null pointer for NULL.
+class ServerValues {
+public:
+    explicit ServerValues(const QVariantList& params);
+    int count() const { return int(m_values.size()); }
+    const char* const* values() const { return m_values.data(); }
+
+private:
+    std::vector<QByteArray> m_texts;
+    std::vector<const char*> m_values;
+};
+// The server's message: the result's own, or the connection's when there is no result.
+QString serverMessage(pg_conn* handle, pg_result* result);
 // Reads and drops what the connection still holds of an earlier command (a result the
 // driver left unread keeps the connection busy).
 void discardResults(pg_conn* handle);

@@ -118,11 +118,6 @@ bool isQuery(const QString& sql)
     return begins(u"SELECT") || begins(u"WITH") || begins(u"VALUES");
 }
 
-QString pgMessage(pg_conn* handle, pg_result* res)
-{
-    return QString::fromUtf8(res ? libpq().resultErrorMessage(res) : libpq().errorMessage(handle)).trimmed();
-}
-
 // Sends the statement (`?` placeholders) behind `lead` with its values as the server reads
 // them. Without values and without a lead it goes as it stands, as the driver sends it.
 bool sendStatement(pg_conn* handle, const QByteArray& lead, const QString& sql, const QVariantList& params)
@@ -134,13 +129,9 @@ bool sendStatement(pg_conn* handle, const QByteArray& lead, const QString& sql, 
                                        nullptr, 0)
             != 0;
     }
-    QList<QByteArray> texts(params.size());
-    std::vector<const char*> values(size_t(params.size()), nullptr);
-    for (int i = 0; i < params.size(); ++i)
-        if (serverText(params[i], &texts[i]))
-            values[size_t(i)] = texts[i].constData();
-    return libpq().sendQueryParams(handle, (lead + numberedPlaceholders(sql)).constData(), int(params.size()),
-                                   nullptr, values.data(), nullptr, nullptr, 0)
+    const ServerValues values(params);
+    return libpq().sendQueryParams(handle, (lead + numberedPlaceholders(sql)).constData(), values.count(), nullptr,
+                                   values.values(), nullptr, nullptr, 0)
         != 0;
 }
 
@@ -214,20 +205,23 @@ void RowReader::startPostgres(pg_conn* handle, const QString& sql, const QVarian
         if (plan == Plan::Failed)
             return;
         if (plan == Plan::Serial) {
-            if (startCursor(sql, params)) {
-                m_texts = Utf8Cells(m_cols);
-                m_ok = true;
-            }
+            if (startCursor(sql, params))
+                takeColumns();
             return;
         }
     }
     if (!sendStatement(handle, QByteArray(), sql, params)) {
-        m_error = pgMessage(handle, nullptr);
+        m_error = serverMessage(handle, nullptr);
         return;
     }
     libpq().setSingleRowMode(handle);
-    if (!takePgResult(true))
-        return;
+    if (takePgResult(true))
+        takeColumns();
+}
+
+// The columns of the first result: their names and how their values are read.
+void RowReader::takeColumns()
+{
     m_cols = libpq().nfields(m_res);
     m_kinds.resize(size_t(m_cols));
     for (int c = 0; c < m_cols; ++c) {
@@ -260,7 +254,7 @@ bool RowReader::takePgResult(bool first)
     default:
         break;
     }
-    m_error = QString::fromUtf8(m_res ? libpq().resultErrorMessage(m_res) : libpq().errorMessage(m_pg)).trimmed();
+    m_error = serverMessage(m_pg, m_res);
     m_failed = !first;
     m_pgDone = true;
     return false;
@@ -273,14 +267,14 @@ bool RowReader::takePgResult(bool first)
 RowReader::Plan RowReader::planOf(const QString& sql, const QVariantList& params)
 {
     if (!sendStatement(m_pg, QByteArrayLiteral("EXPLAIN "), sql, params)) {
-        m_error = pgMessage(m_pg, nullptr);
+        m_error = serverMessage(m_pg, nullptr);
         return Plan::Failed;
     }
     Plan plan = Plan::Serial;
     while (pg_result* r = libpq().getResult(m_pg)) {
         if (libpq().resultStatus(r) != PGRES_TUPLES_OK) {
             if (plan != Plan::Failed)
-                m_error = pgMessage(m_pg, r);
+                m_error = serverMessage(m_pg, r);
             plan = Plan::Failed;
         } else {
             for (int row = 0, n = libpq().ntuples(r); row < n && plan == Plan::Serial; ++row)
@@ -311,53 +305,48 @@ bool RowReader::startCursor(const QString& sql, const QVariantList& params)
     const QByteArray declare = "DECLARE " + m_cursorName + " NO SCROLL CURSOR FOR ";
     const bool sent = sendStatement(m_pg, declare, sql, params);
     if (!sent) {
-        m_error = pgMessage(m_pg, nullptr);
+        m_error = serverMessage(m_pg, nullptr);
         abandonCursor();
         return false;
     }
-    pg_result* declared = libpq().getResult(m_pg);
-    const bool ok = libpq().resultStatus(declared) == PGRES_COMMAND_OK;
-    if (!ok)
-        m_error = pgMessage(m_pg, declared);
-    libpq().clear(declared);
-    discardResults(m_pg);
-    if (!ok) {
+    if (!commandsDone() || !sendFetch()) {
         abandonCursor();
         return false;
     }
-    if (!libpq().sendQuery(m_pg, "FETCH " + QByteArray::number(kSliceRows) + " FROM " + m_cursorName)) {
-        m_error = pgMessage(m_pg, nullptr);
-        abandonCursor();
-        return false;
-    }
-    m_fetchSent = true;
-    if (!takeBatch(true))
-        return false;
-    m_cols = libpq().nfields(m_res);
-    m_kinds.resize(size_t(m_cols));
-    for (int c = 0; c < m_cols; ++c) {
-        m_names << QString::fromUtf8(libpq().fname(m_res, c));
-        m_kinds[size_t(c)] = serverKind(libpq().ftype(m_res, c));
-    }
-    return true;
+    return takeBatch(true);
 }
 
 // Runs commands that give no rows; false (with the server's message) when one fails.
 bool RowReader::pgCommand(const char* sql)
 {
     if (!libpq().sendQuery(m_pg, sql)) {
-        m_error = pgMessage(m_pg, nullptr);
+        m_error = serverMessage(m_pg, nullptr);
         return false;
     }
+    return commandsDone();
+}
+
+// Reads the results of the commands sent; false (with the first failure's message) unless
+// each went through.
+bool RowReader::commandsDone()
+{
     bool ok = true;
     while (pg_result* r = libpq().getResult(m_pg)) {
         if (ok && libpq().resultStatus(r) != PGRES_COMMAND_OK) {
-            m_error = pgMessage(m_pg, r);
+            m_error = serverMessage(m_pg, r);
             ok = false;
         }
         libpq().clear(r);
     }
     return ok;
+}
+
+bool RowReader::sendFetch()
+{
+    if (libpq().sendQuery(m_pg, "FETCH " + QByteArray::number(kSliceRows) + " FROM " + m_cursorName))
+        return true;
+    m_error = serverMessage(m_pg, nullptr);
+    return false;
 }
 
 // Takes the slice the last fetch asked for and asks for the next one, or for the cursor's
@@ -366,9 +355,8 @@ bool RowReader::takeBatch(bool first)
 {
     libpq().clear(m_res);
     m_res = libpq().getResult(m_pg);
-    m_fetchSent = false;
     if (libpq().resultStatus(m_res) != PGRES_TUPLES_OK) {
-        m_error = pgMessage(m_pg, m_res);
+        m_error = serverMessage(m_pg, m_res);
         m_failed = !first;
         libpq().clear(m_res);
         m_res = nullptr;
@@ -381,10 +369,7 @@ bool RowReader::takeBatch(bool first)
     m_lastSlice = m_sliceRows < kSliceRows;
     if (m_lastSlice) {
         sendCursorEnd();
-    } else if (libpq().sendQuery(m_pg, "FETCH " + QByteArray::number(kSliceRows) + " FROM " + m_cursorName)) {
-        m_fetchSent = true;
-    } else {
-        m_error = pgMessage(m_pg, nullptr);
+    } else if (!sendFetch()) {
         m_failed = !first;
         abandonCursor();
         return false;
@@ -397,25 +382,16 @@ void RowReader::sendCursorEnd()
     const QByteArray end = m_ownTransaction ? QByteArray("COMMIT") : "CLOSE " + m_cursorName;
     m_endSent = libpq().sendQuery(m_pg, end.constData()) != 0;
     if (!m_endSent)
-        m_error = pgMessage(m_pg, nullptr);
+        m_error = serverMessage(m_pg, nullptr);
 }
 
 // The end of the rows: the cursor's end must have gone through for the read to count.
 void RowReader::finishCursor()
 {
     m_pgDone = true;
-    bool ok = m_endSent;
-    if (m_endSent) {
-        m_endSent = false;
-        while (pg_result* r = libpq().getResult(m_pg)) {
-            if (ok && libpq().resultStatus(r) != PGRES_COMMAND_OK) {
-                m_error = pgMessage(m_pg, r);
-                ok = false;
-            }
-            libpq().clear(r);
-        }
-    }
-    if (!ok)
+    const bool ended = m_endSent && commandsDone();
+    m_endSent = false;
+    if (!ended)
         m_failed = true;
 }
 
@@ -427,7 +403,6 @@ void RowReader::abandonCursor()
         return;
     m_pgDone = true;
     discardResults(m_pg);
-    m_fetchSent = false;
     m_endSent = false;
     const PGTransactionStatusType state = libpq().transactionStatus(m_pg);
     const QByteArray end = m_ownTransaction ? QByteArray("ROLLBACK") : "CLOSE " + m_cursorName;

@@ -104,6 +104,9 @@ private:
     Plan planOf(const QString& sql, const QVariantList& params);
     bool startCursor(const QString& sql, const QVariantList& params);
     bool pgCommand(const char* sql);
+    bool commandsDone();
+    bool sendFetch();
+    void takeColumns();
     bool takeBatch(bool first);
     void sendCursorEnd();
     void finishCursor();
@@ -133,7 +136,6 @@ private:
     // handed out, and what has been asked of the server and not yet read.
     bool m_cursor = false;
     bool m_ownTransaction = false;
-    bool m_fetchSent = false;
     bool m_endSent = false;
     bool m_lastSlice = false;
     int m_row = 0;
