@@ -299,6 +299,18 @@ RuleCheck FA_50::checkBeforeWrite()
     const RuleCheck date = checkEntryDate(db, DateFamily::Adjustment, adjustmentDate());
     if (!date.ok)
         return date;
+    // The location and the counted items may have been deleted on another workstation:
+    // a correction of either would be shown by no list.
+    QVector<MovementEntry> corrections;
+    for (int r = 1; r < ms->rows(); ++r) {
+        MovementEntry e;
+        QString error;
+        if (!isMarked(r) && !ms->text(r, ColItem).isEmpty() && rowWanted(r) && correctionOf(r, &e, &error))
+            corrections.push_back(e);
+    }
+    const RuleCheck onFile = checkMastersOnFile(db, corrections);
+    if (!onFile.ok)
+        return onFile;
     QHash<QString, double> now;
     if (!sumStock(&now)) {
         RuleCheck c;

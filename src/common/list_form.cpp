@@ -859,6 +859,55 @@ bool ListForm::confirmDelete(const QString& key, const QList<UseCheck>& uses)
     return msg_ask(m_ctx, QLatin1Char('[') + key + QStringLiteral("]항목을 삭제하시겠습니까?"));
 }
 
+bool ListForm::deleteChecked(const QString& key, const QList<UseCheck>& uses, const QStringList& statements)
+{
+    if (!confirmDelete(key, uses))
+        return false;
+    Db& db = m_ctx.db();
+    auto fail = [this](const QString& error) {
+        msg_err(m_ctx, QStringLiteral("삭제실패!"), error);
+        return false;
+    };
+    // Under the lock no movement can be written between the look-ups and the delete, and a
+    // save waiting for it finds the row gone and refuses.
+    Transaction tx(db, Transaction::LockMovements);
+    if (!tx.ok())
+        return fail(tx.error());
+    for (const UseCheck& use : uses) {
+        switch (db.query(use.sql, {key})) {
+        case Found::NoRow:
+            continue;
+        case Found::Row:
+            tx.rollback();
+            msg_info(m_ctx, use.refusal);
+            return false;
+        case Found::Failed: {
+            const QString error = db.lastError();
+            tx.rollback();
+            return fail(error);
+        }
+        }
+    }
+    int changed = 0;
+    for (const QString& sql : statements) {
+        changed = db.exec(sql, {key});
+        if (changed < 0) {
+            const QString error = db.lastError();
+            tx.rollback();
+            return fail(error);
+        }
+    }
+    if (changed == 0) {
+        // Deleted on another workstation meanwhile: not this user's delete to report as done.
+        tx.rollback();
+        msg_info(m_ctx, QLatin1Char('[') + key + QStringLiteral("]항목이 존재하지 않습니다!"));
+        return true;
+    }
+    if (!tx.commit())
+        return fail(tx.error());
+    return true;
+}
+
 void ListForm::openDialog(DialogFrame* dialog, const QString& mode, const QString& caption)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);

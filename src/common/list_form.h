@@ -292,6 +292,13 @@ protected:
     // [key]. True when the row may go; a use found, or a look-up that could not run,
     // keeps it.
     bool confirmDelete(const QString& key, const QList<UseCheck>& uses);
+    // A master row's whole delete: confirmDelete, then, in one transaction that holds the
+    // movement writers' lock, the look-ups once more (another workstation may have used the
+    // row while the question stood open) and the statements in order, each bound to the key;
+    // the last one deletes the row itself. A use found now refuses with its message and
+    // writes nothing. True when the row is gone: deleted here, or found already deleted by
+    // another workstation (the user is told so); the caller then refreshes the list.
+    bool deleteChecked(const QString& key, const QList<UseCheck>& uses, const QStringList& statements);
 
     // "전체보기" followed by the first column of each row of the query.
     void fillFilterFromQuery(const QString& sql, const QVariantList& params = {});

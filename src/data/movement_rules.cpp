@@ -4,6 +4,7 @@
 #include "data/text_match.h"
 
 #include <QDate>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <cmath>
@@ -123,6 +124,20 @@ MovementWrite failed(const QString& error)
     w.status = MovementWrite::Failed;
     w.error = error;
     return w;
+}
+
+// What a save tests again under the movement lock besides the closing rule: a refusal or
+// failure, or nothing when the save may go on.
+using LockedCheck = std::function<std::optional<MovementWrite>()>;
+
+// A check's refusal or failure as the write's outcome; nothing when it passed.
+std::optional<MovementWrite> writeStop(const RuleCheck& c)
+{
+    if (c.failed)
+        return failed(c.error);
+    if (!c.ok)
+        return refused(c.message);
+    return std::nullopt;
 }
 
 // A null QString binds as SQL NULL, which the NOT NULL text columns refuse; an absent
@@ -377,7 +392,8 @@ MovementWrite refusalAfterGuard(Db& db, qint64 idx, Direction dir, bool edit, co
 // changed means refused, and the row is read again to say why.
 MovementWrite guardedWrite(Db& db, const QString& sql, const QVariantList& params, qint64 idx, Direction dir,
                            bool edit, const QString& usrNam, const std::function<bool()>& more = {},
-                           const ClosingRule& closing = std::nullopt, const QString& dat = QString())
+                           const ClosingRule& closing = std::nullopt, const QString& dat = QString(),
+                           const LockedCheck& locked = {})
 {
     // Under the movement lock a closing can neither slip in between the closing rule and
     // the write nor close a linked row while it is deleted.
@@ -386,6 +402,10 @@ MovementWrite guardedWrite(Db& db, const QString& sql, const QVariantList& param
         return failed(tx.error());
     if (const auto no = closedSince(db, closing, {dat}))
         return *no;
+    if (locked) {
+        if (const auto no = locked())
+            return *no;
+    }
     const int n = db.exec(sql, params);
     if (n < 0)
         return failed(db.lastError());
@@ -601,6 +621,88 @@ RuleCheck checkItem(Db& db, const QString& cod, int lev, QString* spelled)
     return {};
 }
 
+namespace {
+
+// The rows of `table` whose `column` matches one of `keys`, found in any letter case so the
+// key's index serves: *found maps each spelling on file to that row's `other` column.
+bool spellingsOnFile(Db& db, const QString& table, const QString& column, const QString& other,
+                     const QStringList& keys, QHash<QString, QString>* found)
+{
+    const QString head = QStringLiteral("SELECT t.") + column + QStringLiteral(", t.") + other
+        + QStringLiteral(" FROM (VALUES ");
+    const QString tail = QStringLiteral(") AS v JOIN ") + table + QStringLiteral(" t ON ")
+        + textmatch::eqTo(db, QStringLiteral("t.") + column, QStringLiteral("v.column1"));
+    return eachKeyChunk(keys, [&](const QString& values, QVariantList& params) {
+        Recordset r;
+        if (db.lookup(head + values + tail, params, &r) == Found::Failed)
+            return false;
+        for (; !r.eof(); r.next())
+            found->insert(r.value(0).toString(), r.value(1).toString());
+        return true;
+    });
+}
+
+} // namespace
+
+RuleCheck checkMastersOnFile(Db& db, const QVector<MovementEntry>& entries)
+{
+    QStringList codes;
+    QStringList names;
+    QSet<QString> seenCodes;
+    QSet<QString> seenNames;
+    auto take = [](QStringList* list, QSet<QString>* seen, const QString& key) {
+        if (!seen->contains(key)) {
+            seen->insert(key);
+            list->append(key);
+        }
+    };
+    // The partners that are no TB1 rows: a correction's and in-house production's.
+    auto partnerOnFile = [](const MovementEntry& e) {
+        return e.kind != EntryKind::Correction && !(e.kind == EntryKind::ProductReceipt && e.cst == kInHouse);
+    };
+    for (const MovementEntry& e : entries) {
+        take(&names, &seenNames, e.grp);
+        if (partnerOnFile(e))
+            take(&names, &seenNames, e.cst);
+        take(&codes, &seenCodes, e.line.cod);
+        for (const ComponentIssue& c : e.components)
+            take(&codes, &seenCodes, c.cod);
+    }
+    QHash<QString, QString> levels;   // code as TB2 spells it -> lev
+    QHash<QString, QString> partners; // name as TB1 spells it -> gbn
+    if (!spellingsOnFile(db, QStringLiteral("TB2"), QStringLiteral("cod"), QStringLiteral("lev"), codes, &levels)
+        || !spellingsOnFile(db, QStringLiteral("TB1"), QStringLiteral("nam"), QStringLiteral("gbn"), names, &partners))
+        return lookupFailed(db);
+
+    // The rows carry the spelling the master row has; another spelling would join nothing
+    // where names compare exactly.
+    auto itemGone = [&levels](const QString& cod, int lev) {
+        const auto it = levels.constFind(cod);
+        return it == levels.constEnd() || (lev >= 0 && it->toInt() != lev);
+    };
+    auto locationGone = [&partners](const QString& nam) {
+        return partners.value(nam) != kPartnerLocation;
+    };
+    const QString noLocation = QStringLiteral("]관리그룹이 존재하지 않습니다!");
+    const QString noItem = QStringLiteral("]품목이 존재하지 않습니다!");
+    for (const MovementEntry& e : entries) {
+        if (locationGone(e.grp))
+            return refuse(QLatin1Char('[') + e.grp + noLocation);
+        if (e.kind == EntryKind::Transfer) {
+            if (locationGone(e.cst))
+                return refuse(QLatin1Char('[') + e.cst + noLocation);
+        } else if (partnerOnFile(e) && !partners.contains(e.cst)) {
+            return refuse(QLatin1Char('[') + e.cst + QStringLiteral("]거래처가 존재하지 않습니다!"));
+        }
+        if (itemGone(e.line.cod, e.kind == EntryKind::ProductReceipt ? 1 : -1))
+            return refuse(QLatin1Char('[') + e.line.cod + noItem);
+        for (const ComponentIssue& c : e.components)
+            if (itemGone(c.cod, 0))
+                return refuse(QLatin1Char('[') + c.cod + noItem);
+    }
+    return {};
+}
+
 RuleCheck checkQuantity(LineRule rule, const QString& t, int dotCnt, double* value)
 {
     bool ok = false;
@@ -765,10 +867,6 @@ QVector<ComponentIssue> componentIssues(double productCnt, const QVector<BomComp
 
 namespace {
 
-// What a save tests again under the movement lock besides the closing rule: a refusal or
-// failure, or nothing when the save may go on.
-using LockedCheck = std::function<std::optional<MovementWrite>()>;
-
 MovementWrite writeEntries(Db& db, const QVector<MovementEntry>& entries, const QString& usr, const QString& fle,
                            const ClosingRule& closing, const LockedCheck& locked)
 {
@@ -799,6 +897,9 @@ MovementWrite writeEntries(Db& db, const QVector<MovementEntry>& entries, const 
         if (const auto no = closedSince(db, closing, dates))
             return *no;
     }
+    // Before the form's own checks: a product gone also reads as a changed bill of materials.
+    if (const auto no = writeStop(checkMastersOnFile(db, entries)))
+        return *no;
     if (locked) {
         if (const auto no = locked())
             return *no;
@@ -1083,7 +1184,22 @@ MovementWrite updateMovement(Db& db, const MovementEdit& edit, const ClosingRule
         sql += QStringLiteral(" AND gbn <> ?");
         params << kGbnTransfer;
     }
-    return guardedWrite(db, sql, params, edit.idx, edit.dir, true, QString(), {}, closing, edit.dat);
+    // The row keeps its location; its partner and item are the edited ones.
+    const LockedCheck onFile = [&]() -> std::optional<MovementWrite> {
+        Recordset r;
+        const Found f = db.query(QStringLiteral("SELECT grp FROM TC1 WHERE idx = ?"), {QVariant(qlonglong(edit.idx))}, &r);
+        if (f == Found::Failed)
+            return failed(db.lastError());
+        if (f == Found::NoRow)
+            return std::nullopt; // the guarded statement says the row is gone
+        MovementEntry e;
+        e.kind = in ? EntryKind::Receipt : EntryKind::Issue;
+        e.grp = r.text(QStringLiteral("grp"));
+        e.cst = edit.cst;
+        e.line.cod = edit.cod;
+        return writeStop(checkMastersOnFile(db, {e}));
+    };
+    return guardedWrite(db, sql, params, edit.idx, edit.dir, true, QString(), {}, closing, edit.dat, onFile);
 }
 
 MovementWrite deleteMovement(Db& db, qint64 idx, Direction dir, const QString& usrNam)

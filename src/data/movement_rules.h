@@ -224,6 +224,17 @@ struct MovementEntry {
     QVector<ComponentIssue> components; // product receipt from "제품생산" only
 };
 
+// What a save must find still on file once it holds the movement lock: another workstation
+// may have deleted an item, partner or location since the form checked it, and a row that
+// names one no longer there is shown by no list. For each entry in order: its location (a
+// "관리그룹" row of TB1), its partner (a TB1 row; a transfer's target a location; not for
+// corrections nor for in-house production, whose partners are no TB1 rows), its item in TB2
+// (a product for a product receipt, a material for each component; otherwise any level),
+// each spelled exactly as the rows carry it. The first one missing refuses the save with its
+// message; a look-up that could not run is `failed`. Set-based, so a workbook of thousands
+// of lines takes a few statements.
+RuleCheck checkMastersOnFile(Db& db, const QVector<MovementEntry>& entries);
+
 // Numbers the rows from the highest idx + 1 in entry order: one per receipt, issue or
 // correction; a transfer n (issue half) and n + 1 (receipt half, rdx n); a product receipt
 // n and its components n + 1, n + 2, … (pdx n).

@@ -77,17 +77,14 @@ void FB_10::deleteRow(int row)
     // Movements name a partner as theirs and a location as where their stock lies;
     // accounts work in a location. Any of them keeps the row.
     const QString key = QLatin1Char('[') + n;
-    if (!confirmDelete(n, {{QStringLiteral("SELECT cst FROM TC1 WHERE cst = ? LIMIT 1"),
+    if (!deleteChecked(n, {{QStringLiteral("SELECT cst FROM TC1 WHERE cst = ? LIMIT 1"),
                             key + QStringLiteral("]입출고내역이 존재하는 거래처이므로 삭제할 수 없습니다!")},
                            {QStringLiteral("SELECT grp FROM TC1 WHERE grp = ? LIMIT 1"),
                             key + QStringLiteral("]입출고내역이 존재하는 관리그룹이므로 삭제할 수 없습니다!")},
                            {QStringLiteral("SELECT grp FROM TA2 WHERE grp = ? LIMIT 1"),
-                            key + QStringLiteral("]접속계정이 존재하는 거래처이므로 삭제할 수 없습니다!")}}))
+                            key + QStringLiteral("]접속계정이 존재하는 거래처이므로 삭제할 수 없습니다!")}},
+                       {QStringLiteral("DELETE FROM TB1 WHERE nam = ?")}))
         return;
-    if (c.db().exec(QStringLiteral("DELETE FROM TB1 WHERE nam = ?"), {n}) < 0) {
-        msg_err(c, QStringLiteral("삭제실패!"), c.db().lastError());
-        return;
-    }
     if (location)
         location_fill(c, c.homeLocation);
     ms_list();

@@ -42,17 +42,13 @@ void FB_20::openEdit(int row)
 
 void FB_20::deleteRow(int row)
 {
-    AppContext& c = ctx();
     const QString code = ms->text(row, 2);
-    if (!confirmDelete(code, {{QStringLiteral("SELECT scod FROM LK1 WHERE scod = ? LIMIT 1"),
-                               QStringLiteral("BOM정보가 존재하므로 삭제할 수 없습니다!")},
-                              {QStringLiteral("SELECT cod FROM TC1 WHERE cod = ? LIMIT 1"),
-                               QLatin1Char('[') + code
-                                   + QStringLiteral("]입출고내역이 존재하는 품목이므로 삭제할 수 없습니다!")}}))
+    if (!deleteChecked(code,
+                       {{QStringLiteral("SELECT scod FROM LK1 WHERE scod = ? LIMIT 1"),
+                         QStringLiteral("BOM정보가 존재하므로 삭제할 수 없습니다!")},
+                        {QStringLiteral("SELECT cod FROM TC1 WHERE cod = ? LIMIT 1"),
+                         QLatin1Char('[') + code + QStringLiteral("]입출고내역이 존재하는 품목이므로 삭제할 수 없습니다!")}},
+                       {QStringLiteral("DELETE FROM TB2 WHERE cod = ? AND lev = 0")}))
         return;
-    if (c.db().exec(QStringLiteral("DELETE FROM TB2 WHERE cod = ? AND lev = 0"), {code}) < 0) {
-        msg_err(c, QStringLiteral("삭제실패!"), c.db().lastError());
-        return;
-    }
     ms_list();
 }

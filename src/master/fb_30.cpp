@@ -113,28 +113,14 @@ void FB_30::workbookClicked()
 
 void FB_30::deleteRow(int row)
 {
-    AppContext& c = ctx();
     const QString code = ms->text(row, 2);
-    if (!confirmDelete(code, {{QStringLiteral("SELECT cod FROM TC1 WHERE cod = ? LIMIT 1"),
-                               QLatin1Char('[') + code
-                                   + QStringLiteral("]입출고내역이 존재하는 품목이므로 삭제할 수 없습니다!")}}))
-        return;
     // The product and its lines go together or not at all.
-    Transaction tx(c.db());
-    QString error = tx.error();
-    bool done = tx.ok() && c.db().exec(QStringLiteral("DELETE FROM LK1 WHERE mcod = ?"), {code}) >= 0
-                && c.db().exec(QStringLiteral("DELETE FROM TB2 WHERE cod = ? AND lev = 1"), {code}) >= 0;
-    if (tx.ok() && !done)
-        error = c.db().lastError();
-    if (done && !tx.commit()) {
-        done = false;
-        error = tx.error();
-    }
-    if (!done) {
-        tx.rollback();
-        msg_err(c, QStringLiteral("삭제실패!"), error);
+    if (!deleteChecked(code,
+                       {{QStringLiteral("SELECT cod FROM TC1 WHERE cod = ? LIMIT 1"),
+                         QLatin1Char('[') + code + QStringLiteral("]입출고내역이 존재하는 품목이므로 삭제할 수 없습니다!")}},
+                       {QStringLiteral("DELETE FROM LK1 WHERE mcod = ?"),
+                        QStringLiteral("DELETE FROM TB2 WHERE cod = ? AND lev = 1")}))
         return;
-    }
     ms_list();
 }
 

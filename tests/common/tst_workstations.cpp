@@ -4,7 +4,9 @@
 #include "data/movement_rules.h"
 #include "form_helpers.h"
 #include "issuing/fd_10_add1.h"
+#include "master/fb_10.h"
 #include "master/fb_20.h"
+#include "master/fb_30.h"
 #include "quick_entry/fq_20_add_bar.h"
 #include "quick_entry/fq_40_add_bar.h"
 #include "quick_entry_seed.h"
@@ -28,29 +30,53 @@
 namespace {
 
 // A count sheet as the item lists write it: the location in G1, codes in B, counts in F.
-QString writeCount(const QString& path, const char* location, const char* cod, double count)
+QString writeCount(const QString& path, const QString& location, const QString& cod, double count)
 {
     lxw_workbook* wb = workbook_new(path.toUtf8().constData());
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    worksheet_write_string(ws, 0, 6, location, nullptr);
+    worksheet_write_string(ws, 0, 6, location.toUtf8().constData(), nullptr);
     worksheet_write_string(ws, 1, 1, "코드", nullptr);
-    worksheet_write_string(ws, 2, 1, cod, nullptr);
+    worksheet_write_string(ws, 2, 1, cod.toUtf8().constData(), nullptr);
     worksheet_write_number(ws, 2, 5, count, nullptr);
     return workbook_close(wb) == LXW_NO_ERROR ? path : QString();
 }
 
 // The line the item picker and the user leave in an entry dialog's boxes.
-void typeLine(EntryDialog* d, const QString& cnt)
+void typeLine(EntryDialog* d, const QString& cnt, const QString& cod = QStringLiteral("M1"))
 {
     d->t_gbn->setText(QStringLiteral("부품"));
-    d->t_cod->setText(QStringLiteral("M1"));
+    d->t_cod->setText(cod);
     d->t_nam->setText(QStringLiteral("볼트"));
     d->t_cnt->setText(cnt);
     d->t_mon->setText(QStringLiteral("100"));
     d->t_big->setText(QStringLiteral("실사"));
 }
 
-enum class Form { ReceiptBatch, IssueBatch, ReceiptEdit, Correction, ScanReceipt, ScanIssue, BulkAdjustment };
+enum class Form { ReceiptBatch, IssueBatch, ReceiptEdit, Correction, ScanReceipt, ScanIssue, BulkAdjustment,
+                  ProductReceipt };
+
+// The master lists a row is deleted from.
+enum class Master { Partners, Materials, Products };
+
+// Deletes a row through its real list on another workstation, as its user would: the row
+// picked, the delete button, Yes to the question.
+void deleteThere(AppContext& there, Master master, const QString& key)
+{
+    std::unique_ptr<ListForm> list;
+    switch (master) {
+    case Master::Partners:
+        list = std::make_unique<FB_10>(there);
+        break;
+    case Master::Materials:
+        list = std::make_unique<FB_20>(there);
+        break;
+    case Master::Products:
+        list = std::make_unique<FB_30>(there);
+        break;
+    }
+    selectRow(list->ms, 2, key);
+    list->cmd_del->click();
+}
 
 } // namespace
 
@@ -169,6 +195,8 @@ private slots:
             save = f->cmd_add;
             break;
         }
+        case Form::ProductReceipt: // productReceiptWhileAsking
+            QFAIL("no row of this table");
         }
         QVERIFY(save);
         const QString before = movements();
@@ -268,6 +296,236 @@ private slots:
         QCOMPARE(d->t_now->text(), possible);
     }
 
+    // A form checks its lines and asks; while the question is open the other workstation
+    // deletes, through its own list, the item, partner or location one of them names (none
+    // of them used yet). The save is refused with the message naming what is gone, writes
+    // nothing and keeps its lines; no movement is left without its master rows.
+    void deletedWhileAsking_data()
+    {
+        QTest::addColumn<int>("formId");
+        QTest::addColumn<QString>("location"); // where the form works
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("cod");
+        QTest::addColumn<int>("masterId"); // the list the other workstation deletes from
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("message");
+        const int partners = int(Master::Partners);
+        const int materials = int(Master::Materials);
+        const QString noItem = QStringLiteral("[M2]품목이 존재하지 않습니다!");
+        const QString noPartner = QStringLiteral("[Sup2]거래처가 존재하지 않습니다!");
+        const QString noLocation = QStringLiteral("[Annex]관리그룹이 존재하지 않습니다!");
+        QTest::newRow("item, receipt batch") << int(Form::ReceiptBatch) << "Store" << "Sup" << "M2" << materials
+                                             << "M2" << noItem;
+        QTest::newRow("partner, receipt batch") << int(Form::ReceiptBatch) << "Store" << "Sup2" << "M1" << partners
+                                                << "Sup2" << noPartner;
+        QTest::newRow("location, receipt batch") << int(Form::ReceiptBatch) << "Annex" << "Sup" << "M1" << partners
+                                                 << "Annex" << noLocation;
+        QTest::newRow("transfer target, issue batch") << int(Form::IssueBatch) << "Store" << "Annex" << "M1"
+                                                      << partners << "Annex" << noLocation;
+        QTest::newRow("item, receipt edit") << int(Form::ReceiptEdit) << "Store" << "Sup" << "M2" << materials << "M2"
+                                            << noItem;
+        QTest::newRow("partner, receipt edit") << int(Form::ReceiptEdit) << "Store" << "Sup2" << "M1" << partners
+                                               << "Sup2" << noPartner;
+        QTest::newRow("item, correction") << int(Form::Correction) << "Store" << "" << "M2" << materials << "M2"
+                                          << noItem;
+        QTest::newRow("item, receipt scan") << int(Form::ScanReceipt) << "Store" << "Sup" << "M2" << materials << "M2"
+                                            << noItem;
+        QTest::newRow("location, receipt scan") << int(Form::ScanReceipt) << "Annex" << "Sup" << "M1" << partners
+                                                << "Annex" << noLocation;
+        QTest::newRow("transfer target, issue scan") << int(Form::ScanIssue) << "Store" << "Annex" << "M1" << partners
+                                                     << "Annex" << noLocation;
+        QTest::newRow("product, product receipt") << int(Form::ProductReceipt) << "Store" << "제품생산" << "P2"
+                                                  << int(Master::Products) << "P2"
+                                                  << "[P2]품목이 존재하지 않습니다!";
+        QTest::newRow("item, bulk adjustment") << int(Form::BulkAdjustment) << "Store" << "" << "M2" << materials
+                                               << "M2" << noItem;
+        QTest::newRow("location, bulk adjustment") << int(Form::BulkAdjustment) << "Annex" << "" << "M1" << partners
+                                                   << "Annex" << noLocation;
+    }
+    void deletedWhileAsking()
+    {
+        QFETCH(int, formId);
+        QFETCH(QString, location);
+        QFETCH(QString, partner);
+        QFETCH(QString, cod);
+        QFETCH(int, masterId);
+        QFETCH(QString, deleted);
+        QFETCH(QString, message);
+        seedUnused();
+        const Form form = Form(formId);
+        const QString dat = QStringLiteral("2026-02-10");
+        QToolButton* save = nullptr;
+        // What stays in the form for another try.
+        std::function<QString()> kept;
+        switch (form) {
+        case Form::ReceiptBatch:
+        case Form::IssueBatch: {
+            EntryDialog* d = form == Form::ReceiptBatch ? static_cast<EntryDialog*>(new FC_10_add1(m_db->ctx()))
+                                                        : new FD_10_add1(m_db->ctx());
+            showDialog(d, location, QStringLiteral("add"));
+            d->t_dat->setText(dat);
+            d->t_cst->setText(partner);
+            typeLine(d, QStringLiteral("3"), cod);
+            QVERIFY(d->addLine());
+            m_form = d;
+            save = d->cmd_chk;
+            kept = [d] { return QString::number(d->ms->rows()); };
+            break;
+        }
+        case Form::ReceiptEdit: {
+            auto* d = showDialog(new FC_10_edt(m_db->ctx()), location, QStringLiteral("edt"));
+            QCOMPARE(d->loadMovement(2), Found::Row);
+            d->t_cst->setText(partner);
+            d->t_cod->setText(cod);
+            m_form = d;
+            save = d->cmd_chk;
+            kept = [d] { return d->t_cst->text() + d->t_cod->text() + QString::number(d->isVisible()); };
+            break;
+        }
+        case Form::Correction: {
+            auto* d = showDialog(new FE_10_add1(m_db->ctx()), location, QStringLiteral("add1"));
+            typeLine(d, QStringLiteral("3"), cod);
+            d->t_dat->setText(dat);
+            m_form = d;
+            save = d->cmd_chk;
+            kept = [d] { return d->t_cod->text() + d->t_cnt->text() + QString::number(d->isVisible()); };
+            break;
+        }
+        case Form::ScanReceipt:
+        case Form::ScanIssue: {
+            ScanEntry* f = form == Form::ScanReceipt ? static_cast<ScanEntry*>(new FQ_20_add_bar(m_db->ctx()))
+                                                     : new FQ_40_add_bar(m_db->ctx());
+            m_form = f;
+            f->locationBox()->addItem(location);
+            m_db->ctx().ui().execModal(f);
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            f->t_ser->setFocus();
+            scanCode(f, cod);
+            QCOMPARE(f->la_cnt->text(), QStringLiteral("1"));
+            f->t_dat->setText(dat);
+            f->t_cst->setText(partner);
+            save = f->cmd_chk;
+            kept = [f] { return f->la_cnt->text() + f->ms->text(1, 2) + f->t_cst->text(); };
+            break;
+        }
+        case Form::ProductReceipt: {
+            auto* d = showDialog(new FC_11_add1(m_db->ctx()), location);
+            m_form = d;
+            d->t_dat->setText(dat);
+            PickedItem p;
+            p.cod = cod;
+            p.mon = QStringLiteral("3000");
+            d->takeItem(p);
+            QCOMPARE(d->t_now->text(), QStringLiteral("11"));
+            d->t_cnt->setText(QStringLiteral("5"));
+            QCOMPARE(d->t_cst->text(), partner);
+            save = d->cmd_chk;
+            kept = [d] { return d->t_cod->text() + d->t_cnt->text(); };
+            break;
+        }
+        case Form::BulkAdjustment: {
+            FA_50* f = openAdjustment(7, location, cod);
+            f->t_date->setDate(QDate::fromString(dat, QStringLiteral("yyyy-MM-dd")));
+            save = f->cmd_add;
+            kept = [f] { return f->ms->text(1, 3) + f->ms->text(1, 8); };
+            break;
+        }
+        }
+        QVERIFY(save);
+        const QString before = movements();
+        const QString lines = kept();
+        ScriptedUi thereUi;
+        const auto there = m_db->anotherWorkstation(&thereUi);
+        m_db->ui().clear();
+        m_db->ui().whileAsking << [&] { deleteThere(*there, Master(masterId), deleted); };
+        save->click();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB1 WHERE nam = ?"), {deleted}).toInt()
+                     + m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2 WHERE cod = ?"), {deleted}).toInt(),
+                 0);
+        QCOMPARE(m_db->ui().last(), message);
+        QCOMPARE(movements(), before);
+        QCOMPARE(kept(), lines);
+        QCOMPARE(orphans(), 0);
+    }
+
+    // The other way round: a master row is free when the list asks whether to delete it;
+    // while the question is open the other workstation saves a movement that uses it (or
+    // puts a material into a bill, or deletes the row itself). The delete is refused with
+    // the list's own message, the row and the new movement stay, nothing is left orphaned.
+    void usedWhileAskingToDelete_data()
+    {
+        QTest::addColumn<int>("masterId");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message"); // empty: deleted
+        const int partners = int(Master::Partners);
+        const int materials = int(Master::Materials);
+        QTest::newRow("item received") << materials << "M2" << "receive M2"
+                                       << "[M2]입출고내역이 존재하는 품목이므로 삭제할 수 없습니다!";
+        QTest::newRow("item put into a bill") << materials << "M2" << "bill"
+                                              << "BOM정보가 존재하므로 삭제할 수 없습니다!";
+        QTest::newRow("partner received from") << partners << "Sup2" << "receive from Sup2"
+                                               << "[Sup2]입출고내역이 존재하는 거래처이므로 삭제할 수 없습니다!";
+        QTest::newRow("location received at") << partners << "Annex" << "receive at Annex"
+                                              << "[Annex]입출고내역이 존재하는 관리그룹이므로 삭제할 수 없습니다!";
+        // The issue half names the target as its partner, which the list looks for first.
+        QTest::newRow("location transferred to") << partners << "Annex" << "transfer to Annex"
+                                                 << "[Annex]입출고내역이 존재하는 거래처이므로 삭제할 수 없습니다!";
+        QTest::newRow("product received") << int(Master::Products) << "P2" << "receive P2"
+                                          << "[P2]입출고내역이 존재하는 품목이므로 삭제할 수 없습니다!";
+        QTest::newRow("deleted there first") << materials << "M2" << "delete M2" << "[M2]항목이 존재하지 않습니다!";
+        QTest::newRow("nothing") << int(Master::Products) << "P2" << "" << "";
+    }
+    void usedWhileAskingToDelete()
+    {
+        QFETCH(int, masterId);
+        QFETCH(QString, key);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        seedUnused();
+        const QString dat = QStringLiteral("2026-02-10");
+        auto receive = [&](EntryKind kind, const QString& grp, const QString& cst, const QString& cod) {
+            const MovementWrite w = saveBatch(*m_other, kind, grp, dat, cst,
+                                              {pendingLine(cod, 1, 100, QString(), 0, 0)}, QStringLiteral("kim"));
+            QVERIFY2(w.ok(), qPrintable(w.message + w.error));
+        };
+        ScriptedUi thereUi;
+        const auto there = m_db->anotherWorkstation(&thereUi);
+        m_db->ui().clear();
+        m_db->ui().whileAsking << [&] {
+            if (meanwhile == QLatin1String("receive M2"))
+                receive(EntryKind::Receipt, QStringLiteral("Store"), QStringLiteral("Sup"), QStringLiteral("M2"));
+            else if (meanwhile == QLatin1String("bill"))
+                QCOMPARE(m_other->exec(QStringLiteral("INSERT INTO LK1 (mcod, scod, cnt) VALUES ('P2', 'M2', 1)")), 1);
+            else if (meanwhile == QLatin1String("receive from Sup2"))
+                receive(EntryKind::Receipt, QStringLiteral("Store"), QStringLiteral("Sup2"), QStringLiteral("M1"));
+            else if (meanwhile == QLatin1String("receive at Annex"))
+                receive(EntryKind::Receipt, QStringLiteral("Annex"), QStringLiteral("Sup"), QStringLiteral("M1"));
+            else if (meanwhile == QLatin1String("transfer to Annex"))
+                receive(EntryKind::Transfer, QStringLiteral("Store"), QStringLiteral("Annex"), QStringLiteral("M1"));
+            else if (meanwhile == QLatin1String("receive P2"))
+                receive(EntryKind::ProductReceipt, QStringLiteral("Store"), QStringLiteral("Sup"),
+                        QStringLiteral("P2"));
+            else if (meanwhile == QLatin1String("delete M2"))
+                deleteThere(*there, Master::Materials, QStringLiteral("M2"));
+        };
+        const QString before = movements();
+        deleteThere(m_db->ctx(), Master(masterId), key);
+        QVERIFY(m_db->ui().whileAsking.isEmpty());
+        const int rows = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB1 WHERE nam = ?"), {key}).toInt()
+                         + m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2 WHERE cod = ?"), {key}).toInt();
+        if (message.isEmpty()) {
+            QCOMPARE(m_db->ui().last(), QStringLiteral("[") + key + QStringLiteral("]항목을 삭제하시겠습니까?"));
+            QCOMPARE(rows, 0);
+        } else {
+            QCOMPARE(m_db->ui().last(), message);
+            QCOMPARE(rows, meanwhile.startsWith(QLatin1String("delete")) ? 0 : 1);
+            QCOMPARE(movements() != before, meanwhile.startsWith(QLatin1String("receive"))
+                                                 || meanwhile.startsWith(QLatin1String("transfer")));
+        }
+        QCOMPARE(orphans(), 0);
+    }
+
     // The server ends the connection between two loads; the second load opens it again
     // and works: the import frame, the widths dialog and a list.
     void endedConnectionBetweenLoads()
@@ -302,19 +560,42 @@ private:
         return m_db->rows(QStringLiteral("SELECT idx, dat, cod, ipt_cnt, cht_cnt FROM TC1 ORDER BY idx"), {}, {3, 4})
             .join(QLatin1Char('/'));
     }
-    FA_50* openAdjustment(double count)
+    // Master rows no movement uses yet: a supplier, a location, a material and a product
+    // made of one M1 each (11 of which lie at Store).
+    void seedUnused()
+    {
+        m_db->addPartners({{"A", "매입입고", "Sup2"}});
+        m_db->addLocations({QStringLiteral("Annex")});
+        m_db->addItems({{0, "부품", "M2", "너트", "S", "EA", 100}, {1, "완제품", "P2", "조립품", "S", "EA", 3000}});
+        m_db->addBom({{"P2", "M1", 1}});
+    }
+    // Movements some list would not show: an item, location or partner not on file as
+    // the row spells it (the two partners that are no rows of their own aside).
+    int orphans()
+    {
+        return m_db
+            ->scalar(QStringLiteral(
+                         "SELECT COUNT(*) FROM TC1 c WHERE NOT EXISTS (SELECT 1 FROM TB2 i WHERE i.cod = c.cod)"
+                         " OR NOT EXISTS (SELECT 1 FROM TB1 g WHERE g.nam = c.grp AND g.gbn = ?)"
+                         " OR (c.cst NOT IN (?, ?) AND NOT EXISTS (SELECT 1 FROM TB1 p WHERE p.nam = c.cst))"),
+                     {QStringLiteral("관리그룹"), kInHouse, kCorrectionPartner})
+            .toInt();
+    }
+    FA_50* openAdjustment(double count, const QString& location = QStringLiteral("Store"),
+                          const QString& cod = QStringLiteral("M1"))
     {
         auto* f = new FA_50(m_db->ctx(), 0);
         m_form = f;
         f->resize(1400, 800);
         f->show();
         f->t_date->setDate(QDate(2026, 3, 1));
-        loadCount(f, count);
+        loadCount(f, count, location, cod);
         return f;
     }
-    void loadCount(FA_50* f, double count)
+    void loadCount(FA_50* f, double count, const QString& location = QStringLiteral("Store"),
+                   const QString& cod = QStringLiteral("M1"))
     {
-        const QString path = writeCount(m_dir.filePath(QStringLiteral("count.xlsx")), "Store", "M1", count);
+        const QString path = writeCount(m_dir.filePath(QStringLiteral("count.xlsx")), location, cod, count);
         QVERIFY(!path.isEmpty());
         m_db->ui().files << path;
         QTest::keyClick(f->t_ser, Qt::Key_Return);

@@ -25,6 +25,17 @@ void addItem(TestDb& t, int lev, const QString& cod, double ipt = 0, double cht 
     t.addItems({{.lev = lev, .gbn = gbn, .cod = cod, .nam = cod, .dan = "ea", .ipt = ipt, .cht = cht}});
 }
 
+// What the saves below name: the partners and locations, the materials M1 to M3 and BAD
+// (whose every insert some tests make fail) and the product P1. A save refuses a line
+// whose item, partner or location is not on file.
+void addMasters(TestDb& t)
+{
+    addPartners(t);
+    for (const char* m : {"M1", "M2", "M3", "BAD"})
+        addItem(t, 0, QString::fromLatin1(m));
+    addItem(t, 1, "P1");
+}
+
 MovementLine line(const QString& cod, double cnt, double mon = 0, const QString& big = QString())
 {
     return MovementLine{cod, cnt, mon, cnt * mon, big};
@@ -266,6 +277,7 @@ private slots:
     {
         TestDb t;
         QVERIFY2(t.ok(), qPrintable(t.error()));
+        addMasters(t);
         MovementWrite w = saveBatch(t.db(), EntryKind::Transfer, kA, "2026-03-02", kB,
                                     {line("M1", 3, 10, "r1"), line("M2", 4, 20, "r2")}, "kim");
         QVERIFY2(w.ok(), qPrintable(w.error + w.message));
@@ -353,6 +365,7 @@ private slots:
     {
         TestDb t;
         QVERIFY(t.ok());
+        addPartners(t);
         addItem(t, 1, "P1");
         addItem(t, 0, "M1", 0, 1500, "b");
         addItem(t, 0, "M2", 0, 30, "a");
@@ -434,6 +447,7 @@ private slots:
     {
         TestDb t;
         QVERIFY(t.ok());
+        addMasters(t);
         // Every insert of the item code BAD fails.
         t.refuseWrites("INSERT", "TC1", "NEW.cod = 'BAD'", "refused");
         MovementWrite w = saveBatch(t.db(), EntryKind::Transfer, kA, "2026-03-02", kB,
@@ -471,7 +485,13 @@ private slots:
     {
         TestDb t;
         QVERIFY(t.ok());
+        addMasters(t);
         const QStringList texts = {"a\"b", "a\\b", "{x,y}", "NULL", "", " lead", "쉼표,포함", "'q'", "\\\"", "}"};
+        // Names and codes like these are on file as they are.
+        t.addLocations({"창고 \"1\""});
+        t.addPartners({{"B", "매출출고", "고객\\사"}});
+        for (const QString& c : texts)
+            addItem(t, 0, c);
         const QList<double> figures = {0.1, 1.0 / 3, -0.5, 1e-9, 99999999.99, 0.1 + 0.2, -1234.5678};
         QVector<MovementLine> lines;
         for (int i = 0; i < texts.size(); ++i) {
@@ -513,6 +533,7 @@ private slots:
     {
         TestDb t;
         QVERIFY(t.ok());
+        addMasters(t);
         const int rounds = 12;
         QProcess children[2];
         for (int i = 0; i < 2; ++i) {
@@ -588,6 +609,7 @@ private slots:
     {
         TestDb t;
         QVERIFY(t.ok());
+        addMasters(t);
         t.exec("DELETE FROM TA3");
         for (const char* d : {"2026-03-30", "2026-03-31", "2026-04-01"})
             QVERIFY(saveBatch(t.db(), EntryKind::Receipt, kA, d, "공급사", {line("M1", 1)}, "kim").ok());
@@ -761,10 +783,123 @@ private slots:
         QCOMPARE(product.focus, QString("t_ser"));
     }
 
+    // What a save finds on file under its lock, line by line in entry order: the location,
+    // then the partner (a transfer's target a location; none for corrections and in-house
+    // production), then the item at the level the kind needs, each spelled as on file.
+    void mastersOnFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("grp");
+        QTest::addColumn<QString>("cst");
+        QTest::addColumn<QString>("cod");
+        QTest::addColumn<QString>("component"); // empty: none
+        QTest::addColumn<QString>("message");   // empty: passes
+        QTest::addColumn<int>("rows");          // what it writes after a line of one row
+        const int receipt = int(EntryKind::Receipt), issue = int(EntryKind::Issue);
+        const int transfer = int(EntryKind::Transfer), product = int(EntryKind::ProductReceipt);
+        const int correction = int(EntryKind::Correction);
+        QTest::newRow("all on file") << receipt << kA << "공급사" << "M1" << "" << "" << 2;
+        QTest::newRow("item not on file") << receipt << kA << "공급사" << "M9" << "" << "[M9]품목이 존재하지 않습니다!" << 0;
+        QTest::newRow("item spelled otherwise") << issue << kA << "고객사" << "m1" << ""
+                                                << "[m1]품목이 존재하지 않습니다!" << 0;
+        QTest::newRow("partner not on file") << issue << kA << "없는곳" << "M1" << ""
+                                             << "[없는곳]거래처가 존재하지 않습니다!" << 0;
+        QTest::newRow("location not on file") << receipt << "없는창고" << "공급사" << "M1" << ""
+                                              << "[없는창고]관리그룹이 존재하지 않습니다!" << 0;
+        QTest::newRow("location that is a partner") << receipt << "공급사" << "공급사" << "M1" << ""
+                                                    << "[공급사]관리그룹이 존재하지 않습니다!" << 0;
+        QTest::newRow("location named before partner and item") << receipt << "없는창고" << "없는곳" << "M9" << ""
+                                                                << "[없는창고]관리그룹이 존재하지 않습니다!" << 0;
+        QTest::newRow("partner named before item") << receipt << kA << "없는곳" << "M9" << ""
+                                                   << "[없는곳]거래처가 존재하지 않습니다!" << 0;
+        QTest::newRow("transfer to a location") << transfer << kA << kB << "M1" << "" << "" << 3;
+        QTest::newRow("transfer to a customer") << transfer << kA << "고객사" << "M1" << ""
+                                                << "[고객사]관리그룹이 존재하지 않습니다!" << 0;
+        QTest::newRow("correction names no partner row") << correction << kA << kCorrectionPartner << "M1" << ""
+                                                         << "" << 2;
+        QTest::newRow("in-house production names no partner row") << product << kA << kInHouse << "P1" << "M1"
+                                                                  << "" << 3;
+        QTest::newRow("bought product") << product << kA << "공급사" << "P1" << "" << "" << 2;
+        QTest::newRow("product receipt of a material") << product << kA << "공급사" << "M1" << ""
+                                                       << "[M1]품목이 존재하지 않습니다!" << 0;
+        QTest::newRow("component that is a product") << product << kA << kInHouse << "P1" << "P1"
+                                                     << "[P1]품목이 존재하지 않습니다!" << 0;
+        QTest::newRow("component not on file") << product << kA << kInHouse << "P1" << "M9"
+                                               << "[M9]품목이 존재하지 않습니다!" << 0;
+        QTest::newRow("the production partner is no receipt's") << receipt << kA << kInHouse << "M1" << ""
+                                                                << "[제품생산]거래처가 존재하지 않습니다!" << 0;
+    }
+    void mastersOnFile()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, component);
+        QFETCH(QString, message);
+        TestDb t;
+        QVERIFY(t.ok());
+        addMasters(t);
+        MovementEntry e;
+        e.kind = EntryKind(kind);
+        QFETCH(QString, grp);
+        QFETCH(QString, cst);
+        QFETCH(QString, cod);
+        e.grp = grp;
+        e.cst = cst;
+        e.dat = "2026-03-02";
+        e.line = line(cod, 1);
+        if (!component.isEmpty())
+            e.components.push_back(ComponentIssue{component, 1, 0, 0});
+        // A line on file ahead of it changes nothing.
+        MovementEntry first;
+        first.grp = kA;
+        first.cst = "공급사";
+        first.line = line("M2", 1);
+        const RuleCheck c = checkMastersOnFile(t.db(), {first, e});
+        QCOMPARE(c.ok, message.isEmpty());
+        QVERIFY(!c.failed);
+        QCOMPARE(c.message, message);
+        QCOMPARE(c.focus, QString());
+
+        // The writer refuses with it and writes nothing.
+        const MovementWrite w = saveMovements(t.db(), {first, e}, "kim");
+        QCOMPARE(w.status, message.isEmpty() ? MovementWrite::Done : MovementWrite::Refused);
+        QCOMPARE(w.message, message);
+        QTEST(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), "rows");
+    }
+
+    // Lines past one statement's worth of keys are checked as the first ones are; a look-up
+    // that cannot run is a failure, not a missing row.
+    void mastersOnFileManyLines()
+    {
+        TestDb t;
+        QVERIFY(t.ok());
+        addMasters(t);
+        QVector<MovementLine> lines;
+        for (int i = 0; i < 250; ++i) {
+            const QString cod = QStringLiteral("X%1").arg(i);
+            if (i != 231)
+                addItem(t, 0, cod);
+            lines.push_back(line(cod, 1));
+        }
+        MovementWrite w = saveBatch(t.db(), EntryKind::Receipt, kA, "2026-03-02", "공급사", lines, "kim");
+        QCOMPARE(w.status, MovementWrite::Refused);
+        QCOMPARE(w.message, QString("[X231]품목이 존재하지 않습니다!"));
+        addItem(t, 0, "X231");
+        w = saveBatch(t.db(), EntryKind::Receipt, kA, "2026-03-02", "공급사", lines, "kim");
+        QVERIFY2(w.ok(), qPrintable(w.message + w.error));
+        QCOMPARE(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), 250);
+
+        t.exec("ALTER TABLE TB2 RENAME TO TB2_gone");
+        w = saveBatch(t.db(), EntryKind::Receipt, kA, "2026-03-03", "공급사", {line("M1", 1)}, "kim");
+        QCOMPARE(w.status, MovementWrite::Failed);
+        QVERIFY(!w.error.isEmpty());
+        QCOMPARE(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), 250);
+    }
+
     void stockSums()
     {
         TestDb t;
         QVERIFY(t.ok());
+        addMasters(t);
         Db& db = t.db();
         QVERIFY(saveBatch(db, EntryKind::Receipt, kA, "2026-03-01", "공급사", {line("M1", 10)}, "kim").ok());
         QVERIFY(saveBatch(db, EntryKind::Issue, kA, "2026-03-02", "고객사", {line("M1", 3)}, "kim").ok());
@@ -796,6 +931,7 @@ private slots:
     {
         TestDb t;
         QVERIFY(t.ok());
+        addMasters(t);
         Db& db = t.db();
         auto receipt = [&](const char* d, double mon) {
             return saveBatch(db, EntryKind::Receipt, kA, d, "공급사", {line("M1", 1, mon)}, "kim").ok();
@@ -821,6 +957,7 @@ private slots:
     {
         TestDb t;
         QVERIFY(t.ok());
+        addMasters(t);
         Db& db = t.db();
         QVERIFY(saveBatch(db, EntryKind::Receipt, kA, "2026-03-01", "공급사", {line("M1", 1)}, "kim", "a.xlsx").ok()); // 1
         QVERIFY(saveBatch(db, EntryKind::Correction, kA, "2026-03-05", QString(), {line("M1", 1)}, "kim").ok());      // 2
@@ -887,6 +1024,7 @@ private slots:
     {
         TestDb t;
         QVERIFY(t.ok());
+        addMasters(t);
         Db& db = t.db();
         QVERIFY(saveBatch(db, EntryKind::Transfer, kA, "2026-03-05", kB, {line("M1", 1), line("M2", 1)}, "kim").ok()); // 1-4
         BomComponent c1, c2;

@@ -1,4 +1,6 @@
 #include "common/grid.h"
+#include "master/fb_10.h"
+#include "master/fb_20.h"
 #include "quick_entry/fq_10_add_xls.h"
 #include "quick_entry/item_lookup.h"
 #include "form_helpers.h"
@@ -222,6 +224,48 @@ private slots:
         QCOMPARE(f->la_cnt->text(), QStringLiteral("4"));
         QCOMPARE(f->ms->rows(), 5);
         QCOMPARE(f->t_fle->text(), QStringLiteral("recv'd.xlsx"));
+    }
+
+    // While the save's question is open another workstation deletes, through its own
+    // list, an item, a partner or the location the workbook names (none used yet). The
+    // save is refused with the message naming it, stores nothing and keeps the workbook's
+    // rows for another try.
+    void deletedWhileAsking_data()
+    {
+        QTest::addColumn<bool>("partnerList"); // else the materials list
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("item") << false << "M2" << "[M2]품목이 존재하지 않습니다!";
+        QTest::newRow("partner") << true << "양방" << "[양방]거래처가 존재하지 않습니다!";
+        QTest::newRow("location") << true << "본사창고" << "[본사창고]관리그룹이 존재하지 않습니다!";
+    }
+    void deletedWhileAsking()
+    {
+        QFETCH(bool, partnerList);
+        QFETCH(QString, deleted);
+        QFETCH(QString, message);
+        FQ_10_add_xls* f = m_form;
+        f->loadFrom(quick("recv'd.xlsx"));
+        QCOMPARE(f->la_cnt->text(), QStringLiteral("4"));
+        ScriptedUi thereUi;
+        const auto there = m_db->anotherWorkstation(&thereUi);
+        m_db->ui().clear();
+        m_db->ui().whileAsking << [&] {
+            std::unique_ptr<ListForm> list;
+            if (partnerList)
+                list = std::make_unique<FB_10>(*there);
+            else
+                list = std::make_unique<FB_20>(*there);
+            selectRow(list->ms, 2, deleted);
+            list->cmd_del->click();
+        };
+        f->cmd_chk->click();
+        QCOMPARE(thereUi.last(), QStringLiteral("[") + deleted + QStringLiteral("]항목을 삭제하시겠습니까?"));
+        QCOMPARE(m_db->ui().last(), message);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt(), 0);
+        QCOMPARE(f->la_cnt->text(), QStringLiteral("4"));
+        QCOMPARE(f->ms->rows(), 5);
+        QCOMPARE(f->saved, 0);
     }
 
     // Looked up many at once, each code finds what it finds alone, in any letter case and

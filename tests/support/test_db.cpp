@@ -96,6 +96,18 @@ std::unique_ptr<Db> TestDb::another() const
     return d;
 }
 
+std::unique_ptr<AppContext> TestDb::anotherWorkstation(ScriptedUi* ui) const
+{
+    auto c = std::make_unique<AppContext>(m_dir.path(), ui);
+    if (!m_serverDb.isEmpty())
+        c->db().setServerDatabase(m_serverDb);
+    c->usr_grp = QStringLiteral("통합관리");
+    c->usr_right = QStringLiteral("11111");
+    c->usr_nam = QStringLiteral("chief");
+    c->db().db_open();
+    return c;
+}
+
 void TestDb::exec(const QString& sql, const QVariantList& params)
 {
     if (db().exec(sql, params) < 0)

@@ -30,6 +30,10 @@ public:
 
     // Another connection to the same database, as a second workstation would have.
     std::unique_ptr<Db> another() const;
+    // A second workstation's whole context on the same database, its messages and
+    // questions going to `ui`, logged in as login() does by default: for running a real
+    // form there while a form here waits.
+    std::unique_ptr<AppContext> anotherWorkstation(ScriptedUi* ui) const;
 
     // Runs a statement and fails the running test when it does not succeed.
     void exec(const QString& sql, const QVariantList& params = {});
