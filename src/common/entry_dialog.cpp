@@ -605,8 +605,10 @@ void EntryDialog::save()
         afterSave();
         return;
     case MovementWrite::Refused:
-        writeRefused();
+        // The reason first: what the dialog shows afterwards may raise a message of its own
+        // (a product deleted meanwhile has no bill of materials left to show).
         msg_info(ctx(), w.message);
+        writeRefused();
         return;
     case MovementWrite::Failed:
         // Nothing of the batch was stored; the lines stay for another try.

@@ -115,8 +115,8 @@ protected:
     virtual MovementWrite writeSave();
     // After a successful write: batch dialogs start a new batch, edit dialogs close.
     virtual void afterSave();
-    // After the write refused what another workstation's change made wrong, before its
-    // message: a dialog shows what it rests on as it is now.
+    // After the write refused what another workstation's change made wrong, and its message
+    // was shown: a dialog shows what it rests on as it is now.
     virtual void writeRefused() {}
     virtual void ms_width();
 

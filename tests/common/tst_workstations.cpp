@@ -442,7 +442,11 @@ private slots:
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB1 WHERE nam = ?"), {deleted}).toInt()
                      + m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2 WHERE cod = ?"), {deleted}).toInt(),
                  0);
-        QCOMPARE(m_db->ui().last(), message);
+        // The refusal is the first box after the save's question; a form may show more
+        // after it (a product receipt reloads the bill of materials that is gone).
+        const QStringList shown = m_db->ui().texts();
+        QVERIFY2(shown.size() >= 2, qPrintable(shown.join(QLatin1Char('|'))));
+        QCOMPARE(shown.at(1), message);
         QCOMPARE(movements(), before);
         QCOMPARE(kept(), lines);
         QCOMPARE(orphans(), 0);
