@@ -143,36 +143,28 @@ void FA_02::load()
 
 void FA_02::save()
 {
-    QVariantList values;
-    for (const Setting& s : std::as_const(m_settings)) {
-        bool ok = false;
-        const double v = parseNum(s.box->text(), &ok);
-        if (!ok) {
+    // Whole numbers, halves to the even one; widths are kept in 32 bits, decimal places
+    // in 16. A box whose figure cannot be stored so ("9e99" fits in four characters) is
+    // refused like one that is no number, before anything is asked or written.
+    const int dotFrom = m_settings.size() - 2;
+    QList<int> whole;
+    for (int i = 0; i < m_settings.size(); ++i) {
+        const Setting& s = m_settings[i];
+        double v = 0;
+        const bool number = readFigure(s.box->text(), &v) == FigureText::Number;
+        const qint64 lo = i < dotFrom ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
+        const qint64 hi = i < dotFrom ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
+        const qint64 r = number ? roundHalfEven(v) : 0;
+        if (!number || r < lo || r > hi) {
             refuse(s.message, s.box);
             return;
         }
-        values << v;
+        whole << int(r);
     }
     if (!checkConnection())
         return;
     if (!msg_ask(ctx(), QStringLiteral("열너비값및소수점설정을 저장하시겠습니까?")))
         return;
-
-    // Whole numbers, halves to the even one; widths are kept in 32 bits, decimal places
-    // in 16. Everything is converted before anything is written.
-    const int dotFrom = m_settings.size() - 2;
-    QList<int> whole;
-    for (int i = 0; i < values.size(); ++i) {
-        const double v = values[i].toDouble();
-        const qint64 lo = i < dotFrom ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
-        const qint64 hi = i < dotFrom ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
-        const qint64 r = std::isfinite(v) && std::fabs(v) < 9.0e15 ? roundHalfEven(v) : hi + 1;
-        if (r < lo || r > hi) {
-            msg_err(ctx(), QStringLiteral("저장실패!"), QStringLiteral("값이 허용 범위를 벗어났습니다."));
-            return;
-        }
-        whole << int(r);
-    }
 
     QStringList sets;
     QStringList columns;

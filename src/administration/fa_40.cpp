@@ -69,10 +69,9 @@ void FA_40::fillRow(const Workbook& wb, int r, int row)
     // are refused as the item dialogs refuse them, and stored as read.
     for (int i = 0; i < 3; ++i) {
         const QString text = wb.cell(r, 6 + i).trimmed();
-        bool ok = true;
-        const double v = text.isEmpty() ? 0 : parseNum(text, &ok);
+        double v = 0;
         // A figure past what the lists and the movements can hold is marked as well.
-        if (!ok || v < 0 || !figureInRange(v)) {
+        if ((!text.isEmpty() && readFigure(text, &v) != FigureText::Number) || v < 0) {
             ms->setText(row, kFigureCol + i, text);
             bad = true;
             continue;

@@ -163,6 +163,10 @@ bool FA_50::sumStock(QHash<QString, double>* out)
 
 bool FA_50::readStock()
 {
+    // The load and the recompute after a date change both come here: a server connection
+    // that no longer answers is opened again first, as every load does, instead of
+    // failing every recompute until the next load.
+    ctx().db().db_open();
     return sumStock(&m_stock);
 }
 

@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -58,20 +59,22 @@ double shownValue(double value, int* decimals)
 }
 } // namespace
 
-int fmtNumInto(double value, int decimals, QChar* out)
+namespace {
+
+// Room for any finite double at up to 15 places: 309 whole digits, their commas, a sign,
+// a point and the decimals.
+constexpr int kFigureRoom = kShortestRoom + 160;
+
+// The value as shown (already rounded) at `decimals` places (0-15), grouped by three with
+// ',' and '.' before the decimals, as the Korean locale writes them, into `out`; its
+// length, or -1 when it needs more than `room` characters.
+int writeFigure(double r, int decimals, QChar* out, int room)
 {
-    const double r = shownValue(value, &decimals);
-    // Lists format every figure of every row, so the common case is written directly: the
-    // exact decimal digits, grouped by three with ',' and '.' before the decimals, as the
-    // Korean locale writes them. Below 2^52 units of the last decimal the value has
-    // more precision than is shown, so no halfway case can arise where the two ways of
-    // rounding could differ; anything larger or unusual keeps the locale's own form.
-    if (!std::isfinite(r) || decimals > 15 || std::fabs(r) * powerOfTen(decimals) >= 4e15)
-        return -1;
-    char digits[48];
+    char digits[kFigureRoom];
     const char* end = nullptr;
     const double scaled = std::fabs(r) * powerOfTen(decimals);
     if (scaled < 1e15) {
+        // Lists format every figure of every row, so the common case is written directly.
         // Far below 2^53 units of the last decimal the product lies within a small
         // fraction of the whole number of units the rounded value stands for, so that
         // number's digits are the ones the general conversion writes, at a fraction of
@@ -97,19 +100,44 @@ int fmtNumInto(double value, int decimals, QChar* out)
         }
         end = o;
     } else {
-        const auto res = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, decimals);
-        if (res.ec != std::errc())
-            return -1;
-        end = res.ptr;
+        // Below 2^52 units of the last decimal the value has more precision than is
+        // shown, so no halfway case can arise where two ways of rounding could differ;
+        // from there to 2^53 the locale's own form decides (the caller's fall-back). From
+        // 2^53 on a double is a whole number whose last digits are binary residue: the
+        // figure it stands for (a stock value near 1e24, say) is its shortest decimal,
+        // 999,999,999,998,000,000,000,000 rather than …997,999,999,967,232, with zeros
+        // for the places.
+        if (std::fabs(r) < 9007199254740992.0) {
+            if (scaled >= 4e15)
+                return -1;
+            const auto res = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, decimals);
+            if (res.ec != std::errc())
+                return -1;
+            end = res.ptr;
+        } else {
+            char* o = digits;
+            if (r < 0)
+                *o++ = '-';
+            // Room for the places after the digits.
+            o = shortestDecimal(std::fabs(r), o, digits + sizeof digits - 16);
+            if (!o)
+                return -1;
+            if (decimals > 0) {
+                *o++ = '.';
+                o = std::fill_n(o, decimals, '0');
+            }
+            end = o;
+        }
     }
     const char* p = digits;
     const bool negative = *p == '-';
     if (negative)
         ++p;
-    const char* point = p;
-    while (point < end && *point != '.')
-        ++point;
+    const char* point = std::find(p, end, '.');
     const qsizetype whole = point - p;
+    const qsizetype length = (negative ? 1 : 0) + whole + (whole - 1) / 3 + (end - point);
+    if (length > room)
+        return -1;
     QChar* o = out;
     if (negative)
         *o++ = QLatin1Char('-');
@@ -123,14 +151,33 @@ int fmtNumInto(double value, int decimals, QChar* out)
     return int(o - out);
 }
 
+} // namespace
+
+int fmtNumInto(double value, int decimals, QChar* out)
+{
+    const double r = shownValue(value, &decimals);
+    if (!std::isfinite(r) || decimals > 15)
+        return -1;
+    return writeFigure(r, decimals, out, kFmtNumRoom);
+}
+
 QString fmtNum(double value, int decimals)
 {
     QChar buf[kFmtNumRoom];
     const int n = fmtNumInto(value, decimals, buf);
     if (n >= 0)
         return QString(buf, n);
-    static const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     const double r = shownValue(value, &decimals);
+    if (std::isfinite(r) && decimals <= 15 && std::fabs(r) >= 9007199254740992.0) {
+        // A figure too long for the lists' buffer is written the same way, only longer.
+        QString text(kFigureRoom, Qt::Uninitialized);
+        const int length = writeFigure(r, decimals, text.data(), kFigureRoom);
+        if (length >= 0) {
+            text.truncate(length);
+            return text;
+        }
+    }
+    static const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     return korean.toString(r, 'f', decimals);
 }
 

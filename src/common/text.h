@@ -16,8 +16,11 @@ qint64 roundHalfEven(double value);
 
 // A number with Korean digit grouping and exactly `decimals` places: 1,234.50
 QString fmtNum(double value, int decimals);
+// A figure of 2^53 or more shows the shortest decimal that reads back as it, padded with
+// zeros, not its binary residue: a stock value near 1e24 shows the digits it stands for.
 // fmtNum written into `out` (room for kFmtNumRoom characters); its length, or -1 for a
-// value only fmtNum itself writes (not finite, or too large to write digit by digit).
+// value only fmtNum itself writes (not finite, more than 15 places, or longer than the
+// room).
 constexpr int kFmtNumRoom = 48;
 int fmtNumInto(double value, int decimals, QChar* out);
 // Plain decimal form for storage and SQL: no grouping, no trailing zeros ("1234.5", "-3").

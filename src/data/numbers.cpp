@@ -14,6 +14,53 @@ double powerOfTen(int n)
     return n >= 0 && n < int(std::size(table)) ? table[n] : std::pow(10.0, n);
 }
 
+char* shortestDecimal(double magnitude, char* buf, char* bufEnd)
+{
+    // The shortest digits and their exponent ("9.99999999998e+23"), then the point put
+    // where the exponent says.
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific);
+    if (res.ec != std::errc())
+        return nullptr;
+    char digits[24];
+    int n = 0;
+    const char* p = sci;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && n < int(sizeof digits))
+            digits[n++] = *p;
+    int exponent = 0;
+    if (p < res.ptr) {
+        ++p;
+        const bool negative = p < res.ptr && *p == '-';
+        if (p < res.ptr && (*p == '-' || *p == '+'))
+            ++p;
+        for (; p < res.ptr; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    // Digits before the point: exponent + 1 (none or fewer than none below 1).
+    const int before = exponent + 1;
+    const long needed = before >= n ? before : (before > 0 ? n + 1 : 2 - before + n);
+    if (needed > bufEnd - buf)
+        return nullptr;
+    char* o = buf;
+    if (before >= n) {
+        o = std::copy(digits, digits + n, o);
+        o = std::fill_n(o, before - n, '0');
+    } else if (before > 0) {
+        o = std::copy(digits, digits + before, o);
+        *o++ = '.';
+        o = std::copy(digits + before, digits + n, o);
+    } else {
+        *o++ = '0';
+        *o++ = '.';
+        o = std::fill_n(o, -before, '0');
+        o = std::copy(digits, digits + n, o);
+    }
+    return o;
+}
+
 namespace {
 
 // Whether the decimal a value stands for, taken at 9 places, reaches the half of the last
@@ -164,4 +211,15 @@ double parseNum(const QString& text, bool* ok)
 bool figureInRange(double value)
 {
     return std::isfinite(value) && std::fabs(value) <= kFigureLimit;
+}
+
+FigureText readFigure(const QString& text, double* value)
+{
+    bool ok = false;
+    const double v = parseNum(text, &ok);
+    if (value)
+        *value = v;
+    if (ok)
+        return figureInRange(v) ? FigureText::Number : FigureText::PastLimit;
+    return std::isinf(v) ? FigureText::PastLimit : FigureText::NoNumber;
 }

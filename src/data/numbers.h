@@ -10,6 +10,15 @@
 // every figure, and a table look-up costs nothing next to std::pow.
 double powerOfTen(int n);
 
+// The decimal a double stands for: the shortest one that reads back as it, written out in
+// plain digits without an exponent ("999999999998000000000000" for the double nearest to
+// 999,999,999,999 × 999,999,999,999, "0.1"), into [buf, bufEnd). Past 2^53 this differs
+// from the double's exact binary value, whose last digits are residue no one typed. The
+// magnitude must be finite and not negative; kShortestRoom characters always suffice.
+// Returns the end of the text, or nullptr when it did not fit.
+inline constexpr int kShortestRoom = 400;
+char* shortestDecimal(double magnitude, char* buf, char* bufEnd);
+
 // Rounds to the given decimal places, halves away from zero (as the displayed figures do).
 double roundHalfAway(double value, int decimals);
 
@@ -27,3 +36,10 @@ double parseNum(QStringView text, bool* ok);
 inline constexpr double kFigureLimit = 999999999999.0;
 // Finite and within ±kFigureLimit.
 bool figureInRange(double value);
+
+// A typed figure as a box that stores it reads it: a number within ±kFigureLimit, no
+// number at all (each box has its own rule for that: a refusal, or 0), or a number past
+// the limit, which no box may store ("1e400" too, though it is too large for a double).
+enum class FigureText { Number, NoNumber, PastLimit };
+// *value gets the number read (0 for no number, ±infinity past what a double holds).
+FigureText readFigure(const QString& text, double* value = nullptr);

@@ -23,17 +23,15 @@ bool FB_20_add_edt::checkBoxes()
     if (!requireNames())
         return false;
     // A price or target stock left empty is 0; anything else must be a number of at least
-    // 0, or the user would find a typing slip stored as 0 without a word.
-    const char* const refusals[kFigures] = {"입고단가가 올바르지 않습니다!", "출고단가가 올바르지 않습니다!",
-                                            "적정재고가 올바르지 않습니다!"};
+    // 0 that the program can hold, or the user would find a typing slip stored as 0, or
+    // a figure no list can show, without a word.
     for (int i = 0; i < kFigures; ++i) {
         QLineEdit* box = figureBox(i);
         if (box->text().trimmed().isEmpty())
             continue;
-        bool ok = false;
-        const double v = parseNum(box->text(), &ok);
-        if (!ok || v < 0)
-            return refuse(QString::fromUtf8(refusals[i]), box);
+        double v = 0;
+        if (readFigure(box->text(), &v) != FigureText::Number || v < 0)
+            return refuse(itemFigureRefusal(i), box);
     }
     return true;
 }

@@ -200,6 +200,9 @@ bool FB_30_add2::checkHeader()
     QString message;
     if (QLineEdit* box = firstRefusedName(&message))
         return refuse(message, box);
+    // A figure past what the program holds is refused; other slips become 0.
+    if (QLineEdit* box = firstFigurePastLimit(&message))
+        return refuse(message, box);
     for (QLineEdit* box : {t_ipt, t_cht, t_stc}) {
         bool ok = false;
         const double v = parseNum(box->text(), &ok);

@@ -295,6 +295,11 @@ bool FB_30_add_edt::checkBoxes()
 {
     if (!requireNames())
         return false;
+    // A figure past what the program holds is no slip that 0 would put right: it is
+    // refused before any box is put right.
+    QString message;
+    if (QLineEdit* box = firstFigurePastLimit(&message))
+        return refuse(message, box);
     // The number boxes are put right before the lines are looked at, so a refusal for
     // missing lines already shows what the figures will be saved as.
     for (int i = 0; i < kFigures; ++i) {
@@ -314,9 +319,7 @@ bool FB_30_add_edt::checkBoxes()
     for (int r = 1; r < rows; ++r) {
         if (ms_set->text(r, kCod).trimmed().isEmpty())
             continue;
-        bool ok = false;
-        const double cnt = lineQuantity(r, &ok);
-        if (!ok || !(cnt > 0)) {
+        if (!product_workbook::quantityOk(ms_set->text(r, kExact))) {
             ms_set->setCurrent(r, kShown);
             return refuse(QStringLiteral("소요량을 확인하세요!"), ms_set);
         }

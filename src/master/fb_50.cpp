@@ -24,11 +24,11 @@ constexpr int kHeaderHeight = 240 + 5 * kRowStep;
 constexpr int kColumnWidth = 5400;
 
 // A header price or stock as the workbook gives it: a number above 0, anything else 0.
+// One past what the program holds is kept as read, for the save to refuse.
 double headerNumber(const QString& text)
 {
-    bool ok = false;
-    const double v = parseNum(text, &ok);
-    return ok && v > 0 ? v : 0;
+    double v = 0;
+    return readFigure(text, &v) != FigureText::NoNumber && v > 0 ? v : 0;
 }
 
 } // namespace
@@ -159,6 +159,14 @@ void FB_50::openAdd()
         msg_info(ctx(), message);
         return;
     }
+    // The save stores the workbook's figures as read: one past what the program holds
+    // cannot be saved.
+    const double figures[] = {m_ipt, m_cht, m_stc};
+    for (int i = 0; i < 3; ++i)
+        if (!figureInRange(figures[i])) {
+            msg_info(ctx(), itemFigureRefusal(i));
+            return;
+        }
     Db& db = ctx().db();
     if (!db.db_open()) {
         msg_info(ctx(), QStringLiteral("(서버)데이터베이스연결실패!"));

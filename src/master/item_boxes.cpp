@@ -1,5 +1,6 @@
 #include "master/item_boxes.h"
 
+#include "data/numbers.h"
 #include "data/schema.h"
 
 #include <QLineEdit>
@@ -24,5 +25,23 @@ QLineEdit* firstRefusedItemName(QLineEdit* gbn, QLineEdit* cod, QLineEdit* nam, 
         *message = keyTooLongMessage(QStringLiteral("코드는"));
         return cod;
     }
+    return nullptr;
+}
+
+QString itemFigureRefusal(int figure)
+{
+    static const char* const refusals[] = {"입고단가가 올바르지 않습니다!", "출고단가가 올바르지 않습니다!",
+                                           "적정재고가 올바르지 않습니다!"};
+    return QString::fromUtf8(refusals[figure]);
+}
+
+QLineEdit* firstItemFigurePastLimit(QLineEdit* ipt, QLineEdit* cht, QLineEdit* stc, QString* message)
+{
+    QLineEdit* const boxes[] = {ipt, cht, stc};
+    for (int i = 0; i < 3; ++i)
+        if (readFigure(boxes[i]->text()) == FigureText::PastLimit) {
+            *message = itemFigureRefusal(i);
+            return boxes[i];
+        }
     return nullptr;
 }

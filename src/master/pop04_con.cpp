@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "master/fb_30_add_edt.h"
+#include "master/product_workbook.h"
 #include "common/twips.h"
 #include "common/look.h"
 
@@ -63,9 +64,8 @@ POP04_con::POP04_con(AppContext& ctx, FB_30_add_edt& editor, QWidget* parent)
 
 void POP04_con::take()
 {
-    bool ok = false;
-    const double cnt = parseNum(t_cnt->text(), &ok);
-    if (!ok || !(cnt > 0)) {
+    double cnt = 0;
+    if (!product_workbook::quantityOk(t_cnt->text(), &cnt)) {
         refuse(QStringLiteral("소요량을 확인하세요!"), t_cnt);
         return;
     }

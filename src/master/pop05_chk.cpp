@@ -71,12 +71,12 @@ POP05_chk::POP05_chk(AppContext& ctx, FB_40& list, QWidget* parent)
 
 void POP05_chk::confirm()
 {
-    bool ok = false;
-    const double v = parseNum(t_cnt->text(), &ok);
+    double v = 0;
+    const bool number = readFigure(t_cnt->text(), &v) == FigureText::Number;
     const int dot = ctx().cfg_dot_cnt;
     // The calculation uses the quantity as the list shows it, so one that shows as 0
-    // would make nothing.
-    if (!ok || !(roundHalfAway(v, dot) > 0)) {
+    // would make nothing; one past what a figure holds could not be stored.
+    if (!number || !(roundHalfAway(v, dot) > 0)) {
         refuse(QStringLiteral("수량을 확인하세요!"), t_cnt);
         return;
     }

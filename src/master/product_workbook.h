@@ -39,7 +39,8 @@ QString cellText(const Workbook& wb, int row, int col);
 // A sheet row is a line when both its code and its quantity cell hold something.
 bool isLine(const Workbook& wb, int row);
 
-// The quantity check of a line: a number above 0 (*value gets it).
+// The quantity check of a bill-of-materials line, wherever one is read or typed: a
+// number above 0 that the program can hold (*value gets it).
 bool quantityOk(const QString& text, double* value = nullptr);
 // The code check of a line: the code is a material on file, in any letter case; *nam
 // gets its name and *spelled the code as the item list spells it. A failed look-up is

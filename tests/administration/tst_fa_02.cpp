@@ -110,8 +110,8 @@ private slots:
         QVERIFY(m_db->ui().messages.isEmpty());
     }
 
-    // Every box is checked in order: the first that is no number gets its message and the
-    // focus, and nothing is asked or written.
+    // Every box is checked in order: the first that is no number, or a figure its setting
+    // cannot be stored as, gets its message and the focus, and nothing is asked or written.
     void refusesTheFirstBoxThatIsNoNumber_data()
     {
         QTest::addColumn<int>("box");
@@ -120,6 +120,10 @@ private slots:
             QTest::addRow("%s empty", kBoxes[i].name) << i << QString();
             QTest::addRow("%s letters", kBoxes[i].name) << i << QStringLiteral("a1");
         }
+        // Four characters hold figures no width can be stored as; a decimal place's one
+        // character holds none.
+        QTest::newRow("t_usr past a 32-bit width") << 0 << QStringLiteral("9e99");
+        QTest::newRow("t_mon far below a 32-bit width") << 8 << QStringLiteral("-9e9");
     }
     void refusesTheFirstBoxThatIsNoNumber()
     {

@@ -80,6 +80,15 @@ private slots:
         QTest::newRow("half of a larger figure") << 12345678.005 << 2 << "12,345,678.01";
         QTest::newRow("just below the half at 9 places") << 2.674999999 << 2 << "2.67";
         QTest::newRow("half of a whole figure") << 1234567.5 << 0 << "1,234,568";
+        // Past 2^53 a double has no digits of its own in the last places: a figure shows
+        // the decimal it stands for, never its binary residue or an exponent.
+        QTest::newRow("stock value of two limits") << 999999999999.0 * 999999999999.0 << 2
+                                                   << "999,999,999,998,000,000,000,000.00";
+        QTest::newRow("negative near 1e24") << -1.999999999996e24 << 0 << "-1,999,999,999,996,000,000,000,000";
+        QTest::newRow("1e23") << 1e23 << 1 << "100,000,000,000,000,000,000,000.0";
+        QTest::newRow("too long for a list's buffer") << 1e30 << 9
+                                                      << "1,000,000,000,000,000,000,000,000,000,000.000000000";
+        QTest::newRow("price of 1e200") << 1e200 << 0 << QStringLiteral("100") + QStringLiteral(",000").repeated(66);
     }
     void numbers()
     {
@@ -109,6 +118,41 @@ private slots:
         for (double v : {1e11 + 0.1, -0.2, 0.3, -1e11})
             mixed.add(v);
         QCOMPARE(mixed.value(), 0.2);
+    }
+
+    // Totals far past 64 bits of whole units keep their sign and size, exactly while the
+    // two words hold them (cents beside 1e24 included), as near as a double sum beyond.
+    void decimalSumsKeepTheirRange_data()
+    {
+        QTest::addColumn<QList<double>>("rows");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("shown"); // at 2 places; empty: not compared
+        const double stockValue = 999999999999.0 * 999999999999.0;
+        QTest::newRow("two 9e18") << QList<double>{9e18, 9e18} << 1.8e19 << "18,000,000,000,000,000,000.00";
+        QTest::newRow("negatives past 64 bits") << QList<double>{-9e18, -9e18, -9e18} << -2.7e19
+                                                << "-27,000,000,000,000,000,000.00";
+        QTest::newRow("two stock values of two limits") << QList<double>{stockValue, stockValue} << 1.999999999996e24
+                                                        << "1,999,999,999,996,000,000,000,000.00";
+        QTest::newRow("a thousand of them") << QList<double>(1000, stockValue) << 9.99999999998e26
+                                            << "999,999,999,998,000,000,000,000,000.00";
+        QTest::newRow("a cent beside 1e24") << QList<double>{1e24, 0.005, -1e24} << 0.005 << "0.01";
+        QTest::newRow("a negative cent beside 1e24") << QList<double>{-1e24, -0.005, 1e24} << -0.005 << "-0.01";
+        QTest::newRow("1e200 cancelled") << QList<double>{1e200, 5.5, -1e200} << 5.5 << "5.50";
+        QTest::newRow("price of 1e200") << QList<double>{1e200, 1} << 1e200 << "";
+        QTest::newRow("past the two words") << QList<double>(20, 9e35) << 1.8e37 << "";
+        QTest::newRow("past a double") << QList<double>{1e308, 1e308} << qInf() << "";
+    }
+    void decimalSumsKeepTheirRange()
+    {
+        QFETCH(QList<double>, rows);
+        QFETCH(double, total);
+        QFETCH(QString, shown);
+        DecimalSum sum;
+        for (double v : rows)
+            sum.add(v);
+        QCOMPARE(sum.value(), total);
+        if (!shown.isEmpty())
+            QCOMPARE(fmtNum(sum.value(), 2), shown);
     }
 
     void parseGrouping_data()

@@ -531,7 +531,8 @@ private slots:
     }
 
     // The server ends the connection between two loads; the second load opens it again
-    // and works: the import frame, the widths dialog and a list.
+    // and works: the import frame, the adjustment's recompute for another date, the
+    // widths dialog and a list.
     void endedConnectionBetweenLoads()
     {
         if (!TestDb::postgres())
@@ -542,6 +543,13 @@ private slots:
         loadCount(f, 5);
         QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: 1건"));
         QCOMPARE(rowFigures(f), QStringLiteral("5|10|-5"));
+
+        // Another adjustment date reads the stock again, on a connection opened again:
+        // on 2026-03-10 the receipt of 2026-03-05 is in it.
+        endConnection();
+        f->t_date->setDate(QDate(2026, 3, 10));
+        QCOMPARE(rowFigures(f), QStringLiteral("5|11|-6"));
+        QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: 1건"));
 
         endConnection();
         {

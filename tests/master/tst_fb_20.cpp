@@ -191,6 +191,12 @@ private slots:
         QTest::newRow("receipt price no number") << "t_ipt" << "12a" << "입고단가가 올바르지 않습니다!" << "";
         QTest::newRow("issue price negative") << "t_cht" << "-1" << "출고단가가 올바르지 않습니다!" << "";
         QTest::newRow("target stock no number") << "t_stc" << "1.2.3" << "적정재고가 올바르지 않습니다!" << "";
+        // Past the limit every figure of the program keeps, a figure is refused too.
+        QTest::newRow("receipt price of 1e200") << "t_ipt" << "1e200" << "입고단가가 올바르지 않습니다!" << "";
+        QTest::newRow("issue price one past the limit") << "t_cht" << "1,000,000,000,000" << "출고단가가 올바르지 않습니다!"
+                                                        << "";
+        QTest::newRow("target stock past a double") << "t_stc" << "1e400" << "적정재고가 올바르지 않습니다!" << "";
+        QTest::newRow("price at the limit") << "t_ipt" << "999,999,999,999" << "" << "999999999999";
         QTest::newRow("grouped price") << "t_ipt" << "1,234.5" << "" << "1234.5";
         QTest::newRow("target stock empty") << "t_stc" << "" << "" << "0";
     }

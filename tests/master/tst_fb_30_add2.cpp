@@ -131,6 +131,10 @@ private slots:
         QTest::newRow("empty group") << "product.xlsx" << "t_gbn=" << "구분이 비어있습니다!" << "t_gbn";
         QTest::newRow("code cleaned away") << "product.xlsx" << "t_cod=''" << "코드가 비어있습니다!" << "t_cod";
         QTest::newRow("empty unit") << "product.xlsx" << "t_dan=" << "단위가 비어있습니다!" << "t_dan";
+        QTest::newRow("receipt price of 1e200") << "product.xlsx" << "t_ipt=1e200" << "입고단가가 올바르지 않습니다!"
+                                                << "t_ipt";
+        QTest::newRow("target stock one past the limit") << "product.xlsx" << "t_stc=1,000,000,000,000"
+                                                         << "적정재고가 올바르지 않습니다!" << "t_stc";
         QTest::newRow("no line") << "no_lines.xlsx" << "" << "연결된 하위품목이 존재하지 않습니다!" << "";
         QTest::newRow("read, then chooser cancelled") << "product.xlsx" << "reload" << "연결된 하위품목이 존재하지 않습니다!"
                                                       << "";

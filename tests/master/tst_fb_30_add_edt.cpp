@@ -145,6 +145,9 @@ private slots:
         QTest::newRow("letters") << "1개" << "";
         QTest::newRow("digit grouping") << "1,000" << "1,000.00";
         QTest::newRow("rounds to nothing on screen") << "0.004" << "0.00";
+        QTest::newRow("at the limit") << "999999999999" << "999,999,999,999.00";
+        QTest::newRow("one past the limit") << "1,000,000,000,000" << "";
+        QTest::newRow("1e200") << "1e200" << "";
     }
     void quantity()
     {
@@ -238,6 +241,56 @@ private slots:
         QVERIFY(!column(f.ms, 2).contains(QStringLiteral("P-02")));
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(column(f.ms, 2).contains(QStringLiteral("P-02")));
+    }
+
+    // A price or target stock that is no number, or below 0, is saved as 0 without a word;
+    // one past the limit every figure keeps is refused with its box's message, and
+    // nothing is asked or written.
+    void headerFigures_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::addColumn<double>("value");    // of the box's column once saved
+        QTest::newRow("receipt price of 1e200") << "t_ipt" << "1e200" << "입고단가가 올바르지 않습니다!" << 0.0;
+        QTest::newRow("issue price one past the limit")
+            << "t_cht" << "1,000,000,000,000" << "출고단가가 올바르지 않습니다!" << 0.0;
+        QTest::newRow("target stock far below the limit") << "t_stc" << "-1e13" << "적정재고가 올바르지 않습니다!" << 0.0;
+        QTest::newRow("receipt price past a double") << "t_ipt" << "1e400" << "입고단가가 올바르지 않습니다!" << 0.0;
+        QTest::newRow("issue price at the limit") << "t_cht" << "999,999,999,999" << "" << 999999999999.0;
+        QTest::newRow("target stock no number") << "t_stc" << "12a" << "" << 0.0;
+        QTest::newRow("receipt price below 0") << "t_ipt" << "-1" << "" << 0.0;
+    }
+    void headerFigures()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(double, value);
+        FB_30 f(m_db->ctx());
+        FB_30_add_edt* d = open(f, f.cmd_add);
+        QVERIFY(d);
+        pick(d, QStringLiteral("M-1"), QStringLiteral("2"));
+        fillHeader(d, QStringLiteral("P-09"));
+        for (QLineEdit* other : {d->t_ipt, d->t_cht, d->t_stc})
+            other->setText(QStringLiteral("7"));
+        auto* target = d->findChild<QLineEdit*>(box);
+        QVERIFY(target);
+        target->setText(text);
+        ui().clear();
+        d->cmd_chk->click();
+        if (message.isEmpty()) {
+            QCOMPARE(ui().texts(), QStringList{QStringLiteral("작성된 내용을 등록하시겠습니까?")});
+            QCOMPARE(stored(QStringLiteral("SELECT ") + box.mid(2) + QStringLiteral(" FROM TB2 WHERE cod = 'P-09'"))
+                         .toDouble(),
+                     value);
+            return;
+        }
+        QCOMPARE(ui().texts(), QStringList{message});
+        QCOMPARE(d->focusWidget(), target);
+        QCOMPARE(target->text(), text);
+        QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM TB2 WHERE cod = 'P-09'")).toInt(), 0);
+        QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM LK1 WHERE mcod = 'P-09'")).toInt(), 0);
     }
 
     void noLineNoSave_data()

@@ -268,6 +268,9 @@ private slots:
         QTest::newRow("rounds up to the last place") << "0.05" << "0.1";
         QTest::newRow("negative") << "-1" << "";
         QTest::newRow("no number") << "두개" << "";
+        QTest::newRow("at the limit") << "999999999999" << "999,999,999,999.0";
+        QTest::newRow("one past the limit") << "1,000,000,000,000" << "";
+        QTest::newRow("1e200") << "1e200" << "";
     }
     void quantityDialog()
     {

@@ -160,6 +160,41 @@ private slots:
                  (QStringList{"1,500.00", "0", "10.0"}));
     }
 
+    // A header figure past the limit every figure keeps is not saved: the save names its
+    // box and writes nothing.
+    void headerFigurePastTheLimit_data()
+    {
+        QTest::addColumn<int>("sheetRow"); // of column D, from 0
+        QTest::addColumn<double>("figure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("receipt price of 1e200") << 1 << 1e200 << "입고단가가 올바르지 않습니다!";
+        QTest::newRow("target stock one past the limit") << 3 << 1e12 << "적정재고가 올바르지 않습니다!";
+    }
+    void headerFigurePastTheLimit()
+    {
+        QFETCH(int, sheetRow);
+        QFETCH(double, figure);
+        QFETCH(QString, message);
+        const QString path = m_db->dir() + QStringLiteral("/huge.xlsx");
+        lxw_workbook* wb = workbook_new(path.toUtf8().constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+        writeHeader(ws);
+        worksheet_write_number(ws, lxw_row_t(sheetRow), 3, figure, nullptr);
+        worksheet_write_string(ws, 6, 1, "M1", nullptr);
+        worksheet_write_number(ws, 6, 2, 1, nullptr);
+        worksheet_write_string(ws, 7, 1, "M2", nullptr);
+        worksheet_write_number(ws, 7, 2, 2, nullptr);
+        QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+        FB_50* f = m_form;
+        f->loadFrom(path);
+        QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: 2건"));
+        m_db->ui().clear();
+        f->cmd_add->click();
+        QCOMPARE(m_db->ui().texts(), QStringList{message});
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2 WHERE cod = 'P-400'")).toInt(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM LK1")).toInt(), 0);
+    }
+
     // Cells are checked as they stand (blanks trimmed): a minus sign, a quote or a
     // leading symbol is not cleaned away into a value that would pass.
     void marksBadLines()

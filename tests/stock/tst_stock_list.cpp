@@ -164,6 +164,29 @@ private slots:
         QCOMPARE(f->ms->row(), t);
     }
 
+    // Two stocks of 999,999,999,999 at that price: each value is past 64 bits of whole
+    // units, and so is their total, which shows its full size and sign.
+    void totalsOfStockValuesAtTheLimits()
+    {
+        m_db->addItems({{.lev = 0, .gbn = "H", .cod = "H1", .nam = "Heavy", .dan = "EA", .ipt = 999999999999},
+                        {.lev = 0, .gbn = "H", .cod = "H2", .nam = "Heavier", .dan = "EA", .ipt = 999999999999}});
+        mv("Yard", "입고", "정상", "2024-02-01", "Sup", "H1", 999999999999, 0);
+        mv("Yard", "입고", "정상", "2024-02-01", "Sup", "H2", 999999999999, 0);
+        mv("Yard", "출고", "정상", "2024-02-02", "Cus", "H2", 999999999999, 0);
+        mv("Yard", "입고", "정상", "2024-02-03", "Sup", "H2", 999999999999, 0);
+        auto f = open(0, QStringLiteral("Yard"));
+        const int t = f->ms->rows() - 1;
+        QCOMPARE(f->ms->text(t, 3), QStringLiteral("전체집계(Data Total)"));
+        for (const char* cod : {"H1", "H2"}) {
+            const int r = int(column(f->ms, 2).indexOf(QLatin1String(cod))) + 1;
+            QVERIFY(r > 0);
+            QCOMPARE(f->ms->text(r, 14), QStringLiteral("999,999,999,999"));
+            QCOMPARE(f->ms->text(r, 15), QStringLiteral("999,999,999,998,000,000,000,000"));
+        }
+        QCOMPARE(f->ms->text(t, 14), QStringLiteral("1,999,999,999,998"));
+        QCOMPARE(f->ms->text(t, 15), QStringLiteral("1,999,999,999,996,000,000,000,000"));
+    }
+
     void filters_data()
     {
         QTest::addColumn<int>("category");
