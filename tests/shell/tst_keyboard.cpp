@@ -208,60 +208,74 @@ private slots:
         QCOMPARE(t_cst->text(), QStringLiteral("Sup"));
     }
 
-    // Enter and the keypad's Enter press a list's focused button, once: the edit and add
-    // buttons open one dialog, the delete button asks once, the options button opens its
-    // panel (a second press would shut it), the close button closes the list.
+    // Enter and the keypad's Enter press a list's focused button, once: the edit, add and
+    // copy buttons open one dialog, the delete button asks once, the options button opens
+    // its panel (a second press would shut it), the close button closes the list.
     void enterPressesAListButtonOnce_data()
     {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("row"); // the code of the list row chosen first
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::addColumn<int>("dialogs");
+        QTest::addColumn<QString>("dialog"); // empty: none opens
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<bool>("panel");
         QTest::addColumn<bool>("closed");
 
+        const QString materials = QStringLiteral("전체자재정보관리");
         const int ret = Qt::Key_Return;
         const int pad = Qt::Key_Enter;
         const int none = Qt::NoModifier;
         const int keypad = Qt::KeypadModifier;
         const QStringList noQuestion;
-        QTest::newRow("add, Enter") << "cmd_add" << ret << none << 1 << noQuestion << false << false;
-        QTest::newRow("add, keypad Enter") << "cmd_add" << pad << keypad << 1 << noQuestion << false << false;
-        QTest::newRow("edit, Enter") << "cmd_edt" << ret << none << 1 << noQuestion << false << false;
-        QTest::newRow("delete, keypad Enter")
-            << "cmd_del" << pad << keypad << 0 << QStringList{"[M1]항목을 삭제하시겠습니까?"} << false << false;
-        QTest::newRow("options, Enter") << "cmd_sub" << ret << none << 0 << noQuestion << true << false;
-        QTest::newRow("close, Enter") << "cmd_ext" << ret << none << 0 << noQuestion << false << true;
-        QTest::newRow("close, keypad Enter") << "cmd_ext" << pad << keypad << 0 << noQuestion << false << true;
+        QTest::newRow("add, Enter")
+            << materials << "M1" << "cmd_add" << ret << none << "FB_20_add_edt" << noQuestion << false << false;
+        QTest::newRow("add, keypad Enter")
+            << materials << "M1" << "cmd_add" << pad << keypad << "FB_20_add_edt" << noQuestion << false << false;
+        QTest::newRow("edit, Enter")
+            << materials << "M1" << "cmd_edt" << ret << none << "FB_20_add_edt" << noQuestion << false << false;
+        QTest::newRow("delete, keypad Enter") << materials << "M1" << "cmd_del" << pad << keypad << ""
+                                              << QStringList{"[M1]항목을 삭제하시겠습니까?"} << false << false;
+        QTest::newRow("options, Enter") << materials << "M1" << "cmd_sub" << ret << none << "" << noQuestion << true
+                                        << false;
+        QTest::newRow("close, Enter") << materials << "M1" << "cmd_ext" << ret << none << "" << noQuestion << false
+                                      << true;
+        QTest::newRow("close, keypad Enter")
+            << materials << "M1" << "cmd_ext" << pad << keypad << "" << noQuestion << false << true;
+        // A push button of a list's own (not a tool button of the frame).
+        QTest::newRow("product copy, Enter") << "전체제품정보관리" << "P1" << "cmd_add1" << ret << none
+                                             << "FB_30_add_edt" << noQuestion << false << false;
     }
     void enterPressesAListButtonOnce()
     {
+        QFETCH(QString, menu);
+        QFETCH(QString, row);
         QFETCH(QString, button);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QFETCH(int, dialogs);
+        QFETCH(QString, dialog);
         QFETCH(QStringList, asked);
         QFETCH(bool, panel);
         QFETCH(bool, closed);
         Session s;
         QVERIFY2(s.open(), qPrintable(s.t.error()));
         s.signIn();
-        s.menu(QStringLiteral("전체자재정보관리"));
+        s.menu(menu);
         ListForm* list = s.list();
         QVERIFY(list);
-        list->show();
-        selectRow(list->ms, 2, QStringLiteral("M1"));
-        auto* b = child<QToolButton>(list, button);
+        selectRow(list->ms, 2, row);
+        auto* b = child<QAbstractButton>(list, button);
         QVERIFY(b);
-        QSignalSpy clicks(b, &QToolButton::clicked);
+        QSignalSpy clicks(b, &QAbstractButton::clicked);
         s.t.ui().answers = {false};
         b->setFocus();
         QTest::keyClick(b, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(clicks.count(), 1);
-        QCOMPARE(s.t.ui().shownModal.size(), dialogs);
-        if (dialogs)
-            QCOMPARE(s.t.ui().shownModal.first()->objectName(), QStringLiteral("FB_20_add_edt"));
+        QStringList shown;
+        for (QDialog* d : s.t.ui().shownModal)
+            shown << d->objectName();
+        QCOMPARE(shown, dialog.isEmpty() ? QStringList{} : QStringList{dialog});
         QCOMPARE(s.t.ui().texts(), asked);
         QCOMPARE(!child<QWidget>(list, "pic_sub")->isHidden(), panel);
         flushDeletes();
