@@ -37,6 +37,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("veltrane"));
     useProgramFont(app);
     useKoreanQtTexts(app);
+    useDesktopConventions(app);
 
     DesktopUi ui;
     AppContext ctx(programDir(), &ui);

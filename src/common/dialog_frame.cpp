@@ -100,8 +100,6 @@ void DialogFrame::setEnterChain(const QList<QWidget*>& boxes, QToolButton* last)
     for (QWidget* w : boxes)
         w->installEventFilter(this);
     m_chainEnd = last;
-    if (last)
-        last->installEventFilter(this);
 }
 
 void DialogFrame::enterPressed(QWidget* box)
@@ -200,10 +198,6 @@ bool DialogFrame::checkConnection()
 bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (isEnterKey(event)) {
-        if (watched == m_chainEnd) {
-            m_chainEnd->click();
-            return true;
-        }
         if (auto* w = qobject_cast<QWidget*>(watched); w && m_chain.contains(w)) {
             if (stopsInChain(w))
                 enterPressed(w);

@@ -81,7 +81,7 @@ protected:
     void addBarButtons(QWidget* bar, QStyle::StandardPixmap icon, const QString& tip);
 
     // Enter moves from each box to the next enabled one and from the last to `last`
-    // (the save button), where Enter saves.
+    // (the save button), where Enter saves as on any focused button.
     void setEnterChain(const QList<QWidget*>& boxes, QToolButton* last);
     // A box that opens holding a value most entries keep (the in-house partner): while it
     // holds that value Enter passes over it and Enter in it moves on; Tab still reaches

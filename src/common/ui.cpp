@@ -4,14 +4,53 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTranslator>
 #include <QUrl>
+
+namespace {
+
+// Qt's file list writes a file's date and size in the machine's locale ("15 Dec" under
+// LANG=C), not in the program's default; this writes them in the default, as Qt's other
+// texts are. Only Qt's own dialog has the list; a desktop's native dialog is its own.
+class LocaleFileTexts : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case kSizeColumn:
+            if (!files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+            break;
+        case kDateColumn:
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    // The columns of QFileSystemModel: name, size, type, date modified.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+};
+
+} // namespace
 
 void execAndDispose(Ui& ui, QDialog* dialog)
 {
@@ -77,9 +116,15 @@ int DesktopUi::execModal(QDialog* dialog)
 
 QString DesktopUi::chooseOpenFile(QWidget* parent, const QString& caption, const QString& filter)
 {
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
     // The filter's label is shown as written; the patterns in its last brackets filter.
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter, nullptr,
-                                        QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setProxyModel(new LocaleFileTexts(&dialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 bool DesktopUi::openFile(const QString& path)

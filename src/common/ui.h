@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QApplication;
 class QCoreApplication;
 class QDialog;
 class QMessageBox;
@@ -34,6 +35,11 @@ void execAndDispose(Ui& ui, QDialog* dialog);
 // Loads Qt's Korean translation of its own texts (the file dialog, standard buttons);
 // false when it is not installed, and Qt's texts stay English.
 bool useKoreanQtTexts(QCoreApplication& app);
+
+// The rules the users' desktop sets for every window, set once on the application: Enter
+// presses the focused push or tool button; a held Enter or Space acts once (its repeats
+// reach text boxes only); Qt's own dates and sizes are written in Korean.
+void useDesktopConventions(QApplication& app);
 
 // Gives a desktop message box the program's button texts ("확인", "예(&Y)", "아니오(&N)")
 // and a width that shows its caption whole in the window's title bar.

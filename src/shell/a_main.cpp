@@ -256,8 +256,6 @@ void A_main::buildStartScreen()
         b->setAccessibleName(tip);
         b->setIcon(QIcon(buttonFace(face, b->size() - QSize(8, 6), 2)));
         b->setIconSize(b->size() - QSize(8, 6));
-        // Enter on the focused button presses it, as on the boxes before it.
-        b->setAutoDefault(true);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(QStringLiteral(
             "QPushButton { border: 1px solid #c9d3de; border-radius: 6px;"

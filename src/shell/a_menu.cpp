@@ -112,7 +112,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        if ((isEnterKey(e) || e->key() == Qt::Key_Space) && !e->isAutoRepeat()) {
+        if (isEnterKey(e) || e->key() == Qt::Key_Space) {
             e->accept();
             if (onClick)
                 onClick();
@@ -189,7 +189,7 @@ protected:
         const bool press = isEnterKey(e) || (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier);
         if (press && onPress) {
             e->accept();
-            if (!e->isAutoRepeat() && currentItem())
+            if (currentItem())
                 onPress(currentItem());
             return;
         }

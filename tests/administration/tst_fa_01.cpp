@@ -1,9 +1,11 @@
 #include "administration/fa_01.h"
 #include "common/app_context.h"
+#include "common/ui.h"
 #include "shell/a_main.h"
 #include "form_helpers.h"
 #include "scripted_ui.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -42,6 +44,8 @@ class TstFA_01 : public QObject {
     }
 
 private slots:
+    // The application as the program makes it: Enter presses a focused button.
+    void initTestCase() { useDesktopConventions(*qApp); }
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();

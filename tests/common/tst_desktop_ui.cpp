@@ -1,16 +1,29 @@
+#include "common/date_box.h"
 #include "common/look.h"
+#include "common/text.h"
 #include "common/ui.h"
+#include "data/numbers.h"
+#include "form_helpers.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 class TstDesktopUi : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useProgramFont(*qApp); }
+    void initTestCase()
+    {
+        useProgramFont(*qApp);
+        useDesktopConventions(*qApp);
+    }
 
     // The file dialog and the standard buttons speak Korean once Qt's translation is in.
     void qtTextsAreKorean()
@@ -55,6 +68,115 @@ private slots:
         const int titleButtons = 100; // icon, minimise, maximise and close of a plain title bar
         QVERIFY2(box.width() >= QFontMetrics(bold).horizontalAdvance(caption) + titleButtons,
                  qPrintable(QString::number(box.width())));
+    }
+
+    // Enter on the question's focused button answers with that button, not with the
+    // box's default, and once: the box's own Enter handling presses nothing more.
+    void enterAnswersWithTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Enter on 예") << int(QMessageBox::Yes) << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter on 아니오")
+            << int(QMessageBox::No) << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
+        QTest::newRow("Enter on 아니오") << int(QMessageBox::No) << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    }
+    void enterAnswersWithTheFocusedButton()
+    {
+        QFETCH(int, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, answer);
+        DesktopUi ui;
+        bool answered = false;
+        int clicks = 0;
+        const int boxes = answerModals([&] { answered = ui.ask(QStringLiteral("벨트레인"), QStringLiteral("삭제?")); },
+                                       [&](QWidget* w) {
+                                           auto* box = qobject_cast<QMessageBox*>(w);
+                                           if (!box) {
+                                               w->close();
+                                               return;
+                                           }
+                                           connect(box, &QMessageBox::buttonClicked, box, [&] { ++clicks; });
+                                           QAbstractButton* b = box->button(QMessageBox::StandardButton(button));
+                                           b->setFocus();
+                                           QTest::keyClick(b, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+                                           if (box->isVisible())
+                                               box->done(QMessageBox::No);
+                                       });
+        QCOMPARE(boxes, 1);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(answered, answer);
+    }
+
+    // Qt's own dates (the file dialog's list, a calendar) are Korean whatever the
+    // machine's locale, while the program's own figures and dates keep their formats.
+    void qtDatesAreKoreanOwnFormatsStay()
+    {
+        const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 15), QLocale::LongFormat), QStringLiteral("2026년 12월 15일 화요일"));
+
+        // A workbook modified on 2026-12-15 at 14:30, as the file dialog lists it.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("재고.xlsx")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, 'x'));
+        file.close();
+        const QDateTime modified(QDate(2026, 12, 15), QTime(14, 30));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        QStringList row;
+        bool listed = false;
+        DesktopUi ui;
+        answerModals([&] { ui.chooseOpenFile(nullptr, QStringLiteral("열기"), QStringLiteral("엑셀파일 (*.xlsx)")); },
+                     [&](QWidget* w) {
+                         auto* dialog = qobject_cast<QFileDialog*>(w);
+                         if (!dialog) {
+                             w->close();
+                             return;
+                         }
+                         dialog->setDirectory(dir.path());
+                         QTreeView* details = nullptr;
+                         for (QTreeView* v : dialog->findChildren<QTreeView*>())
+                             if (v->model() && v->model()->columnCount(v->rootIndex()) >= 4)
+                                 details = v;
+                         // The list is read in the background.
+                         if (details)
+                             listed = QTest::qWaitFor([&] {
+                                 const QModelIndex first = details->model()->index(0, 0, details->rootIndex());
+                                 if (first.data().toString() != file.fileName().section(QLatin1Char('/'), -1))
+                                     return false;
+                                 for (int c = 0; c < 4; ++c)
+                                     row << first.siblingAtColumn(c).data().toString();
+                                 return true;
+                             });
+                         dialog->reject();
+                     });
+        QVERIFY(listed);
+        QCOMPARE(row.size(), 4);
+        QCOMPARE(row[3], korean.toString(modified, QLocale::ShortFormat));
+        QVERIFY2(row[3].contains(QStringLiteral("오후")), qPrintable(row[3]));
+        QCOMPARE(row[1], korean.formattedDataSize(2048));
+
+        // The program's figures: Korean grouping and point, exactly as before.
+        QCOMPARE(fmtNum(1234567.5, 1), QStringLiteral("1,234,567.5"));
+        QCOMPARE(fmtNum(-1234.5, 2), QStringLiteral("-1,234.50"));
+        QCOMPARE(fmtNum(1234567, 0), QStringLiteral("1,234,567"));
+        bool ok = false;
+        QCOMPARE(parseNum(QStringLiteral("1,234,567.5"), &ok), 1234567.5);
+        QVERIFY(ok);
+
+        // A search bar's date picker writes yyyy-mm-dd; only its calendar speaks Korean.
+        QWidget bar;
+        QDateEdit* picker = makeDatePicker(&bar, "t_date1");
+        picker->setDate(QDate(2026, 12, 15));
+        QCOMPARE(picker->text(), QStringLiteral("2026-12-15"));
+        QCOMPARE(picker->date(), QDate(2026, 12, 15));
+        QCOMPARE(picker->calendarWidget()->locale().language(), QLocale::Korean);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "common/form_catalog.h"
 #include "common/grid.h"
+#include "common/ui.h"
 #include "common/workbook_reader.h"
 #include "master/fb_20.h"
 #include "master/fb_20_add_edt.h"
@@ -7,6 +8,7 @@
 #include "form_helpers.h"
 #include "test_db.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -46,6 +48,8 @@ private:
     int materials() { return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2")).toInt(); }
 
 private slots:
+    // The application as the program makes it: Enter presses a focused button.
+    void initTestCase() { useDesktopConventions(*qApp); }
     void init()
     {
         m_db = std::make_unique<TestDb>();

@@ -1,5 +1,6 @@
 #include "common/form_catalog.h"
 #include "common/location.h"
+#include "common/ui.h"
 #include "shell/a_menu.h"
 #include "shell/form_catalog_setup.h"
 #include "form_helpers.h"
@@ -44,6 +45,8 @@ QDialog* entryDialog(AppContext&)
 class TstHome : public QObject {
     Q_OBJECT
 private slots:
+    // The application as the program makes it: Enter presses a focused button.
+    void initTestCase() { useDesktopConventions(*qApp); }
     void treeHoldsTheQuickEntryCommands()
     {
         TestDb t;
@@ -370,6 +373,52 @@ private slots:
         // Back again with Shift+Tab.
         QTest::keyClick(save, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), mem);
+    }
+
+    // A held Enter or Space acts once on the home screen too: its repeats open no form
+    // from the tree and save no memo, while in the memo a held Space types spaces. The
+    // next press acts again.
+    void heldKeysActOnce_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter on a tree node") << "tv" << int(Qt::Key_Return);
+        QTest::newRow("Space on a tree node") << "tv" << int(Qt::Key_Space);
+        QTest::newRow("Enter on the save label") << "la_save" << int(Qt::Key_Return);
+        QTest::newRow("Space on the save label") << "la_save" << int(Qt::Key_Space);
+    }
+    void heldKeysActOnce()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, key);
+        TestDb t;
+        QVERIFY(t.ok());
+        addLocation(t, "창고A");
+        registerForms(t.ctx().catalog());
+        t.login();
+        A_menu m(t.ctx());
+        m.show();
+        auto* tv = m.findChild<QTreeWidget*>("tv");
+        tv->setCurrentItem(m.node("MNUA3"));
+        auto* mem = m.findChild<QTextEdit*>("t_mem");
+        mem->setPlainText("공지");
+        mem->moveCursor(QTextCursor::End);
+        sendHeldKey(mem, Qt::Key_Space);
+        sendHeldKey(mem, Qt::Key_Space);
+        QCOMPARE(mem->toPlainText(), QStringLiteral("공지  "));
+
+        auto* w = m.findChild<QWidget*>(target);
+        w->setFocus();
+        const auto acted = [&] { return t.ui().shownModal.size() + t.ui().messages.size(); };
+        sendHeldKey(w, Qt::Key(key));
+        sendHeldKey(w, Qt::Key(key));
+        QCOMPARE(acted(), 0);
+        QCOMPARE(t.scalar("SELECT COUNT(*) FROM TA0").toInt(), 0);
+        QTest::keyClick(w, Qt::Key(key));
+        QCOMPARE(acted(), 1);
+        for (QDialog* d : t.ui().shownModal)
+            d->close();
+        flushDeletes();
     }
 };
 

@@ -1,6 +1,8 @@
+#include "common/entry_dialog.h"
 #include "common/form_registry.h"
 #include "common/grid.h"
 #include "common/list_form.h"
+#include "common/ui.h"
 #include "data/password.h"
 #include "shell/a_main.h"
 #include "shell/a_menu.h"
@@ -10,9 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -85,6 +90,8 @@ QWidget* focusOnOpen(QDialog* d)
 class TstKeyboard : public QObject {
     Q_OBJECT
 private slots:
+    // The application as the program makes it: Enter presses a focused button.
+    void initTestCase() { useDesktopConventions(*qApp); }
     // Every dialog opens in the first box of its Enter chain that can take input, never
     // on a button where Enter would save at once.
     void dialogsOpenInTheirFirstBox_data()
@@ -199,6 +206,238 @@ private slots:
         QTest::keyClick(t_cst, Qt::Key_Return);
         QCOMPARE(s.t.ui().shownModal.size(), 2);
         QCOMPARE(t_cst->text(), QStringLiteral("Sup"));
+    }
+
+    // Enter and the keypad's Enter press a list's focused button, once: the edit, add and
+    // copy buttons open one dialog, the delete button asks once, the options button opens
+    // its panel (a second press would shut it), the close button closes the list.
+    void enterPressesAListButtonOnce_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("row"); // the code of the list row chosen first
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("dialog"); // empty: none opens
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<bool>("closed");
+
+        const QString materials = QStringLiteral("전체자재정보관리");
+        const int ret = Qt::Key_Return;
+        const int pad = Qt::Key_Enter;
+        const int none = Qt::NoModifier;
+        const int keypad = Qt::KeypadModifier;
+        const QStringList noQuestion;
+        QTest::newRow("add, Enter")
+            << materials << "M1" << "cmd_add" << ret << none << "FB_20_add_edt" << noQuestion << false << false;
+        QTest::newRow("add, keypad Enter")
+            << materials << "M1" << "cmd_add" << pad << keypad << "FB_20_add_edt" << noQuestion << false << false;
+        QTest::newRow("edit, Enter")
+            << materials << "M1" << "cmd_edt" << ret << none << "FB_20_add_edt" << noQuestion << false << false;
+        QTest::newRow("delete, keypad Enter") << materials << "M1" << "cmd_del" << pad << keypad << ""
+                                              << QStringList{"[M1]항목을 삭제하시겠습니까?"} << false << false;
+        QTest::newRow("options, Enter") << materials << "M1" << "cmd_sub" << ret << none << "" << noQuestion << true
+                                        << false;
+        QTest::newRow("close, Enter") << materials << "M1" << "cmd_ext" << ret << none << "" << noQuestion << false
+                                      << true;
+        QTest::newRow("close, keypad Enter")
+            << materials << "M1" << "cmd_ext" << pad << keypad << "" << noQuestion << false << true;
+        // A push button of a list's own (not a tool button of the frame).
+        QTest::newRow("product copy, Enter") << "전체제품정보관리" << "P1" << "cmd_add1" << ret << none
+                                             << "FB_30_add_edt" << noQuestion << false << false;
+    }
+    void enterPressesAListButtonOnce()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, row);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, panel);
+        QFETCH(bool, closed);
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.t.error()));
+        s.signIn();
+        s.menu(menu);
+        ListForm* list = s.list();
+        QVERIFY(list);
+        selectRow(list->ms, 2, row);
+        auto* b = child<QAbstractButton>(list, button);
+        QVERIFY(b);
+        QSignalSpy clicks(b, &QAbstractButton::clicked);
+        s.t.ui().answers = {false};
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicks.count(), 1);
+        QStringList shown;
+        for (QDialog* d : s.t.ui().shownModal)
+            shown << d->objectName();
+        QCOMPARE(shown, dialog.isEmpty() ? QStringList{} : QStringList{dialog});
+        QCOMPARE(s.t.ui().texts(), asked);
+        QCOMPARE(!child<QWidget>(list, "pic_sub")->isHidden(), panel);
+        flushDeletes();
+        QCOMPARE(!s.list(), closed);
+    }
+
+    // A dialog's close button, reached by Tab, closes the dialog on Enter; once, so the
+    // list that opened it stays open.
+    void enterOnTheCloseButtonClosesTheDialog_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterOnTheCloseButtonClosesTheDialog()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.t.error()));
+        auto* d = qobject_cast<DialogFrame*>(s.addFromList(QStringLiteral("전체자재정보관리")));
+        QVERIFY(d && focusOnOpen(d));
+        QSignalSpy clicks(d->cmd_can, &QToolButton::clicked);
+        while (QApplication::focusWidget() != d->cmd_can && clicks.isEmpty() && d->isVisible())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d->cmd_can);
+        QTest::keyClick(d->cmd_can, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicks.count(), 1);
+        QVERIFY(!d->isVisible());
+        QVERIFY(s.t.ui().texts().isEmpty());
+        QVERIFY(s.list());
+    }
+
+    // A check box keeps its own keys: Enter leaves it as it is (and saves or closes
+    // nothing), Space toggles it.
+    void enterLeavesACheckBox_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("administrator password") << "관리자용비밀번호변경";
+        QTest::newRow("connection setting") << "데이터베이스연결설정";
+    }
+    void enterLeavesACheckBox()
+    {
+        QFETCH(QString, menu);
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.t.error()));
+        s.menu(menu);
+        QDialog* d = s.t.ui().lastShown<QDialog>();
+        QVERIFY(d && focusOnOpen(d));
+        auto* box = child<QCheckBox>(d, "t_chk");
+        QVERIFY(box);
+        const bool was = box->isChecked();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(box->isChecked(), was);
+        QVERIFY(d->isVisible());
+        QVERIFY(s.t.ui().texts().isEmpty());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        QCOMPARE(box->isChecked(), !was);
+    }
+
+    // The Enter that opened a question, held down, reaches the question box as repeats:
+    // they leave it open (its 예 unpressed), and only a new press answers it.
+    // Before the question, the repeats at the grid row or the save button open nothing.
+    // Played on the real desktop's boxes, since the tests' own answer from a queue.
+    void heldEnterAnswersNoQuestion_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("a pending line's removal") << "ms" << "[M1]항목을 삭제하시겠습니까?" << 1 << 0;
+        QTest::newRow("the save") << "cmd_chk" << "작성된 [2]건의 품목을 등록하시겠습니까?" << 0 << 2;
+    }
+    void heldEnterAnswersNoQuestion()
+    {
+        QFETCH(QString, at);
+        QFETCH(QString, question);
+        QFETCH(int, pending);
+        QFETCH(int, saved);
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.t.error()));
+        auto* d = qobject_cast<EntryDialog*>(s.addFromList(QStringLiteral("자재입고내역관리")));
+        QVERIFY(d && focusOnOpen(d));
+        d->t_cst->setText(QStringLiteral("Sup"));
+        for (const char* cnt : {"2", "3"}) {
+            d->t_gbn->setText(QStringLiteral("원자재"));
+            d->t_cod->setText(QStringLiteral("M1"));
+            d->t_nam->setText(QStringLiteral("Steel"));
+            d->t_cnt->setText(QString::fromLatin1(cnt));
+            d->t_mon->setText(QStringLiteral("10"));
+            d->t_big->setFocus();
+            QTest::keyClick(d->t_big, Qt::Key_Return);
+        }
+        QCOMPARE(d->pendingCount(), 2);
+        const int before = s.t.scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt();
+
+        DesktopUi desktop;
+        s.t.ctx().setUi(&desktop);
+        auto* target = child<QWidget>(d, at);
+        QVERIFY(target);
+        target->setFocus();
+        d->ms->setCurrent(1);
+        const auto close = [](QWidget* w) { w->close(); };
+        QCOMPARE(answerModals([&] { sendHeldKey(target, Qt::Key_Return); }, close), 0);
+        QCOMPARE(d->pendingCount(), 2);
+
+        QStringList shown;
+        bool openAfterRepeats = false;
+        const int boxes = answerModals([&] { QTest::keyClick(target, Qt::Key_Return); }, [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box)
+                shown << box->text();
+            if (!box || shown.size() > 1) {
+                w->close();
+                return;
+            }
+            // The box opens with the focus on its first button, 예, where the repeats land.
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            yes->setFocus();
+            sendHeldKey(yes, Qt::Key_Return);
+            sendHeldKey(yes, Qt::Key_Return);
+            openAfterRepeats = box->isVisible();
+            QTest::keyClick(yes, Qt::Key_Return);
+        });
+        s.t.ctx().setUi(&s.t.ui());
+        QCOMPARE(boxes, 1);
+        QCOMPARE(shown, QStringList{question});
+        QVERIFY(openAfterRepeats);
+        QCOMPARE(d->pendingCount(), pending);
+        QCOMPARE(s.t.scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt(), before + saved);
+    }
+
+    // A held Enter walks a dialog's boxes as single presses do, and stops at the save
+    // button without pressing it; a held Space types spaces in a box.
+    void heldKeysStillWalkAndTypeInBoxes()
+    {
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.t.error()));
+        QDialog* d = s.addFromList(QStringLiteral("업무내역마감처리설정"));
+        QVERIFY(d && focusOnOpen(d));
+        auto* t_big = child<QLineEdit>(d, "t_big");
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("t_dat"));
+        sendHeldKey(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), t_big);
+        t_big->setText(QStringLiteral("월말"));
+        sendHeldKey(t_big, Qt::Key_Space);
+        sendHeldKey(t_big, Qt::Key_Space);
+        QCOMPARE(t_big->text(), QStringLiteral("월말  "));
+        sendHeldKey(t_big, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmd_chk"));
+        sendHeldKey(QApplication::focusWidget(), Qt::Key_Return);
+        sendHeldKey(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(s.t.ui().texts().isEmpty());
+        QVERIFY(d->isVisible());
+        // The next press is a press again.
+        s.t.ui().answers = {false};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(s.t.ui().texts().size(), 1);
     }
 
     // The main window's title names the open list, and only the program on the home screen.

@@ -6,11 +6,15 @@
 #include "common/ui.h"
 #include "scripted_ui.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 QStringList comboItems(const QComboBox* c)
@@ -91,4 +95,42 @@ void pickFirst(ScriptedUi& ui, QLineEdit* box, const QString& text)
     box->setText(text);
     ui.modalDrivers << chooseFirst;
     QTest::keyClick(box, Qt::Key_Return);
+}
+
+void sendHeldKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QString text;
+    if (key == Qt::Key_Space)
+        text = QStringLiteral(" ");
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        text = QStringLiteral("\r");
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, true);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, true);
+    QApplication::sendEvent(w, &release);
+}
+
+int answerModals(const std::function<void()>& act, const std::function<void(QWidget*)>& answer)
+{
+    QList<QWidget*> before;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            before << w;
+    QPointer<QWidget> handled;
+    int opened = 0;
+    // Fires inside the modal window's own event loop, once it runs.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top || top == handled || !top->isVisible() || before.contains(top))
+            return;
+        handled = top;
+        ++opened;
+        answer(top);
+    });
+    watch.start();
+    act();
+    watch.stop();
+    return opened;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class Grid;
 class QComboBox;
@@ -63,6 +64,15 @@ void pickFirst(ScriptedUi& ui, QLineEdit* box, const QString& text);
 // Clicks the named tool button of a list as an account without the right and checks the
 // refusal: the message, and no dialog shown.
 void clickRefused(ScriptedUi& ui, QWidget* form, const QString& button);
+
+// Sends what the desktop sends while a key is held down after its first press: a press
+// and a release, both marked as repeats.
+void sendHeldKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Runs act and plays the user at each modal window that opens meanwhile over what was
+// open before (a real message box or file dialog, which block until answered): answer
+// gets each window once and must close it. Returns how many opened.
+int answerModals(const std::function<void()>& act, const std::function<void(QWidget*)>& answer);
 
 // The named control of w, or nullptr with a warning naming it.
 template <class T>
