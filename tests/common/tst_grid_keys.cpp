@@ -179,8 +179,9 @@ private slots:
         QVERIFY(ui().shownModal.isEmpty());
     }
 
-    // A list with no rows has nothing to move through: Tab from the search button passes
-    // its grid (and Shift+Tab back), until a refresh brings rows; a click still focuses it.
+    // A list with no rows has nothing to move through: Tab from the location box above it
+    // (after the search button) passes its grid, and Shift+Tab back, until a refresh brings
+    // rows; a click still focuses it.
     void emptyListGridIsNoTabStop()
     {
         movementFixture();
@@ -188,31 +189,33 @@ private slots:
         QVERIFY(f);
         Grid* g = f->ms;
         QVERIFY(g->rows() <= 1);
-        auto tabFromSearch = [&] {
-            f->cmd_fnd->setFocus();
-            QTest::keyClick(f->cmd_fnd, Qt::Key_Tab);
+        f->cmd_fnd->setFocus();
+        QTest::keyClick(f->cmd_fnd, Qt::Key_Tab);
+        QCOMPARE(focused(), f->t_location);
+        auto tabFromAbove = [&] {
+            f->t_location->setFocus();
+            QTest::keyClick(f->t_location, Qt::Key_Tab);
             return focused();
         };
-        QWidget* next = tabFromSearch();
-        QVERIFY(next && next != g);
-        QTest::keyClick(next, Qt::Key_Backtab);
-        QCOMPARE(focused(), f->cmd_fnd);
+        QCOMPARE(tabFromAbove(), f->cmd_add);
+        QTest::keyClick(f->cmd_add, Qt::Key_Backtab);
+        QCOMPARE(focused(), f->t_location);
 
         f->t_date1->setDate(QDate(2026, 3, 1));
         f->t_date2->setDate(QDate(2026, 3, 31));
         f->cmd_fnd->click();
         QVERIFY(g->rows() > 1);
-        QCOMPARE(tabFromSearch(), g);
+        QCOMPARE(tabFromAbove(), g);
         QTest::keyClick(g, Qt::Key_Tab);
-        QCOMPARE(focused(), next);
-        QTest::keyClick(next, Qt::Key_Backtab);
+        QCOMPARE(focused(), f->cmd_add);
+        QTest::keyClick(f->cmd_add, Qt::Key_Backtab);
         QCOMPARE(focused(), g);
 
         f->t_date1->setDate(QDate(2026, 4, 1));
         f->t_date2->setDate(QDate(2026, 4, 30));
         f->cmd_fnd->click();
         QVERIFY(g->rows() <= 1);
-        QCOMPARE(tabFromSearch(), next);
+        QCOMPARE(tabFromAbove(), f->cmd_add);
 
         f->t_ser->setFocus();
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 20));

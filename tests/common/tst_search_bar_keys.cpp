@@ -1,4 +1,5 @@
 #include "common/form_catalog.h"
+#include "common/grid.h"
 #include "shell/form_catalog_setup.h"
 #include "form_helpers.h"
 #include "test_db.h"
@@ -6,13 +7,15 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
 
-// The search bars' date boxes by keyboard, in the real lists: Tab passes a box in one step
-// from whichever of its fields, and the arrows and the separator walk the fields instead.
-class TstDatePicker : public QObject {
+// The lists' search bars by keyboard, in the real lists: Tab walks a list as it reads, and
+// passes a date box in one step from whichever of its fields, while the arrows and the
+// separator walk the fields instead.
+class TstSearchBarKeys : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<TestDb> m_db;
@@ -50,6 +53,43 @@ private slots:
     {
         flushDeletes();
         m_db.reset();
+    }
+
+    // From the bar's first control Tab goes left to right along the search bar, then down
+    // to the location box and the list: every step is to the right in the same row, or
+    // lower down.
+    void tabWalksAsTheListReads()
+    {
+        m_db->addPartners({{"D", "관리그룹", "본사창고"}, {"A", "매입입고", "가나상사"}});
+        m_db->addItems({{.lev = 0, .gbn = "원자재", .cod = "M-1", .nam = "강판", .dan = "EA"}});
+        m_db->addMovement({.idx = 1, .grp = "본사창고", .chk = "입고", .gbn = "정상", .dat = "2026-03-02",
+                           .cst = "가나상사", .cod = "M-1", .cnt = 2, .mon = 10, .tot = 20, .usr = "chief"});
+        auto f = openList(QStringLiteral("FC_10"));
+        QVERIFY(f);
+        child<QDateEdit>(f.get(), "t_date1")->setDate(QDate(2026, 3, 1));
+        child<QDateEdit>(f.get(), "t_date2")->setDate(QDate(2026, 3, 31));
+        child<QToolButton>(f.get(), "cmd_fnd")->click();
+        auto* grid = child<Grid>(f.get(), "ms");
+        QVERIFY(grid && grid->rows() > 1);
+
+        auto* start = child<QToolButton>(f.get(), "cmd_sub");
+        QVERIFY(start);
+        start->setFocus();
+        QStringList walk{start->objectName()};
+        QRect prev(start->mapTo(f.get(), QPoint()), start->size());
+        while (focused() != grid && walk.size() < 12) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            QWidget* w = focused();
+            QVERIFY(w);
+            const QRect r(w->mapTo(f.get(), QPoint()), w->size());
+            walk << w->objectName();
+            const bool sameRow = std::abs(r.center().y() - prev.center().y()) <= prev.height() / 2;
+            QVERIFY2((sameRow && r.left() >= prev.right()) || r.top() >= prev.bottom(), qPrintable(walk.join(' ')));
+            prev = r;
+        }
+        QCOMPARE(focused(), grid);
+        for (const char* name : {"t_date1", "t_date2", "t_ser", "cmd_fnd", "t_location"})
+            QVERIFY2(walk.contains(QLatin1String(name)), qPrintable(walk.join(' ')));
     }
 
     void tabPassesEachBoxInOneStep_data()
@@ -161,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDatePicker)
-#include "tst_date_picker.moc"
+QTEST_MAIN(TstSearchBarKeys)
+#include "tst_search_bar_keys.moc"
