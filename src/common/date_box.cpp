@@ -2,9 +2,13 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 namespace {
@@ -12,7 +16,8 @@ namespace {
 // Users work the search bars by keyboard: Tab passes a date box in one step, like any
 // other box, instead of walking its year, month and day first (six extra presses for a
 // period). Left and Right walk the fields instead, the field selected so that typed digits
-// replace it; Up and Down, typed digits, the separator and the calendar stay as they are.
+// replace it; Up and Down and typed digits stay as they are, and F4 or Alt+Down drops the
+// calendar as a click on the arrow does.
 class DatePicker final : public QDateEdit {
 public:
     using QDateEdit::QDateEdit;
@@ -30,6 +35,11 @@ protected:
         const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
         if ((key == Qt::Key_Left || key == Qt::Key_Right) && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
             walk(key == Qt::Key_Right ? 1 : -1);
+            event->accept();
+            return;
+        }
+        if (key == Qt::Key_F4 || (key == Qt::Key_Down && mods == Qt::AltModifier)) {
+            dropCalendar();
             event->accept();
             return;
         }
@@ -58,6 +68,22 @@ protected:
     }
 
 private:
+    // The calendar drops down from the keyboard as from a click on the arrow; the box opens
+    // it only for a press there, so the press is sent to the arrow.
+    void dropCalendar()
+    {
+        QStyleOptionComboBox opt;
+        opt.initFrom(this);
+        opt.editable = true;
+        opt.subControls = QStyle::SC_All;
+        const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
+        if (arrow.isEmpty())
+            return;
+        const QPointF at = arrow.center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &press);
+    }
+
     // Selects the field `step` places on, staying at either end, so that typed digits
     // replace it.
     void walk(int step)

@@ -5,6 +5,9 @@
 #include "test_db.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QToolButton>
@@ -198,6 +201,50 @@ private slots:
         // The box reads the last field typed when it is left.
         QTest::keyClick(box, Qt::Key_Tab);
         QCOMPARE(box->date(), date);
+    }
+    void calendarDropsDown_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click on the arrow") << "click";
+        QTest::newRow("F4") << "F4";
+        QTest::newRow("Alt+Down") << "Alt+Down";
+    }
+
+    // The calendar drops down by mouse as before and by the keys a desktop date box opens
+    // it with; a day chosen in it is the box's date, and the keyboard is back in the box.
+    void calendarDropsDown()
+    {
+        QFETCH(QString, how);
+        auto f = openList(QStringLiteral("FC_10"));
+        QVERIFY(f);
+        auto* box = child<QDateEdit>(f.get(), QStringLiteral("t_date1"));
+        QVERIFY(box);
+        box->setDate(QDate(2026, 3, 15));
+        box->setFocus();
+        QVERIFY(!QApplication::activePopupWidget());
+        if (how == QLatin1String("click")) {
+            QStyleOptionComboBox opt;
+            opt.initFrom(box);
+            opt.editable = true;
+            opt.subControls = QStyle::SC_All;
+            const QRect arrow =
+                box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
+            QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+        } else if (how == QLatin1String("F4")) {
+            QTest::keyClick(box, Qt::Key_F4);
+        } else {
+            QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        }
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        auto* calendar = popup->findChild<QCalendarWidget*>();
+        QVERIFY(calendar);
+        QCOMPARE(box->date(), QDate(2026, 3, 15));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(box->date(), QDate(2026, 3, 16));
+        QCOMPARE(focused(), box);
     }
 };
 
