@@ -6,18 +6,18 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 // The lists' search bars by keyboard, in the real lists: Tab walks a list as it reads, and
 // passes a date box in one step from whichever of its fields, while the arrows and the
-// separator walk the fields instead.
+// separator walk the fields instead; the calendar drops down by mouse and by keys.
 class TstSearchBarKeys : public QObject {
     Q_OBJECT
 private:
