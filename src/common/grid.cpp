@@ -112,11 +112,20 @@ QRect textRoom(const QRect& cell, Qt::Alignment align, int textWidth)
     return cell.adjusted(left, 0, -rightMargin, 0);
 }
 
+// The current row of the grid that has the keyboard. A grid without it keeps the style's
+// selection, so which grid the arrows move is told at a glance; a deeper blue than the
+// style's keeps white text easy to read.
+constexpr QRgb kKeyedRow = qRgb(0, 70, 160);
+
 // Draws the cells as the style does (background, selection, focus) but places the text
-// itself, in textRoom.
+// itself, in textRoom. The current row of a focused grid it fills itself (see kKeyedRow).
 class GridDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    GridDelegate(const GridModel* model, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_model(model)
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -126,8 +135,16 @@ public:
         opt.text.clear();
         const QWidget* w = opt.widget;
         QStyle* style = w ? w->style() : QApplication::style();
-        if (!plainCell(opt) || !drawsNothingPlain(style, opt, w))
+        const bool selected = opt.state & QStyle::State_Selected;
+        const bool keyed = selected && w && w->hasFocus();
+        if (keyed) {
+            // A totals row, whose figures carry a colour of their own, is filled in that
+            // colour: still plainly current, and still plainly a total.
+            const QColor own = m_model->rowForeColor(index.row() + 1);
+            painter->fillRect(opt.rect, own.isValid() ? own : QColor(kKeyedRow));
+        } else if (!plainCell(opt) || !drawsNothingPlain(style, opt, w)) {
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        }
         if (text.isEmpty())
             return;
         // Measuring a text costs about as much as drawing it. A short plain text in a wide
@@ -148,8 +165,8 @@ public:
                                                                                : QPalette::Inactive;
         painter->save();
         painter->setFont(opt.font);
-        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                                     : QPalette::Text));
+        painter->setPen(keyed ? QColor(Qt::white)
+                              : opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(room, int(opt.displayAlignment) | Qt::TextSingleLine, shown);
         painter->restore();
     }
@@ -190,6 +207,7 @@ private:
         return m_plainDrawsNothing;
     }
 
+    const GridModel* m_model;
     mutable const QStyle* m_probed = nullptr;
     mutable bool m_plainDrawsNothing = false;
 };
@@ -986,6 +1004,16 @@ bool GridModel::isBold(int row, int col) const
     return s && s->bold;
 }
 
+QColor GridModel::rowForeColor(int row) const
+{
+    if (m_styles.empty() || row < 0 || row >= m_rows)
+        return QColor();
+    for (const CellStyle& s : m_styles[size_t(row)])
+        if (s.fore.isValid())
+            return s.fore;
+    return QColor();
+}
+
 void GridModel::setForeColor(int row, int col, const QColor& c)
 {
     if (!valid(row, col))
@@ -1103,7 +1131,7 @@ Grid::Grid(QWidget* parent)
     : QTableView(parent)
     , m_model(new GridModel(this))
 {
-    setItemDelegate(new GridDelegate(this));
+    setItemDelegate(new GridDelegate(m_model, this));
     // The view strokes its grid lines a pixel at a time; paintEvent fills them instead.
     setGridStyle(Qt::NoPen);
     // Connected before the view's own handlers so the current cell is read before the
@@ -1115,6 +1143,12 @@ Grid::Grid(QWidget* parent)
         applyRows();
         restoreViewState();
     });
+    m_tabFocus = focusPolicy();
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &Grid::followRowCount);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &Grid::followRowCount);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::followRowCount);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &Grid::followRowCount);
+    followRowCount();
     m_model->setBaseFont(font());
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -1490,6 +1524,15 @@ QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifier
     if (action == MoveHome || action == MoveEnd)
         modifiers |= Qt::ControlModifier;
     return QTableView::moveCursor(action, modifiers);
+}
+
+void Grid::followRowCount()
+{
+    // An empty grid has nothing to show or act on, so Tab passes it by; a click may still
+    // focus it. Rows arriving (a list refilled) make it a stop again.
+    const Qt::FocusPolicy policy = m_model->rowCount() > 0 ? m_tabFocus : Qt::ClickFocus;
+    if (focusPolicy() != policy)
+        setFocusPolicy(policy);
 }
 
 void Grid::changeEvent(QEvent* event)

@@ -158,6 +158,8 @@ private:
     void leaveHiddenCol();
     void saveViewState();
     void restoreViewState();
+    // Tab stops at the grid only while it has data rows.
+    void followRowCount();
 
     GridModel* m_model;
     QString m_lastError;
@@ -168,6 +170,8 @@ private:
     int m_savedRow = 0;
     int m_savedCol = 0;
     int m_savedScroll = 0;
+    // The focus policy of a grid with rows.
+    Qt::FocusPolicy m_tabFocus = Qt::StrongFocus;
 };
 
 // The grid's table: flex rows and columns, row 0 holding the header texts. The view sees
@@ -230,6 +234,8 @@ public:
     void setRowHeight(int row, int twips);
 
     QColor foreColor(int row, int col) const;
+    // The colour some text of the row carries (a totals row's), or an invalid colour.
+    QColor rowForeColor(int row) const;
     QColor backColor(int row, int col) const;
     bool isBold(int row, int col) const;
     void setForeColor(int row, int col, const QColor& c);

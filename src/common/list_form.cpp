@@ -323,6 +323,32 @@ void ListForm::layoutSearchBar()
     for (const auto& [w, width] : m_searchWidgets)
         put(w, width);
     placeTw(t_ser, left, 150, std::max(600, widthTw(fm_sub) - left - 615 - 180), 300);
+    orderTabs();
+}
+
+void ListForm::orderTabs()
+{
+    // The bar's own controls are added after the frame is built, which would put them after
+    // the close button: a user typing a period would then Tab round the whole form to reach
+    // the search button and the list.
+    QWidget* prev = cmd_sub;
+    auto next = [&prev](QWidget* w) {
+        if (!w || w == prev)
+            return;
+        setTabOrder(prev, w);
+        prev = w;
+    };
+    next(t_date);
+    next(t_date1);
+    next(t_date2);
+    next(t_gbn);
+    next(t_chk);
+    for (const auto& [w, width] : m_searchWidgets)
+        next(w);
+    next(t_ser);
+    next(cmd_fnd);
+    next(t_location);
+    next(ms);
 }
 
 void ListForm::addLocationBar(LocationFill fill)
@@ -355,6 +381,7 @@ void ListForm::addLocationBar(LocationFill fill)
     // The status bar and the grid move down below the location bar.
     placeTw(fm_sum, 120, 720, widthTw(fm_sum), 615);
     placeTw(ms, 120, 1440, widthTw(ms), std::max(0, pxToTw(ms->height()) - 600));
+    orderTabs();
 }
 
 void ListForm::addQueryCopy()

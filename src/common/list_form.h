@@ -319,6 +319,8 @@ protected:
 private:
     void buildFrame();
     void layoutSearchBar();
+    // Tab walks the search bar as it reads, then the location bar, then the grid.
+    void orderTabs();
     void layoutOptionPanel();
     void addClicked();
     void editClicked();

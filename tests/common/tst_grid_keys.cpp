@@ -12,6 +12,7 @@
 #include "test_db.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 
 // The grids by keyboard, in the real forms: Tab and Shift+Tab leave a grid and keep the
 // row the arrows chose; Enter on a row does what a double-click on it does, question
@@ -51,6 +53,38 @@ private:
         QCOMPARE(g->row(), row);
         g->setFocus();
         QCOMPARE(g->row(), row);
+    }
+
+    std::unique_ptr<MovementList> receiptList(const QDate& from, const QDate& to)
+    {
+        std::unique_ptr<MovementList> f(
+            qobject_cast<MovementList*>(m_db->ctx().catalog().makeList(QStringLiteral("FC_10"), m_db->ctx())));
+        if (!f)
+            return f;
+        f->t_date1->setDate(from);
+        f->t_date2->setDate(to);
+        f->cmd_fnd->click();
+        f->resize(1000, 700);
+        f->show();
+        if (!QTest::qWaitForWindowActive(f.get()))
+            f.reset();
+        return f;
+    }
+
+    // Relative luminance and contrast ratio as the usual legibility rule defines them.
+    static double luminance(const QColor& c)
+    {
+        auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    }
+    static double contrast(const QColor& a, const QColor& b)
+    {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+    static int distance(const QColor& a, const QColor& b)
+    {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
     }
 
     void movementFixture()
@@ -143,6 +177,125 @@ private slots:
         QCOMPARE(f.ms->row(), f.ms->rows() - 1);
         QTest::keyClick(f.ms, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(ui().shownModal.isEmpty());
+    }
+
+    // A list with no rows has nothing to move through: Tab from the location box above it
+    // (after the search button) passes its grid, and Shift+Tab back, until a refresh brings
+    // rows; a click still focuses it.
+    void emptyListGridIsNoTabStop()
+    {
+        movementFixture();
+        auto f = receiptList(QDate(2026, 4, 1), QDate(2026, 4, 30));
+        QVERIFY(f);
+        Grid* g = f->ms;
+        QVERIFY(g->rows() <= 1);
+        f->cmd_fnd->setFocus();
+        QTest::keyClick(f->cmd_fnd, Qt::Key_Tab);
+        QCOMPARE(focused(), f->t_location);
+        auto tabFromAbove = [&] {
+            f->t_location->setFocus();
+            QTest::keyClick(f->t_location, Qt::Key_Tab);
+            return focused();
+        };
+        QCOMPARE(tabFromAbove(), f->cmd_add);
+        QTest::keyClick(f->cmd_add, Qt::Key_Backtab);
+        QCOMPARE(focused(), f->t_location);
+
+        f->t_date1->setDate(QDate(2026, 3, 1));
+        f->t_date2->setDate(QDate(2026, 3, 31));
+        f->cmd_fnd->click();
+        QVERIFY(g->rows() > 1);
+        QCOMPARE(tabFromAbove(), g);
+        QTest::keyClick(g, Qt::Key_Tab);
+        QCOMPARE(focused(), f->cmd_add);
+        QTest::keyClick(f->cmd_add, Qt::Key_Backtab);
+        QCOMPARE(focused(), g);
+
+        f->t_date1->setDate(QDate(2026, 4, 1));
+        f->t_date2->setDate(QDate(2026, 4, 30));
+        f->cmd_fnd->click();
+        QVERIFY(g->rows() <= 1);
+        QCOMPARE(tabFromAbove(), f->cmd_add);
+
+        f->t_ser->setFocus();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(focused(), g);
+    }
+
+    // An entry dialog's pending lines are there from the start, empty as they are: Tab
+    // reaches them.
+    void pendingLinesAreATabStop()
+    {
+        auto* d = showDialog(new FC_10_add1(m_db->ctx()), QStringLiteral("본사창고"), QStringLiteral("add"));
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(d->pendingCount(), 0);
+        d->ms->setFocus();
+        QTest::keyClick(d->ms, Qt::Key_Backtab);
+        QVERIFY(focused() && focused() != d->ms);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), d->ms);
+        d->close();
+    }
+
+    // The current row of the grid that has the keyboard is told at a glance from the same
+    // row of a grid that has not; away from the keyboard the row keeps the style's
+    // selection. Day subtotal and total rows, current with the keyboard, have colours of
+    // their own, and their figures stay legible on them.
+    void focusedCurrentRowStandsOut()
+    {
+        movementFixture();
+        auto f = receiptList(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QVERIFY(f);
+        Grid* g = f->ms;
+        // Column 16 holds the movement number, "-1" on a day's subtotal, nothing on the total.
+        auto rowOf = [&](const QString& idx) {
+            for (int r = 1; r < g->rows(); ++r)
+                if (g->text(r, 16) == idx)
+                    return r;
+            return 0;
+        };
+        struct Kind {
+            const char* name;
+            int row;
+            QColor off, on;
+        };
+        Kind kinds[] = {{"movement", rowOf(QStringLiteral("2")), {}, {}},
+                        {"day subtotal", rowOf(QStringLiteral("-1")), {}, {}},
+                        {"total", rowOf(QString()), {}, {}}};
+        const QColor highlight = g->palette().color(QPalette::Active, QPalette::Highlight);
+        for (Kind& k : kinds) {
+            QVERIFY2(k.row > 0, k.name);
+            g->setCurrent(k.row, 1);
+            const QRect blank = g->visualRect(g->model()->index(k.row - 1, 1));
+            const QRect farther = g->visualRect(g->model()->index(k.row - 1, 9));
+            const QRect figure = g->visualRect(g->model()->index(k.row - 1, 10));
+            auto back = [&](const QImage& img, const QRect& cell) {
+                const qreal dpr = img.devicePixelRatio();
+                return img.pixelColor(int((cell.left() + 1) * dpr), int((cell.top() + 2) * dpr));
+            };
+
+            f->t_ser->setFocus();
+            const QImage off = g->viewport()->grab().toImage();
+            g->setFocus();
+            QVERIFY(g->hasFocus());
+            const QImage on = g->viewport()->grab().toImage();
+
+            k.off = back(off, blank);
+            k.on = back(on, blank);
+            QCOMPARE(k.off, highlight);
+            QVERIFY2(distance(k.on, k.off) >= 100, k.name);
+            // The whole row, not only its coloured figures.
+            QCOMPARE(back(on, farther), k.on);
+            // The figure's ink against the row: the strongest contrast any of its pixels has.
+            const qreal dpr = on.devicePixelRatio();
+            double best = 1;
+            for (int y = figure.top(); y <= figure.bottom(); ++y)
+                for (int x = figure.left() + 1; x < figure.right(); ++x)
+                    best = std::max(best, contrast(on.pixelColor(int(x * dpr), int(y * dpr)), k.on));
+            QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(k.name)).arg(best)));
+        }
+        QVERIFY(kinds[1].on != kinds[0].on);
+        QVERIFY(kinds[2].on != kinds[0].on);
     }
 
     // An entry dialog's pending lines: Enter asks to remove the line, as a double-click
