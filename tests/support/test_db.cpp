@@ -1,7 +1,9 @@
 #include "test_db.h"
 
+#include "common/ui.h"
 #include "data/schema.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
@@ -50,6 +52,9 @@ bool TestDb::postgres()
 
 TestDb::TestDb()
 {
+    // Forms under test get the keyboard and locale the program sets up in main().
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        useDesktopConventions(*app);
     m_ctx = std::make_unique<AppContext>(m_dir.path(), &m_ui);
     if (postgres()) {
         m_serverDb = QStringLiteral("vt_%1_%2_%3")
