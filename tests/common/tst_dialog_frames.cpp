@@ -3,7 +3,6 @@
 #include "common/import_form.h"
 #include "common/refreshable.h"
 #include "common/text.h"
-#include "common/ui.h"
 #include "common/workbook_reader.h"
 #include "data/text_match.h"
 #include "form_helpers.h"
@@ -171,8 +170,6 @@ QString today()
 class TstDialogFrames : public QObject {
     Q_OBJECT
 private slots:
-    // The application as the program makes it: Enter presses a focused button.
-    void initTestCase() { useDesktopConventions(*qApp); }
     void init()
     {
         m_db = std::make_unique<TestDb>();

@@ -141,63 +141,11 @@ private slots:
         QFETCH(QString, closing);
         QFETCH(QString, message);
         const Form form = Form(formId);
-        const QString dat = QStringLiteral("2026-02-10");
         QToolButton* save = nullptr;
-        switch (form) {
-        case Form::ReceiptBatch:
-        case Form::IssueBatch: {
-            EntryDialog* d = form == Form::ReceiptBatch ? static_cast<EntryDialog*>(new FC_10_add1(m_db->ctx()))
-                                                        : new FD_10_add1(m_db->ctx());
-            showDialog(d, QStringLiteral("Store"), QStringLiteral("add"));
-            d->t_dat->setText(dat);
-            d->t_cst->setText(form == Form::ReceiptBatch ? QStringLiteral("Sup") : QStringLiteral("Cus"));
-            typeLine(d, QStringLiteral("3"));
-            QVERIFY(d->addLine());
-            m_form = d;
-            save = d->cmd_chk;
-            break;
-        }
-        case Form::ReceiptEdit: {
-            auto* d = showDialog(new FC_10_edt(m_db->ctx()), QStringLiteral("Store"), QStringLiteral("edt"));
-            QCOMPARE(d->loadMovement(2), Found::Row);
-            d->t_dat->setText(dat); // the row itself lies after either closing
-            m_form = d;
-            save = d->cmd_chk;
-            break;
-        }
-        case Form::Correction: {
-            auto* d = showDialog(new FE_10_add1(m_db->ctx()), QStringLiteral("Store"), QStringLiteral("add1"));
-            typeLine(d, QStringLiteral("-3"));
-            d->t_dat->setText(dat);
-            m_form = d;
-            save = d->cmd_chk;
-            break;
-        }
-        case Form::ScanReceipt:
-        case Form::ScanIssue: {
-            ScanEntry* f = form == Form::ScanReceipt ? static_cast<ScanEntry*>(new FQ_20_add_bar(m_db->ctx()))
-                                                     : new FQ_40_add_bar(m_db->ctx());
-            m_form = f;
-            f->locationBox()->addItem(QStringLiteral("Store"));
-            m_db->ctx().ui().execModal(f);
-            QVERIFY(QTest::qWaitForWindowActive(f));
-            f->t_ser->setFocus();
-            scanCode(f, QStringLiteral("M1"));
-            QCOMPARE(f->la_cnt->text(), QStringLiteral("1"));
-            f->t_dat->setText(dat);
-            f->t_cst->setText(form == Form::ScanReceipt ? QStringLiteral("Sup") : QStringLiteral("Cus"));
-            save = f->cmd_chk;
-            break;
-        }
-        case Form::BulkAdjustment: {
-            FA_50* f = openAdjustment(7);
-            f->t_date->setDate(QDate::fromString(dat, QStringLiteral("yyyy-MM-dd")));
-            save = f->cmd_add;
-            break;
-        }
-        case Form::ProductReceipt: // productReceiptWhileAsking
-            QFAIL("no row of this table");
-        }
+        std::function<QString()> kept;
+        const QString partner = form == Form::IssueBatch || form == Form::ScanIssue ? QStringLiteral("Cus")
+                                                                                   : QStringLiteral("Sup");
+        atSaveQuestion(form, QStringLiteral("Store"), partner, QStringLiteral("M1"), &save, &kept);
         QVERIFY(save);
         const QString before = movements();
         bool closed = false;
@@ -353,84 +301,9 @@ private slots:
         QFETCH(QString, message);
         seedUnused();
         const Form form = Form(formId);
-        const QString dat = QStringLiteral("2026-02-10");
         QToolButton* save = nullptr;
-        // What stays in the form for another try.
         std::function<QString()> kept;
-        switch (form) {
-        case Form::ReceiptBatch:
-        case Form::IssueBatch: {
-            EntryDialog* d = form == Form::ReceiptBatch ? static_cast<EntryDialog*>(new FC_10_add1(m_db->ctx()))
-                                                        : new FD_10_add1(m_db->ctx());
-            showDialog(d, location, QStringLiteral("add"));
-            d->t_dat->setText(dat);
-            d->t_cst->setText(partner);
-            typeLine(d, QStringLiteral("3"), cod);
-            QVERIFY(d->addLine());
-            m_form = d;
-            save = d->cmd_chk;
-            kept = [d] { return QString::number(d->ms->rows()); };
-            break;
-        }
-        case Form::ReceiptEdit: {
-            auto* d = showDialog(new FC_10_edt(m_db->ctx()), location, QStringLiteral("edt"));
-            QCOMPARE(d->loadMovement(2), Found::Row);
-            d->t_cst->setText(partner);
-            d->t_cod->setText(cod);
-            m_form = d;
-            save = d->cmd_chk;
-            kept = [d] { return d->t_cst->text() + d->t_cod->text() + QString::number(d->isVisible()); };
-            break;
-        }
-        case Form::Correction: {
-            auto* d = showDialog(new FE_10_add1(m_db->ctx()), location, QStringLiteral("add1"));
-            typeLine(d, QStringLiteral("3"), cod);
-            d->t_dat->setText(dat);
-            m_form = d;
-            save = d->cmd_chk;
-            kept = [d] { return d->t_cod->text() + d->t_cnt->text() + QString::number(d->isVisible()); };
-            break;
-        }
-        case Form::ScanReceipt:
-        case Form::ScanIssue: {
-            ScanEntry* f = form == Form::ScanReceipt ? static_cast<ScanEntry*>(new FQ_20_add_bar(m_db->ctx()))
-                                                     : new FQ_40_add_bar(m_db->ctx());
-            m_form = f;
-            f->locationBox()->addItem(location);
-            m_db->ctx().ui().execModal(f);
-            QVERIFY(QTest::qWaitForWindowActive(f));
-            f->t_ser->setFocus();
-            scanCode(f, cod);
-            QCOMPARE(f->la_cnt->text(), QStringLiteral("1"));
-            f->t_dat->setText(dat);
-            f->t_cst->setText(partner);
-            save = f->cmd_chk;
-            kept = [f] { return f->la_cnt->text() + f->ms->text(1, 2) + f->t_cst->text(); };
-            break;
-        }
-        case Form::ProductReceipt: {
-            auto* d = showDialog(new FC_11_add1(m_db->ctx()), location);
-            m_form = d;
-            d->t_dat->setText(dat);
-            PickedItem p;
-            p.cod = cod;
-            p.mon = QStringLiteral("3000");
-            d->takeItem(p);
-            QCOMPARE(d->t_now->text(), QStringLiteral("11"));
-            d->t_cnt->setText(QStringLiteral("5"));
-            QCOMPARE(d->t_cst->text(), partner);
-            save = d->cmd_chk;
-            kept = [d] { return d->t_cod->text() + d->t_cnt->text(); };
-            break;
-        }
-        case Form::BulkAdjustment: {
-            FA_50* f = openAdjustment(7, location, cod);
-            f->t_date->setDate(QDate::fromString(dat, QStringLiteral("yyyy-MM-dd")));
-            save = f->cmd_add;
-            kept = [f] { return f->ms->text(1, 3) + f->ms->text(1, 8); };
-            break;
-        }
-        }
+        atSaveQuestion(form, location, partner, cod, &save, &kept);
         QVERIFY(save);
         const QString before = movements();
         const QString lines = kept();
@@ -592,6 +465,89 @@ private:
                          " OR (c.cst NOT IN (?, ?) AND NOT EXISTS (SELECT 1 FROM TB1 p WHERE p.nam = c.cst))"),
                      {QStringLiteral("관리그룹"), kInHouse, kCorrectionPartner})
             .toInt();
+    }
+    // Opens `form` on `location` with one line of `cod` from `partner`, dated 2026-02-10,
+    // ready for its save: *save gets the save button (null when the form could not be made
+    // ready) and *kept what stays in the form for another try after a refused save.
+    void atSaveQuestion(Form form, const QString& location, const QString& partner, const QString& cod,
+                        QToolButton** save, std::function<QString()>* kept)
+    {
+        const QString dat = QStringLiteral("2026-02-10");
+        switch (form) {
+        case Form::ReceiptBatch:
+        case Form::IssueBatch: {
+            EntryDialog* d = form == Form::ReceiptBatch ? static_cast<EntryDialog*>(new FC_10_add1(m_db->ctx()))
+                                                        : new FD_10_add1(m_db->ctx());
+            showDialog(d, location, QStringLiteral("add"));
+            d->t_dat->setText(dat);
+            d->t_cst->setText(partner);
+            typeLine(d, QStringLiteral("3"), cod);
+            QVERIFY(d->addLine());
+            m_form = d;
+            *save = d->cmd_chk;
+            *kept = [d] { return QString::number(d->ms->rows()); };
+            break;
+        }
+        case Form::ReceiptEdit: {
+            auto* d = showDialog(new FC_10_edt(m_db->ctx()), location, QStringLiteral("edt"));
+            QCOMPARE(d->loadMovement(2), Found::Row);
+            d->t_dat->setText(dat); // the row itself lies after every closing of these tests
+            d->t_cst->setText(partner);
+            d->t_cod->setText(cod);
+            m_form = d;
+            *save = d->cmd_chk;
+            *kept = [d] { return d->t_cst->text() + d->t_cod->text() + QString::number(d->isVisible()); };
+            break;
+        }
+        case Form::Correction: {
+            auto* d = showDialog(new FE_10_add1(m_db->ctx()), location, QStringLiteral("add1"));
+            typeLine(d, QStringLiteral("3"), cod);
+            d->t_dat->setText(dat);
+            m_form = d;
+            *save = d->cmd_chk;
+            *kept = [d] { return d->t_cod->text() + d->t_cnt->text() + QString::number(d->isVisible()); };
+            break;
+        }
+        case Form::ScanReceipt:
+        case Form::ScanIssue: {
+            ScanEntry* f = form == Form::ScanReceipt ? static_cast<ScanEntry*>(new FQ_20_add_bar(m_db->ctx()))
+                                                     : new FQ_40_add_bar(m_db->ctx());
+            m_form = f;
+            f->locationBox()->addItem(location);
+            m_db->ctx().ui().execModal(f);
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            f->t_ser->setFocus();
+            scanCode(f, cod);
+            QCOMPARE(f->la_cnt->text(), QStringLiteral("1"));
+            f->t_dat->setText(dat);
+            f->t_cst->setText(partner);
+            *save = f->cmd_chk;
+            *kept = [f] { return f->la_cnt->text() + f->ms->text(1, 2) + f->t_cst->text(); };
+            break;
+        }
+        case Form::ProductReceipt: {
+            auto* d = showDialog(new FC_11_add1(m_db->ctx()), location);
+            m_form = d;
+            d->t_dat->setText(dat);
+            PickedItem p;
+            p.cod = cod;
+            p.mon = QStringLiteral("3000");
+            d->takeItem(p);
+            QCOMPARE(d->t_now->text(), QStringLiteral("11"));
+            d->t_cnt->setText(QStringLiteral("5"));
+            QCOMPARE(d->t_cst->text(), partner);
+            *save = d->cmd_chk;
+            *kept = [d] { return d->t_cod->text() + d->t_cnt->text(); };
+            break;
+        }
+        case Form::BulkAdjustment: {
+            FA_50* f = openAdjustment(7, location, cod);
+            f->t_date->setDate(QDate::fromString(dat, QStringLiteral("yyyy-MM-dd")));
+            *save = f->cmd_add;
+            *kept = [f] { return f->ms->text(1, 3) + f->ms->text(1, 8); };
+            break;
+        }
+        }
     }
     FA_50* openAdjustment(double count, const QString& location = QStringLiteral("Store"),
                           const QString& cod = QStringLiteral("M1"))

@@ -1,6 +1,5 @@
 #include "common/form_catalog.h"
 #include "common/grid.h"
-#include "common/ui.h"
 #include "common/workbook_reader.h"
 #include "master/fb_20.h"
 #include "master/fb_20_add_edt.h"
@@ -48,8 +47,6 @@ private:
     int materials() { return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2")).toInt(); }
 
 private slots:
-    // The application as the program makes it: Enter presses a focused button.
-    void initTestCase() { useDesktopConventions(*qApp); }
     void init()
     {
         m_db = std::make_unique<TestDb>();

@@ -1,5 +1,4 @@
 #include "common/grid.h"
-#include "common/ui.h"
 #include "master/fb_30.h"
 #include "master/fb_30_add_edt.h"
 #include "master/pop04_con.h"
@@ -68,8 +67,6 @@ private:
     QVariant stored(const QString& sql, const QVariantList& params = {}) { return m_db->scalar(sql, params); }
 
 private slots:
-    // The application as the program makes it: Enter presses a focused button.
-    void initTestCase() { useDesktopConventions(*qApp); }
     void init()
     {
         m_db = std::make_unique<TestDb>();

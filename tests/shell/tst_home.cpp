@@ -1,6 +1,5 @@
 #include "common/form_catalog.h"
 #include "common/location.h"
-#include "common/ui.h"
 #include "shell/a_menu.h"
 #include "shell/form_catalog_setup.h"
 #include "form_helpers.h"
@@ -45,8 +44,6 @@ QDialog* entryDialog(AppContext&)
 class TstHome : public QObject {
     Q_OBJECT
 private slots:
-    // The application as the program makes it: Enter presses a focused button.
-    void initTestCase() { useDesktopConventions(*qApp); }
     void treeHoldsTheQuickEntryCommands()
     {
         TestDb t;

@@ -90,8 +90,6 @@ QWidget* focusOnOpen(QDialog* d)
 class TstKeyboard : public QObject {
     Q_OBJECT
 private slots:
-    // The application as the program makes it: Enter presses a focused button.
-    void initTestCase() { useDesktopConventions(*qApp); }
     // Every dialog opens in the first box of its Enter chain that can take input, never
     // on a button where Enter would save at once.
     void dialogsOpenInTheirFirstBox_data()

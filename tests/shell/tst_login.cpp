@@ -1,7 +1,6 @@
 #include "common/form_catalog.h"
 #include "common/form_registry.h"
 #include "common/text.h"
-#include "common/ui.h"
 #include "data/password.h"
 #include "shell/a_main.h"
 #include "shell/a_menu.h"
@@ -102,8 +101,6 @@ class TstLogin : public QObject {
     std::unique_ptr<MenuFixture> m_menu; // shared by the lines of the menu bar
 
 private slots:
-    // The application as the program makes it: Enter presses a focused button.
-    void initTestCase() { useDesktopConventions(*qApp); }
     void cleanupTestCase() { m_menu.reset(); }
 
     void login_data()
