@@ -57,9 +57,6 @@ double shownValue(double value, int* decimals)
     const double r = roundHalfAway(value, *decimals);
     return r == 0 ? 0 : r;
 }
-} // namespace
-
-namespace {
 
 // Room for any finite double at up to 15 places: 309 whole digits, their commas, a sign,
 // a point and the decimals.

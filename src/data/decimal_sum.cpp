@@ -2,6 +2,7 @@
 
 #include "data/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -38,9 +39,7 @@ bool split(double magnitude, Parts* out)
     const char* const end = shortestDecimal(magnitude, buf, buf + sizeof buf);
     if (!end)
         return false;
-    const char* point = buf;
-    while (point < end && *point != '.')
-        ++point;
+    const char* const point = std::find(static_cast<const char*>(buf), end, '.');
     const long wholeDigits = long(point - buf);
     if (wholeDigits > 2 * kLowDigits)
         return false;
