@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
 install_missing "${BUILD_PACKAGES[@]}"
-build_release build
+build_release build veltrane
 mkdir -p app
 cp -f build/veltrane app/veltrane
 if [ ! -f app/CONPATH.txt ]; then

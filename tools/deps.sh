@@ -18,8 +18,13 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-
   libqt6sql6-sqlite libqt6sql6-psql libxlsxwriter-dev libzip-dev libfreexl-dev fonts-nanum
   libsqlite3-dev libpq-dev qt6-translations-l10n)
 
+# build_release DIR [TARGET...]: configures and builds DIR; only the named targets when
+# given (the program alone starts far sooner than the program with every test and bench).
 build_release() {
   local dir="$1"
+  shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }

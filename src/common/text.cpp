@@ -62,11 +62,55 @@ double shownValue(double value, int* decimals)
 // a point and the decimals.
 constexpr int kFigureRoom = kShortestRoom + 160;
 
-// The value as shown (already rounded) at `decimals` places (0-15), grouped by three with
-// ',' and '.' before the decimals, as the Korean locale writes them, into `out`; its
-// length, or -1 when it needs more than `room` characters.
-int writeFigure(double r, int decimals, QChar* out, int room)
+// The shortest decimal of `magnitude` ("996026789582151.6" for the double
+// 996026789582151.625) rounded half away from zero on its own digits at `decimals` places,
+// into [buf, bufEnd); the end of the text, or nullptr when it did not fit. A double this
+// large has no digits of its own in the last places: what it stands for is the decimal
+// someone typed or summed, never its binary residue.
+char* roundedShortestDecimal(double magnitude, int decimals, char* buf, char* bufEnd)
 {
+    // One place in front for a carry out of the first digit, room behind for the places.
+    char* const first = buf + 1;
+    char* o = shortestDecimal(magnitude, first, bufEnd - decimals - 1);
+    if (!o)
+        return nullptr;
+    char* point = std::find(first, o, '.');
+    if (point == o) {
+        if (decimals > 0) {
+            *o++ = '.';
+            o = std::fill_n(o, decimals, '0');
+        }
+    } else if (o - point - 1 > decimals) {
+        const bool up = point[1 + decimals] >= '5';
+        o = decimals > 0 ? point + 1 + decimals : point;
+        char* d = o;
+        bool carry = up;
+        while (carry && d > first) {
+            --d;
+            if (*d == '.')
+                continue;
+            carry = *d == '9';
+            *d = carry ? '0' : char(*d + 1);
+        }
+        if (carry) {
+            *buf = '1';
+            return o;
+        }
+    } else {
+        o = std::fill_n(o, decimals - (o - point - 1), '0');
+    }
+    std::copy(first, o, buf);
+    return o - 1;
+}
+
+// The value at `decimals` places (0-15), rounded half away from zero, grouped by three
+// with ',' and '.' before the decimals, as the Korean locale writes them, into `out`; its
+// length, or -1 when it needs more than `room` characters.
+int writeFigure(double value, int decimals, QChar* out, int room)
+{
+    const double r = shownValue(value, &decimals);
+    if (!std::isfinite(r) || decimals > 15)
+        return -1;
     char digits[kFigureRoom];
     const char* end = nullptr;
     const double scaled = std::fabs(r) * powerOfTen(decimals);
@@ -97,34 +141,16 @@ int writeFigure(double r, int decimals, QChar* out, int room)
         }
         end = o;
     } else {
-        // Below 2^52 units of the last decimal the value has more precision than is
-        // shown, so no halfway case can arise where two ways of rounding could differ;
-        // from there to 2^53 the locale's own form decides (the caller's fall-back). From
-        // 2^53 on a double is a whole number whose last digits are binary residue: the
-        // figure it stands for (a stock value near 1e24, say) is its shortest decimal,
-        // 999,999,999,998,000,000,000,000 rather than …997,999,999,967,232, with zeros
-        // for the places.
-        if (std::fabs(r) < 9007199254740992.0) {
-            if (scaled >= 4e15)
-                return -1;
-            const auto res = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, decimals);
-            if (res.ec != std::errc())
-                return -1;
-            end = res.ptr;
-        } else {
-            char* o = digits;
-            if (r < 0)
-                *o++ = '-';
-            // Room for the places after the digits.
-            o = shortestDecimal(std::fabs(r), o, digits + sizeof digits - 16);
-            if (!o)
-                return -1;
-            if (decimals > 0) {
-                *o++ = '.';
-                o = std::fill_n(o, decimals, '0');
-            }
-            end = o;
-        }
+        // Near 2^53 units of the last place and beyond, the double's binary value has
+        // no more digits than are shown, and its exact expansion ends in residue
+        // ("996,026,789,582,151.63" for 996,026,789,582,151.6 at 2 places).
+        char* o = digits;
+        if (value < 0)
+            *o++ = '-';
+        o = roundedShortestDecimal(std::fabs(value), decimals, o, digits + sizeof digits);
+        if (!o)
+            return -1;
+        end = o;
     }
     const char* p = digits;
     const bool negative = *p == '-';
@@ -152,10 +178,7 @@ int writeFigure(double r, int decimals, QChar* out, int room)
 
 int fmtNumInto(double value, int decimals, QChar* out)
 {
-    const double r = shownValue(value, &decimals);
-    if (!std::isfinite(r) || decimals > 15)
-        return -1;
-    return writeFigure(r, decimals, out, kFmtNumRoom);
+    return writeFigure(value, decimals, out, kFmtNumRoom);
 }
 
 QString fmtNum(double value, int decimals)
@@ -164,18 +187,16 @@ QString fmtNum(double value, int decimals)
     const int n = fmtNumInto(value, decimals, buf);
     if (n >= 0)
         return QString(buf, n);
-    const double r = shownValue(value, &decimals);
-    if (std::isfinite(r) && decimals <= 15 && std::fabs(r) >= 9007199254740992.0) {
-        // A figure too long for the lists' buffer is written the same way, only longer.
-        QString text(kFigureRoom, Qt::Uninitialized);
-        const int length = writeFigure(r, decimals, text.data(), kFigureRoom);
-        if (length >= 0) {
-            text.truncate(length);
-            return text;
-        }
+    // A figure too long for the lists' buffer is written the same way, only longer.
+    QString text(kFigureRoom, Qt::Uninitialized);
+    const int length = writeFigure(value, decimals, text.data(), kFigureRoom);
+    if (length >= 0) {
+        text.truncate(length);
+        return text;
     }
+    // Not a figure at all (infinite, or more places than any setting gives).
     static const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
-    return korean.toString(r, 'f', decimals);
+    return korean.toString(shownValue(value, &decimals), 'f', decimals);
 }
 
 QString plainNum(double value)

@@ -89,6 +89,15 @@ private slots:
         QTest::newRow("too long for a list's buffer") << 1e30 << 9
                                                       << "1,000,000,000,000,000,000,000,000,000,000.000000000";
         QTest::newRow("price of 1e200") << 1e200 << 0 << QStringLiteral("100") + QStringLiteral(",000").repeated(66);
+        // Below 2^53 too, once the places ask for more digits than the double holds: the
+        // decimal it stands for, padded, never the exact binary expansion (…151.625).
+        QTest::newRow("typed figure near 1e15, 2 places") << 996026789582151.6 << 2 << "996,026,789,582,151.60";
+        QTest::newRow("negative figure near 1e15, 4 places") << -784316974177527.2 << 4 << "-784,316,974,177,527.2000";
+        // The double 11,579,091,116,867.64453125 stands for …867.645: a half at 2 places.
+        QTest::newRow("half of the decimal, not of the binary value") << 11579091116867.645 << 2
+                                                                       << "11,579,091,116,867.65";
+        QTest::newRow("rounding carries through the nines") << -1999999999999.9995 << 3 << "-2,000,000,000,000.000";
+        QTest::newRow("rounding to no places drops the point") << 4503599627370.5 << 0 << "4,503,599,627,371";
     }
     void numbers()
     {
@@ -185,11 +194,14 @@ private slots:
     }
 
     // Lists write and read every figure directly rather than through the locale; over
-    // many values of every size they must agree with the locale to the last digit.
+    // many values of every size they must agree with the locale to the last digit: with
+    // its fixed places while the double holds digits to spare, and with its shortest
+    // decimal, padded, where it does not.
     void figuresAgreeWithTheLocale()
     {
         const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
         QRandomGenerator rng(20261214);
+        int beyondTheDouble = 0;
         for (int i = 0; i < 200000; ++i) {
             const int decimals = int(rng.bounded(7));
             const double magnitude = std::pow(10.0, rng.bounded(17)) / std::pow(10.0, rng.bounded(7));
@@ -198,7 +210,19 @@ private slots:
             if (r == 0)
                 r = 0;
             const QString shown = fmtNum(value, decimals);
-            QCOMPARE(shown, korean.toString(r, 'f', decimals));
+            if (std::fabs(r) * std::pow(10.0, decimals) < 1e15) {
+                QCOMPARE(shown, korean.toString(r, 'f', decimals));
+            } else {
+                QString shortest = korean.toString(value, 'f', QLocale::FloatingPointShortest);
+                const qsizetype point = shortest.indexOf(QLatin1Char('.'));
+                const qsizetype places = point < 0 ? 0 : shortest.size() - point - 1;
+                if (places <= decimals) {
+                    if (point < 0 && decimals > 0)
+                        shortest += QLatin1Char('.');
+                    QCOMPARE(shown, shortest + QString(decimals - places, QLatin1Char('0')));
+                    ++beyondTheDouble;
+                }
+            }
             const QString plain = plainNum(value);
             bool ok = false;
             QCOMPARE(parseNum(plain, &ok), QLocale::c().toDouble(plain));
@@ -207,6 +231,7 @@ private slots:
             QCOMPARE(parseNum(QStringView(shown), &ok), parseNum(shown, nullptr));
             QVERIFY(ok);
         }
+        QVERIFY(beyondTheDouble > 1000);
         for (const char* odd : {"-", ".5", "5.", "+5", " 5", "1e5", "--1", "1.2.3", "0x10"}) {
             bool fast = false;
             bool slow = false;
