@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -32,9 +34,17 @@ bool keepsRepeats(const QObject* o)
 // - Enter (either key) on a push or tool button presses it, once, on the key press. Check
 //   boxes and option buttons are left to their own keys (Space toggles, Enter does not).
 // - A held Enter or Space acts once: the key's repeats never press a button, answer a
-//   question or act on a list's row, whatever window comes up under the held key. In a
-//   text box they still type and move on as a single press does. A repeat that a box
-//   passes on to its form is stopped there, before a dialog's default button.
+//   question or act on a list's row. In a text box they still type and move on as a single
+//   press does. A repeat that a box passes on to its form is stopped there, before a
+//   dialog's default button.
+// - A held key acts only in the window where it went down: once its first press has opened
+//   another window (a dialog, a picker, a question) or closed one, its repeats do nothing
+//   there, not even in a text box, so they cannot walk a new dialog's boxes or answer it.
+// What is a repeat: the desktop flags most, but X11 flags one only when the repeat's press is
+// already queued as Qt reads the release before it; on a busy desktop the rest arrive as a
+// plain release and press carrying the same timestamp. Two real presses of a key never share
+// the timestamp of the release between them. A timestamp of 0 is unknown (an event the
+// program or a test made up) and proves nothing.
 // Watching from the application sees each key before the widget and any filter of its
 // form, so no form's own Enter handling clicks a second time.
 class DesktopKeys : public QObject {
@@ -44,17 +54,32 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType())
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        KeyState& state = m_keys[key->key()];
+        if (type == QEvent::KeyRelease) {
+            state.released = key->timestamp();
+            return false;
+        }
+        // A press reaches this filter once for each widget it is offered to (the focused
+        // one, then its parents up to the window): every step below gives the same answer
+        // each time.
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        const bool repeat = key->isAutoRepeat() || (key->timestamp() != 0 && key->timestamp() == state.released);
         const bool enter = isEnterKey(event);
-        if (key->isAutoRepeat()) {
-            if ((enter || key->key() == Qt::Key_Space) && !keepsRepeats(watched)) {
+        if (repeat) {
+            // A key that went down outside the program, or in a window closed since, went
+            // down in no window of this one.
+            if (state.downIn != window
+                || ((enter || key->key() == Qt::Key_Space) && !keepsRepeats(watched))) {
                 key->accept();
                 return true;
             }
             return false;
         }
+        state.downIn = window;
         if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         if (!qobject_cast<QPushButton*>(watched) && !qobject_cast<QToolButton*>(watched))
@@ -63,6 +88,14 @@ protected:
         static_cast<QAbstractButton*>(watched)->click();
         return true;
     }
+
+private:
+    struct KeyState {
+        quint64 released = 0;     // timestamp of the key's last release
+        QPointer<QWidget> downIn; // the window of the focus at its last real press
+    };
+    // By Qt key code: the few keys a user presses.
+    QHash<int, KeyState> m_keys;
 };
 
 } // namespace

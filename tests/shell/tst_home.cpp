@@ -373,21 +373,25 @@ private slots:
     }
 
     // A held Enter or Space acts once on the home screen too: its repeats open no form
-    // from the tree and save no memo, while in the memo a held Space types spaces. The
-    // next press acts again.
+    // from the tree and save no memo, while in the memo they type on. The next press acts
+    // again. Flagged repeats and the unflagged pairs of one timestamp alike.
     void heldKeysActOnce_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("key");
-        QTest::newRow("Enter on a tree node") << "tv" << int(Qt::Key_Return);
-        QTest::newRow("Space on a tree node") << "tv" << int(Qt::Key_Space);
-        QTest::newRow("Enter on the save label") << "la_save" << int(Qt::Key_Return);
-        QTest::newRow("Space on the save label") << "la_save" << int(Qt::Key_Space);
+        QTest::addColumn<int>("how");
+        for (const auto& [kind, how] : {std::pair{"flagged", Repeat::Flagged}, {"same timestamp", Repeat::SameTimestamp}}) {
+            QTest::addRow("Enter on a tree node, %s", kind) << "tv" << int(Qt::Key_Return) << int(how);
+            QTest::addRow("Space on a tree node, %s", kind) << "tv" << int(Qt::Key_Space) << int(how);
+            QTest::addRow("Enter on the save label, %s", kind) << "la_save" << int(Qt::Key_Return) << int(how);
+            QTest::addRow("Space on the save label, %s", kind) << "la_save" << int(Qt::Key_Space) << int(how);
+        }
     }
     void heldKeysActOnce()
     {
         QFETCH(QString, target);
         QFETCH(int, key);
+        QFETCH(int, how);
         TestDb t;
         QVERIFY(t.ok());
         addLocation(t, "창고A");
@@ -400,18 +404,20 @@ private slots:
         auto* mem = m.findChild<QTextEdit*>("t_mem");
         mem->setPlainText("공지");
         mem->moveCursor(QTextCursor::End);
-        sendHeldKey(mem, Qt::Key_Space);
-        sendHeldKey(mem, Qt::Key_Space);
-        QCOMPARE(mem->toPlainText(), QStringLiteral("공지  "));
+        // The key goes down in the memo and is held there, then the focus moves on.
+        QTest::keyPress(mem, Qt::Key(key));
+        sendHeldKey(mem, Qt::Key(key), Qt::NoModifier, Repeat(how));
+        sendHeldKey(mem, Qt::Key(key), Qt::NoModifier, Repeat(how));
+        QCOMPARE(mem->toPlainText(), QStringLiteral("공지") + QString(key == Qt::Key_Space ? " " : "\n").repeated(3));
 
         auto* w = m.findChild<QWidget*>(target);
         w->setFocus();
         const auto acted = [&] { return t.ui().shownModal.size() + t.ui().messages.size(); };
-        sendHeldKey(w, Qt::Key(key));
-        sendHeldKey(w, Qt::Key(key));
+        sendHeldKey(w, Qt::Key(key), Qt::NoModifier, Repeat(how));
+        sendHeldKey(w, Qt::Key(key), Qt::NoModifier, Repeat(how));
         QCOMPARE(acted(), 0);
         QCOMPARE(t.scalar("SELECT COUNT(*) FROM TA0").toInt(), 0);
-        QTest::keyClick(w, Qt::Key(key));
+        sendFreshPress(w, Qt::Key(key));
         QCOMPARE(acted(), 1);
         for (QDialog* d : t.ui().shownModal)
             d->close();

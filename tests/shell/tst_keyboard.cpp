@@ -2,6 +2,7 @@
 #include "common/form_registry.h"
 #include "common/grid.h"
 #include "common/list_form.h"
+#include "common/movement_list.h"
 #include "common/ui.h"
 #include "data/password.h"
 #include "shell/a_main.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -338,25 +340,38 @@ private slots:
         QCOMPARE(box->isChecked(), !was);
     }
 
-    // The Enter that opened a question, held down, reaches the question box as repeats:
-    // they leave it open (its 예 unpressed), and only a new press answers it.
+    // The Enter that opened a question, held down, reaches the question box as repeats,
+    // flagged or (X11 on a busy desktop) as plain release and press pairs of one timestamp:
+    // they leave the box open (its 예 unpressed), and only a new press answers it. The
+    // repeats that go on after the answer, back in the window below, do nothing either.
     // Before the question, the repeats at the grid row or the save button open nothing.
     // Played on the real desktop's boxes, since the tests' own answer from a queue.
     void heldEnterAnswersNoQuestion_data()
     {
         QTest::addColumn<QString>("at");
-        QTest::addColumn<QString>("question");
-        QTest::addColumn<int>("pending");
-        QTest::addColumn<int>("saved");
-        QTest::newRow("a pending line's removal") << "ms" << "[M1]항목을 삭제하시겠습니까?" << 1 << 0;
-        QTest::newRow("the save") << "cmd_chk" << "작성된 [2]건의 품목을 등록하시겠습니까?" << 0 << 2;
+        QTest::addColumn<QString>("question"); // how the question ends
+        QTest::addColumn<int>("pending"); // lines left in the dialog once answered
+        QTest::addColumn<int>("stored");  // movements once answered
+        QTest::addColumn<int>("how");
+        const QList<std::pair<const char*, Repeat>> kinds{{"flagged", Repeat::Flagged},
+                                                          {"same timestamp", Repeat::SameTimestamp}};
+        for (const auto& [kind, how] : kinds) {
+            QTest::addRow("a pending line's removal, %s", kind)
+                << "ms" << "[M1]항목을 삭제하시겠습니까?" << 1 << 0 << int(how);
+            QTest::addRow("the save, %s", kind) << "cmd_chk" << "작성된 [2]건의 품목을 등록하시겠습니까?" << 0 << 2
+                                                << int(how);
+            // Of the two lines stored first.
+            QTest::addRow("a list's delete, %s", kind)
+                << "cmd_del" << "선택하신 입고내역을 정말로 삭제하시겠습니까?" << -1 << 1 << int(how);
+        }
     }
     void heldEnterAnswersNoQuestion()
     {
         QFETCH(QString, at);
         QFETCH(QString, question);
         QFETCH(int, pending);
-        QFETCH(int, saved);
+        QFETCH(int, stored);
+        QFETCH(int, how);
         Session s;
         QVERIFY2(s.open(), qPrintable(s.t.error()));
         auto* d = qobject_cast<EntryDialog*>(s.addFromList(QStringLiteral("자재입고내역관리")));
@@ -372,21 +387,34 @@ private slots:
             QTest::keyClick(d->t_big, Qt::Key_Return);
         }
         QCOMPARE(d->pendingCount(), 2);
-        const int before = s.t.scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt();
+        QWidget* target = nullptr;
+        if (at == QLatin1String("cmd_del")) {
+            d->cmd_chk->click();
+            QCOMPARE(s.t.scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt(), 2);
+            s.t.ui().shownModal.removeOne(d);
+            d->close();
+            flushDeletes();
+            ListForm* list = s.list();
+            QVERIFY(list);
+            selectRow(list->ms, MovementList::ColIdx, s.t.scalar(QStringLiteral("SELECT MIN(idx) FROM TC1")).toString());
+            target = list->cmd_del;
+        } else {
+            target = child<QWidget>(d, at);
+            d->ms->setCurrent(1);
+        }
+        QVERIFY(target);
+        target->setFocus();
+        s.t.ui().clear();
+        const qsizetype shownBefore = s.t.ui().shownModal.size();
 
         DesktopUi desktop;
         s.t.ctx().setUi(&desktop);
-        auto* target = child<QWidget>(d, at);
-        QVERIFY(target);
-        target->setFocus();
-        d->ms->setCurrent(1);
         const auto close = [](QWidget* w) { w->close(); };
-        QCOMPARE(answerModals([&] { sendHeldKey(target, Qt::Key_Return); }, close), 0);
-        QCOMPARE(d->pendingCount(), 2);
+        QCOMPARE(answerModals([&] { sendHeldKey(target, Qt::Key_Return, Qt::NoModifier, Repeat(how)); }, close), 0);
 
         QStringList shown;
         bool openAfterRepeats = false;
-        const int boxes = answerModals([&] { QTest::keyClick(target, Qt::Key_Return); }, [&](QWidget* w) {
+        const int boxes = answerModals([&] { QTest::keyPress(target, Qt::Key_Return); }, [&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (box)
                 shown << box->text();
@@ -397,45 +425,132 @@ private slots:
             // The box opens with the focus on its first button, 예, where the repeats land.
             QAbstractButton* yes = box->button(QMessageBox::Yes);
             yes->setFocus();
-            sendHeldKey(yes, Qt::Key_Return);
-            sendHeldKey(yes, Qt::Key_Return);
+            sendHeldKey(yes, Qt::Key_Return, Qt::NoModifier, Repeat(how));
+            sendHeldKey(yes, Qt::Key_Return, Qt::NoModifier, Repeat(how));
             openAfterRepeats = box->isVisible();
-            QTest::keyClick(yes, Qt::Key_Return);
+            sendFreshPress(yes, Qt::Key_Return);
         });
-        s.t.ctx().setUi(&s.t.ui());
         QCOMPARE(boxes, 1);
-        QCOMPARE(shown, QStringList{question});
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().endsWith(question), qPrintable(shown.first()));
         QVERIFY(openAfterRepeats);
-        QCOMPARE(d->pendingCount(), pending);
-        QCOMPARE(s.t.scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt(), before + saved);
+        s.t.ctx().setUi(&s.t.ui());
+        QWidget* focus = target->window()->focusWidget();
+        if (focus) {
+            sendHeldKey(focus, Qt::Key_Return, Qt::NoModifier, Repeat(how));
+            sendHeldKey(focus, Qt::Key_Return, Qt::NoModifier, Repeat(how));
+            QCOMPARE(target->window()->focusWidget(), focus);
+        }
+        QCOMPARE(s.t.ui().texts(), QStringList{});
+        QCOMPARE(s.t.ui().shownModal.size(), shownBefore);
+        if (pending >= 0)
+            QCOMPARE(d->pendingCount(), pending);
+        QCOMPARE(s.t.scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt(), stored);
     }
 
     // A held Enter walks a dialog's boxes as single presses do, and stops at the save
-    // button without pressing it; a held Space types spaces in a box.
+    // button without pressing it; a held Space types spaces in a box. Flagged repeats and
+    // the unflagged pairs of one timestamp alike.
+    void heldKeysStillWalkAndTypeInBoxes_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("flagged") << int(Repeat::Flagged);
+        QTest::newRow("same timestamp") << int(Repeat::SameTimestamp);
+    }
     void heldKeysStillWalkAndTypeInBoxes()
     {
+        QFETCH(int, how);
+        const auto hold = [how](QWidget* w, Qt::Key key) { sendHeldKey(w, key, Qt::NoModifier, Repeat(how)); };
         Session s;
         QVERIFY2(s.open(), qPrintable(s.t.error()));
         QDialog* d = s.addFromList(QStringLiteral("업무내역마감처리설정"));
         QVERIFY(d && focusOnOpen(d));
         auto* t_big = child<QLineEdit>(d, "t_big");
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("t_dat"));
-        sendHeldKey(QApplication::focusWidget(), Qt::Key_Return);
+        // Enter goes down in the date box, then is held.
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), t_big);
         t_big->setText(QStringLiteral("월말"));
-        sendHeldKey(t_big, Qt::Key_Space);
-        sendHeldKey(t_big, Qt::Key_Space);
-        QCOMPARE(t_big->text(), QStringLiteral("월말  "));
-        sendHeldKey(t_big, Qt::Key_Return);
+        QTest::keyPress(t_big, Qt::Key_Space);
+        hold(t_big, Qt::Key_Space);
+        hold(t_big, Qt::Key_Space);
+        QCOMPARE(t_big->text(), QStringLiteral("월말   "));
+        hold(t_big, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmd_chk"));
-        sendHeldKey(QApplication::focusWidget(), Qt::Key_Return);
-        sendHeldKey(QApplication::focusWidget(), Qt::Key_Space);
+        hold(QApplication::focusWidget(), Qt::Key_Return);
+        hold(QApplication::focusWidget(), Qt::Key_Space);
         QVERIFY(s.t.ui().texts().isEmpty());
         QVERIFY(d->isVisible());
         // The next press is a press again.
         s.t.ui().answers = {false};
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        sendFreshPress(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(s.t.ui().texts().size(), 1);
+    }
+
+    // A held Enter on a list's button opens one dialog, and its repeats do not walk the
+    // new window's boxes: the focus stays in its first box, no picker opens.
+    void heldEnterOpensOneWindow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("how");
+        for (const auto& [kind, how] : {std::pair{"flagged", Repeat::Flagged}, {"same timestamp", Repeat::SameTimestamp}}) {
+            QTest::addRow("edit, %s", kind) << "cmd_edt" << "FC_10_edt" << int(how);
+            QTest::addRow("add, %s", kind) << "cmd_add" << "FC_10_add1" << int(how);
+        }
+    }
+    void heldEnterOpensOneWindow()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, dialog);
+        QFETCH(int, how);
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.t.error()));
+        s.signIn();
+        s.menu(QStringLiteral("자재입고내역관리"));
+        auto* list = qobject_cast<MovementList*>(s.list());
+        QVERIFY(list);
+        // One receipt on the list's last day, from the only partner.
+        s.t.addMovement({.idx = 1, .grp = "Store", .chk = "입고", .gbn = "정상",
+                         .dat = list->t_date2->date().toString(Qt::ISODate), .cst = "Sup", .cod = "M1", .cnt = 2,
+                         .mon = 10, .tot = 20, .usr = "chief"});
+        list->cmd_fnd->click();
+        selectRow(list->ms, MovementList::ColIdx, QStringLiteral("1"));
+        auto* b = child<QToolButton>(list, button);
+        b->setFocus();
+        QTest::keyPress(b, Qt::Key_Return);
+        QCOMPARE(s.t.ui().shownModal.size(), 1);
+        QDialog* d = s.t.ui().shownModal.first();
+        QCOMPARE(d->objectName(), dialog);
+        QWidget* first = focusOnOpen(d);
+        QVERIFY(first);
+        QCOMPARE(first->objectName(), QStringLiteral("t_dat"));
+        for (int i = 0; i < 4; ++i)
+            sendHeldKey(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, Repeat(how));
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(s.t.ui().shownModal.size(), 1);
+        QCOMPARE(s.t.ui().texts(), QStringList{});
+        // A new press there moves on.
+        sendFreshPress(first, Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != first);
+    }
+
+    // Presses that the program or a test makes up carry no timestamp: a release and a press
+    // both at 0 are two presses, not a repeat.
+    void madeUpPressesAreNoRepeats()
+    {
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.t.error()));
+        s.signIn();
+        s.menu(QStringLiteral("전체자재정보관리"));
+        ListForm* list = s.list();
+        QVERIFY(list);
+        selectRow(list->ms, 2, QStringLiteral("M1"));
+        s.t.ui().answers = {false, false};
+        list->cmd_del->setFocus();
+        QTest::keyPress(list->cmd_del, Qt::Key_Return);
+        sendHeldKey(list->cmd_del, Qt::Key_Return, Qt::NoModifier, Repeat::NoTimestamp);
+        QCOMPARE(s.t.ui().texts(), (QStringList{"[M1]항목을 삭제하시겠습니까?", "[M1]항목을 삭제하시겠습니까?"}));
     }
 
     // The main window's title names the open list, and only the program on the home screen.

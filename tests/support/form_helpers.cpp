@@ -97,17 +97,51 @@ void pickFirst(ScriptedUi& ui, QLineEdit* box, const QString& text)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
-void sendHeldKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers)
+namespace {
+
+// A desktop's key timestamps: milliseconds that only grow, never 0.
+quint64 nextTimestamp()
+{
+    static quint64 last = 1000;
+    return last += 40;
+}
+
+void sendKey(QWidget* w, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat,
+             quint64 timestamp)
 {
     QString text;
     if (key == Qt::Key_Space)
         text = QStringLiteral(" ");
     else if (key == Qt::Key_Return || key == Qt::Key_Enter)
         text = QStringLiteral("\r");
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, true);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, true);
-    QApplication::sendEvent(w, &release);
+    QKeyEvent e(type, key, modifiers, text, autoRepeat);
+    e.setTimestamp(timestamp);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+void sendHeldKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, Repeat how)
+{
+    switch (how) {
+    case Repeat::Flagged:
+        sendKey(w, QEvent::KeyPress, key, modifiers, true, 0);
+        sendKey(w, QEvent::KeyRelease, key, modifiers, true, 0);
+        return;
+    case Repeat::SameTimestamp:
+    case Repeat::NoTimestamp: {
+        const quint64 t = how == Repeat::SameTimestamp ? nextTimestamp() : 0;
+        sendKey(w, QEvent::KeyRelease, key, modifiers, false, t);
+        sendKey(w, QEvent::KeyPress, key, modifiers, false, t);
+        return;
+    }
+    }
+}
+
+void sendFreshPress(QWidget* w, Qt::Key key)
+{
+    sendKey(w, QEvent::KeyRelease, key, Qt::NoModifier, false, nextTimestamp());
+    sendKey(w, QEvent::KeyPress, key, Qt::NoModifier, false, nextTimestamp());
 }
 
 int answerModals(const std::function<void()>& act, const std::function<void(QWidget*)>& answer)

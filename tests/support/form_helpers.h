@@ -65,9 +65,19 @@ void pickFirst(ScriptedUi& ui, QLineEdit* box, const QString& text);
 // refusal: the message, and no dialog shown.
 void clickRefused(ScriptedUi& ui, QWidget* form, const QString& button);
 
-// Sends what the desktop sends while a key is held down after its first press: a press
-// and a release, both marked as repeats.
-void sendHeldKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// How the desktop hands over the repeats of a held key after its first press.
+enum class Repeat {
+    Flagged,       // a press and a release, both marked as repeats
+    SameTimestamp, // X11 on a busy desktop: a plain release and press sharing one timestamp
+    NoTimestamp,   // a plain release and press of timestamp 0, as made up by a program: two
+                   // presses, no repeat
+};
+// Sends one repeat of a held key to w (a fresh timestamp for each SameTimestamp pair).
+void sendHeldKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                 Repeat how = Repeat::Flagged);
+// Sends the key's release and then a new press of it to w, as a user lets go of a held key
+// and presses it again: each with a timestamp of its own.
+void sendFreshPress(QWidget* w, Qt::Key key);
 
 // Runs act and plays the user at each modal window that opens meanwhile over what was
 // open before (a real message box or file dialog, which block until answered): answer
