@@ -156,12 +156,12 @@ bool Db::db_open()
         {
             QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             d.setDatabaseName(path);
-            // Another workstation's write waits its turn instead of failing at once.
             if (!d.open()) {
                 setError(d.lastError().text());
                 return false;
             }
             m_engine = Engine::Sqlite;
+            // Another workstation's write waits its turn instead of failing at once.
             applyWaitBounds();
             // SQLite opens a file lazily: one read of its header tells a damaged or
             // foreign file from a database before anyone counts on it.

@@ -139,7 +139,8 @@ private:
 // movement table against other workstations' writers (the closing among them) until the
 // commit, so what the transaction reads before it writes still holds when it writes;
 // TakeMovementNumbers does the same and reads the next free movement number, so two saves
-// can never draw the same numbers.
+// can never draw the same numbers. A lock held elsewhere past the connection's lock wait
+// leaves the transaction not ok with the lock-wait message as its error.
 class Transaction {
 public:
     enum Mode { Plain, LockMovements, TakeMovementNumbers };
