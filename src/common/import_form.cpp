@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "common/workbook_reader.h"
+#include "data/db.h"
 #include "data/movement_rules.h"
 
 #include <QComboBox>
@@ -265,7 +266,12 @@ void ImportForm::saveClicked()
     } else if (!m_refusal.isEmpty()) {
         saveRefused();
         msg_info(ctx(), m_refusal);
+    } else if (isLockWait(m_failure)) {
+        // Nothing is wrong with the sheet, which stays for another try: another
+        // workstation's save held the lock.
+        msg_info(ctx(), m_failure);
     } else {
+        // The line and the engine's words are on the form.
         msg_info(ctx(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"));
     }
 }
@@ -274,11 +280,14 @@ bool ImportForm::data_save()
 {
     la_inf->setText(QStringLiteral("프로그램으로 처리중..."));
     m_refusal.clear();
+    m_failure.clear();
     Db& db = ctx().db();
     const int rows = ms->rows();
     auto fail = [&](int r, const QString& error) {
-        la_inf->setText(QStringLiteral("(") + QString::number(r) + QStringLiteral(")라인에서 오류가 발생하였습니다!")
-                        + error);
+        m_failure = error;
+        la_inf->setText(isLockWait(error) ? error
+                                          : QStringLiteral("(") + QString::number(r)
+                                                + QStringLiteral(")라인에서 오류가 발생하였습니다!") + error);
         return false;
     };
     ProgressSteps progress(PB, std::max(1, rows - 1));

@@ -135,6 +135,8 @@ private:
 
     bool m_readFailed = false;
     QString m_refusal;
+    // Why the last data_save failed, as the engine or the lock wait put it.
+    QString m_failure;
     // Sheet rows the last read put into the grid; 0 leaves only the laid-out empty row.
     int m_rowsRead = 0;
     qint64 m_nextIdx = 0;

@@ -1,6 +1,7 @@
 #include "common/messages.h"
 
 #include "common/app_context.h"
+#include "data/db.h"
 
 void msg_info(AppContext& ctx, const QString& text)
 {
@@ -9,6 +10,12 @@ void msg_info(AppContext& ctx, const QString& text)
 
 void msg_err(AppContext& ctx, const QString& text, const QString& failure)
 {
+    // Another workstation's save held the lock past the wait: nothing failed that the user
+    // could mend, and the one thing to say is to try again.
+    if (isLockWait(failure)) {
+        ctx.ui().message(ctx.pgm_title, failure);
+        return;
+    }
     ctx.ui().message(ctx.pgm_title, text + QStringLiteral("-") + failure);
 }
 

@@ -1,6 +1,7 @@
 #include "data/db.h"
 
 #include "data/direct_statements.h"
+#include "data/engine_library.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <sqlite3.h>
 
 namespace {
 
@@ -46,6 +48,26 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& params)
 }
 
 } // namespace
+
+QString lockWaitMessage()
+{
+    return QStringLiteral("다른 작업장에서 저장하고 있습니다. 잠시 후 다시 시도하세요!");
+}
+
+bool isLockWait(const QString& failure)
+{
+    return failure == lockWaitMessage();
+}
+
+QString failureText(Engine engine, const QString& nativeCode, const QString& text)
+{
+    bool number = false;
+    const int code = nativeCode.toInt(&number);
+    // Extended codes keep the primary code in their low byte.
+    const bool gaveUp = engine == Engine::Sqlite ? number && (code & 0xff) == SQLITE_BUSY
+                                                   : nativeCode == QLatin1String("55P03");
+    return gaveUp ? lockWaitMessage() : text;
+}
 
 bool readConpath(const QString& programDir, QString* text)
 {
@@ -134,13 +156,13 @@ bool Db::db_open()
         {
             QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             d.setDatabaseName(path);
-            // Another workstation's write waits its turn instead of failing at once.
-            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
             if (!d.open()) {
                 setError(d.lastError().text());
                 return false;
             }
             m_engine = Engine::Sqlite;
+            // Another workstation's write waits its turn instead of failing at once.
+            applyWaitBounds();
             // SQLite opens a file lazily: one read of its header tells a damaged or
             // foreign file from a database before anyone counts on it.
             QSqlQuery q(d);
@@ -148,7 +170,7 @@ bool Db::db_open()
             if (readable)
                 q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
             else
-                setError(q.lastError().text());
+                setError(q.lastError());
         }
         if (!readable) {
             const QString why = m_lastError;
@@ -201,8 +223,46 @@ bool Db::db_open()
             return false;
         }
         m_engine = Engine::Postgres;
+        if (!applyWaitBounds()) {
+            const QString why = m_lastError;
+            db_close();
+            setError(why);
+            return false;
+        }
     }
     m_openTarget = target;
+    return true;
+}
+
+void Db::setError(const QSqlError& e)
+{
+    m_lastError = failureText(m_engine, e.nativeErrorCode(), e.text());
+}
+
+bool Db::setWaitBounds(int lockWaitMs, int idleInTransactionMs)
+{
+    m_lockWaitMs = lockWaitMs;
+    m_idleInTransactionMs = idleInTransactionMs;
+    return !isOpen() || applyWaitBounds();
+}
+
+bool Db::applyWaitBounds()
+{
+    if (m_engine == Engine::Sqlite) {
+        // The file has no sessions a server could end: a writer that stops holds its lock
+        // until its process goes, which the operating system sees to.
+        sqlite3* h = enginelib::sqliteHandle(*this);
+        return h && sqlite3_busy_timeout(h, m_lockWaitMs) == SQLITE_OK;
+    }
+    // Per session, so a server shared with other programs keeps its own settings.
+    QSqlQuery q(con());
+    if (!run(q,
+             QStringLiteral("SELECT set_config('lock_timeout', ?, false),"
+                            " set_config('idle_in_transaction_session_timeout', ?, false)"),
+             {QString::number(m_lockWaitMs), QString::number(m_idleInTransactionMs)})) {
+        setError(q.lastError());
+        return false;
+    }
     return true;
 }
 
@@ -234,7 +294,7 @@ Found Db::query(const QString& sql, const QVariantList& params, Recordset* out)
     QSqlQuery q(con());
     q.setForwardOnly(true);
     if (!run(q, sql, params)) {
-        setError(q.lastError().text());
+        setError(q.lastError());
         if (out)
             *out = Recordset();
         return Found::Failed;
@@ -260,7 +320,7 @@ Found Db::lookup(const QString& sql, const QVariantList& params, Recordset* out)
     if (q->exec()) {
         f = readRows(*q, out);
     } else {
-        setError(q->lastError().text());
+        setError(q->lastError());
         if (out)
             *out = Recordset();
     }
@@ -286,7 +346,7 @@ Found Db::readRows(QSqlQuery& q, Recordset* out)
             break;
     }
     if (q.lastError().isValid()) {
-        setError(q.lastError().text());
+        setError(q.lastError());
         if (out)
             *out = Recordset();
         return Found::Failed;
@@ -316,7 +376,7 @@ int Db::exec(const QString& sql, const QVariantList& params)
     if (params.isEmpty()) {
         QSqlQuery q(con());
         if (!q.exec(sql)) {
-            setError(q.lastError().text());
+            setError(q.lastError());
             return -1;
         }
         const int n = q.numRowsAffected();
@@ -331,7 +391,7 @@ int Db::exec(const QString& sql, const QVariantList& params)
     const bool ok = q.exec();
     const int n = ok ? q.numRowsAffected() : -1;
     if (!ok)
-        setError(q.lastError().text());
+        setError(q.lastError());
     // Done with its result: the statement keeps its preparation but holds no lock.
     q.finish();
     return n < 0 && ok ? 0 : n;
@@ -384,7 +444,7 @@ QSqlQuery* Db::prepared(const QString& sql)
         auto q = std::make_unique<QSqlQuery>(con());
         q->setForwardOnly(true);
         if (!q->prepare(sql)) {
-            setError(q->lastError().text());
+            setError(q->lastError());
             return nullptr;
         }
         it = m_prepared.emplace(sql, std::move(q)).first;
@@ -408,7 +468,7 @@ bool Db::beginWrite()
     const bool ok = m_engine == Engine::Sqlite ? q.exec(QStringLiteral("BEGIN IMMEDIATE"))
                                                 : q.exec(QStringLiteral("BEGIN"));
     if (!ok) {
-        setError(q.lastError().text());
+        setError(q.lastError());
         return false;
     }
     m_inTransaction = true;
@@ -421,7 +481,7 @@ bool Db::commit()
         return false;
     QSqlQuery q(con());
     if (!q.exec(QStringLiteral("COMMIT"))) {
-        setError(q.lastError().text());
+        setError(q.lastError());
         rollback();
         return false;
     }
@@ -433,9 +493,13 @@ void Db::rollback()
 {
     if (!m_inTransaction)
         return;
+    m_inTransaction = false;
+    // A session the server has ended (idle too long inside this transaction) rolled back
+    // with it; the next db_open connects again.
+    if (!con().isOpen())
+        return;
     QSqlQuery q(con());
     q.exec(QStringLiteral("ROLLBACK"));
-    m_inTransaction = false;
 }
 
 Transaction::Transaction(Db& db, Mode mode) : m_db(db)

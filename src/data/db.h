@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariantList>
 
@@ -16,6 +17,16 @@ enum class Engine { None, Sqlite, Postgres };
 
 // Outcome of a read that guards a write: a failed query must never pass for "not found".
 enum class Found { Row, NoRow, Failed };
+
+// What a statement reports when it gave up waiting for a lock another workstation holds
+// (a save, a delete or a closing there): the program's own words in place of the engine's,
+// for the user to try again. Every failure path hands it on as the failure's text.
+QString lockWaitMessage();
+bool isLockWait(const QString& failure);
+// The text a failed statement is reported by: the engine's own (`text`), or the lock-wait
+// message when the engine's code says it gave up waiting for a lock (the embedded file's
+// busy code, the server's lock_not_available).
+QString failureText(Engine engine, const QString& nativeCode, const QString& text);
 
 // The program's one connection and its shared read-only recordset.
 //
@@ -76,6 +87,15 @@ public:
     // Opens an embedded file even when it does not exist yet (new-database creation only).
     void setAllowCreate(bool allow) { m_allowCreate = allow; }
 
+    // How long a statement waits for a lock another workstation holds before it fails with
+    // the lock-wait message (both engines), and how long the server lets this connection sit
+    // idle inside a transaction before it ends the session and so frees its locks: a
+    // workstation that hangs or loses power in a save holds the others up no longer than
+    // that. Both apply to the open connection at once and to every connection opened later.
+    static constexpr int kLockWaitMs = 15000;
+    static constexpr int kIdleInTransactionMs = 30000;
+    bool setWaitBounds(int lockWaitMs, int idleInTransactionMs);
+
     bool beginWrite();
     bool commit();
     void rollback();
@@ -83,6 +103,9 @@ public:
 
 private:
     void setError(const QString& e) { m_lastError = e; }
+    void setError(const QSqlError& e);
+    // Puts the wait bounds on the open connection.
+    bool applyWaitBounds();
     // The statement prepared on the open connection for this text, prepared now when it is
     // new; nullptr with the error set when it cannot be prepared.
     QSqlQuery* prepared(const QString& sql);
@@ -107,6 +130,8 @@ private:
     Recordset m_rs;
     bool m_allowCreate = false;
     bool m_inTransaction = false;
+    int m_lockWaitMs = kLockWaitMs;
+    int m_idleInTransactionMs = kIdleInTransactionMs;
     int m_generation = 0;
 };
 
@@ -114,7 +139,8 @@ private:
 // movement table against other workstations' writers (the closing among them) until the
 // commit, so what the transaction reads before it writes still holds when it writes;
 // TakeMovementNumbers does the same and reads the next free movement number, so two saves
-// can never draw the same numbers.
+// can never draw the same numbers. A lock held elsewhere past the connection's lock wait
+// leaves the transaction not ok with the lock-wait message as its error.
 class Transaction {
 public:
     enum Mode { Plain, LockMovements, TakeMovementNumbers };

@@ -105,7 +105,7 @@ sqlite3_stmt* DirectStatements::liteStatement(const QString& sql, const QVariant
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
             != SQLITE_OK) {
-            *error = QString::fromUtf8(sqlite3_errmsg(h));
+            *error = liteMessage(h);
             sqlite3_finalize(st);
             return nullptr;
         }
@@ -114,7 +114,7 @@ sqlite3_stmt* DirectStatements::liteStatement(const QString& sql, const QVariant
     sqlite3_stmt* st = it->second;
     for (int i = 0; i < params.size(); ++i)
         if (!bindSqlite(st, i + 1, params[i])) {
-            *error = QString::fromUtf8(sqlite3_errmsg(h));
+            *error = liteMessage(h);
             sqlite3_reset(st);
             return nullptr;
         }
@@ -175,7 +175,7 @@ int DirectStatements::exec(const QString& sql, const QVariantList& params, QStri
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(st);
     if (rc != SQLITE_DONE)
-        *error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+        *error = liteMessage(sqlite3_db_handle(st));
     sqlite3_reset(st);
     return rc == SQLITE_DONE ? sqlite3_changes(sqlite3_db_handle(st)) : -1;
 }
@@ -222,7 +222,7 @@ Found DirectStatements::query(const QString& sql, const QVariantList& params, Re
             rows.push_back(std::move(row));
         }
         if (rc != SQLITE_DONE)
-            *error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+            *error = liteMessage(sqlite3_db_handle(st));
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
             if (out)

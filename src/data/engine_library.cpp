@@ -28,6 +28,7 @@ const Libpq& libpq()
         l.ok = take(l.getResult, "PQgetResult") && take(l.clear, "PQclear") && take(l.sendQuery, "PQsendQuery")
             && take(l.sendQueryParams, "PQsendQueryParams") && take(l.setSingleRowMode, "PQsetSingleRowMode")
             && take(l.resultStatus, "PQresultStatus") && take(l.resultErrorMessage, "PQresultErrorMessage")
+            && take(l.resultErrorField, "PQresultErrorField")
             && take(l.errorMessage, "PQerrorMessage") && take(l.nfields, "PQnfields") && take(l.fname, "PQfname")
             && take(l.ftype, "PQftype") && take(l.getisnull, "PQgetisnull") && take(l.getvalue, "PQgetvalue")
             && take(l.getlength, "PQgetlength") && take(l.ntuples, "PQntuples") && take(l.exec, "PQexec")
@@ -139,7 +140,16 @@ ServerValues::ServerValues(const QVariantList& params)
 
 QString serverMessage(pg_conn* handle, pg_result* result)
 {
-    return QString::fromUtf8(result ? libpq().resultErrorMessage(result) : libpq().errorMessage(handle)).trimmed();
+    const QString text =
+        QString::fromUtf8(result ? libpq().resultErrorMessage(result) : libpq().errorMessage(handle)).trimmed();
+    const char* code = result ? libpq().resultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return failureText(Engine::Postgres, QString::fromLatin1(code ? code : ""), text);
+}
+
+QString liteMessage(sqlite3* handle)
+{
+    return failureText(Engine::Sqlite, QString::number(sqlite3_errcode(handle)),
+                       QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
 void discardResults(pg_conn* handle)

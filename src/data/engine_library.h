@@ -28,6 +28,7 @@ struct Libpq {
     decltype(&PQsetSingleRowMode) setSingleRowMode = nullptr;
     decltype(&PQresultStatus) resultStatus = nullptr;
     decltype(&PQresultErrorMessage) resultErrorMessage = nullptr;
+    decltype(&PQresultErrorField) resultErrorField = nullptr;
     decltype(&PQerrorMessage) errorMessage = nullptr;
     decltype(&PQnfields) nfields = nullptr;
     decltype(&PQfname) fname = nullptr;
@@ -68,8 +69,11 @@ private:
     std::vector<QByteArray> m_texts;
     std::vector<const char*> m_values;
 };
-// The server's message: the result's own, or the connection's when there is no result.
+// The server's message: the result's own, or the connection's when there is no result;
+// the lock-wait message for a statement that gave up waiting for a lock.
 QString serverMessage(pg_conn* handle, pg_result* result);
+// The embedded library's message for the last failure on the handle, read the same way.
+QString liteMessage(sqlite3* handle);
 // Reads and drops what the connection still holds of an earlier command (a result the
 // driver left unread keeps the connection busy).
 void discardResults(pg_conn* handle);

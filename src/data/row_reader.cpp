@@ -175,12 +175,12 @@ void RowReader::startSqlite(sqlite3* handle, const QString& sql, const QVariantL
     m_lite = handle;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_st, nullptr) != SQLITE_OK) {
-        m_error = QString::fromUtf8(sqlite3_errmsg(handle));
+        m_error = liteMessage(handle);
         return;
     }
     for (int i = 0; i < params.size(); ++i) {
         if (!bindSqlite(m_st, i + 1, params[i])) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(handle));
+            m_error = liteMessage(handle);
             return;
         }
     }
@@ -493,7 +493,7 @@ bool RowReader::next()
             return true;
         if (rc != SQLITE_DONE) {
             m_failed = true;
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_lite));
+            m_error = liteMessage(m_lite);
         }
         return false;
     }

@@ -1,0 +1,233 @@
+#include "administration/fa_50.h"
+#include "common/grid.h"
+#include "data/db.h"
+#include "master/fb_20.h"
+#include "quick_entry/fq_10_add_xls.h"
+#include "receiving/fc_10.h"
+#include "receiving/fc_10_add1.h"
+#include "receiving/fc_10_edt.h"
+#include "form_helpers.h"
+#include "quick_entry_seed.h"
+#include "test_db.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kLockWait = QStringLiteral("다른 작업장에서 저장하고 있습니다. 잠시 후 다시 시도하세요!");
+const QString kHome = QStringLiteral("본사창고");
+
+enum class Writer { BatchSave, Edit, WorkbookSave, CountSheet, MovementDelete, MaterialDelete };
+
+// A form ready to write: `press` is the user's save or delete (its questions answered Yes),
+// `kept` what the form holds for another try.
+struct Scene {
+    std::function<void()> press;
+    std::function<QString()> kept;
+};
+
+} // namespace
+
+// Another workstation holds the write lock (a save in progress there): every writer here
+// gives up after the wait with the program's own words, writes nothing and keeps what the
+// user entered; a workstation that stalls inside a save frees the lock after the idle bound.
+class TstLockWait : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDb>();
+        QVERIFY2(m_db->ok(), qPrintable(m_db->error()));
+        m_db->login();
+        seedQuickEntry(*m_db);
+        m_db->addMovement({.idx = 1, .grp = kHome, .chk = "입고", .gbn = "정상", .dat = "2026-02-01",
+                           .cst = "공급사", .cod = "M1", .cnt = 10, .mon = 1500, .tot = 15000});
+        QVERIFY(m_db->db().setWaitBounds(300, Db::kIdleInTransactionMs));
+        m_other = m_db->another();
+        QVERIFY(m_other->isOpen());
+    }
+    void cleanup()
+    {
+        delete m_form;
+        flushDeletes();
+        m_other.reset();
+        m_db.reset();
+    }
+
+    void refusedWhileLocked_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::newRow("receipt batch") << int(Writer::BatchSave);
+        QTest::newRow("receipt edit") << int(Writer::Edit);
+        QTest::newRow("receipt workbook") << int(Writer::WorkbookSave);
+        QTest::newRow("count sheet adjustment") << int(Writer::CountSheet);
+        QTest::newRow("receipt delete") << int(Writer::MovementDelete);
+        QTest::newRow("material delete") << int(Writer::MaterialDelete);
+    }
+    // While the other connection holds the lock the writer refuses with the message alone,
+    // leaving the database and the form's input as they were; once the lock is free the
+    // same press goes through.
+    void refusedWhileLocked()
+    {
+        QFETCH(int, writer);
+        Scene scene;
+        ready(Writer(writer), &scene);
+        QVERIFY(scene.press);
+        const QString stored = storedRows();
+        const QString kept = scene.kept();
+        {
+            Transaction hold(*m_other, Transaction::LockMovements);
+            QVERIFY2(hold.ok(), qPrintable(hold.error()));
+            m_db->ui().clear();
+            scene.press();
+            QCOMPARE(m_db->ui().last(), kLockWait);
+            QCOMPARE(storedRows(), stored);
+            QCOMPARE(scene.kept(), kept);
+        }
+        m_db->ui().clear();
+        scene.press();
+        QVERIFY2(!m_db->ui().texts().contains(kLockWait), qPrintable(m_db->ui().texts().join('/')));
+        QVERIFY2(storedRows() != stored, qPrintable(m_db->ui().texts().join('/')));
+    }
+
+    // A workstation of the program stops inside a locked save and never answers again: the
+    // server ends its session after the idle bound, the lock goes, and a save waiting here
+    // goes through. The stopped workstation's next use opens its connection again.
+    void stalledWorkstationFreesTheLock()
+    {
+        if (!TestDb::postgres())
+            QSKIP("server sessions only");
+        std::unique_ptr<Db> stalled = m_db->another();
+        // Out of the box a session neither waits for a lock nor idles in a transaction
+        // without limit.
+        for (const char* setting : {"lock_timeout", "idle_in_transaction_session_timeout"}) {
+            Recordset r;
+            QCOMPARE(stalled->query(QStringLiteral("SELECT current_setting(?)"), {QString::fromLatin1(setting)}, &r),
+                     Found::Row);
+            QVERIFY2(r.value(0).toString() != QLatin1String("0"), setting);
+        }
+        QVERIFY(stalled->setWaitBounds(Db::kLockWaitMs, 1000));
+        auto hold = std::make_unique<Transaction>(*stalled, Transaction::LockMovements);
+        QVERIFY2(hold->ok(), qPrintable(hold->error()));
+
+        // This save would wait far longer than the stalled session may idle.
+        QVERIFY(m_db->db().setWaitBounds(60000, Db::kIdleInTransactionMs));
+        Scene scene;
+        ready(Writer::BatchSave, &scene);
+        const QString stored = storedRows();
+        m_db->ui().clear();
+        scene.press();
+        QVERIFY2(storedRows() != stored, qPrintable(m_db->ui().texts().join('/')));
+
+        QVERIFY(!hold->commit());
+        hold.reset();
+        QVERIFY2(stalled->db_open(), qPrintable(stalled->lastError()));
+        QCOMPARE(stalled->query(QStringLiteral("SELECT COUNT(*) FROM TC1"), {}), Found::Row);
+    }
+
+private:
+    // Every movement and item as stored: what a refused write leaves as it was.
+    QString storedRows()
+    {
+        return (m_db->rows(QStringLiteral("SELECT idx, grp, dat, cst, cod, ipt_cnt, cht_cnt FROM TC1 ORDER BY idx"), {},
+                           {5, 6})
+                + m_db->rows(QStringLiteral("SELECT cod FROM TB2 ORDER BY cod")))
+            .join(QLatin1Char('/'));
+    }
+
+    void ready(Writer writer, Scene* scene)
+    {
+        AppContext& ctx = m_db->ctx();
+        switch (writer) {
+        case Writer::BatchSave: {
+            auto* d = showDialog(new FC_10_add1(ctx), kHome, QStringLiteral("add"));
+            m_form = d;
+            d->t_dat->setText(QStringLiteral("2026-02-10"));
+            d->t_cst->setText(QStringLiteral("공급사"));
+            d->t_gbn->setText(QStringLiteral("부품"));
+            d->t_cod->setText(QStringLiteral("M1"));
+            d->t_nam->setText(QStringLiteral("볼트"));
+            d->t_cnt->setText(QStringLiteral("3"));
+            d->t_mon->setText(QStringLiteral("1500"));
+            QVERIFY(d->addLine());
+            scene->press = [d] { d->cmd_chk->click(); };
+            scene->kept = [d] { return rowTexts(d->ms, 1, d->ms->cols() - 1).join('/') + d->t_cst->text(); };
+            break;
+        }
+        case Writer::Edit: {
+            auto* d = showDialog(new FC_10_edt(ctx), kHome, QStringLiteral("edt"));
+            m_form = d;
+            QCOMPARE(d->loadMovement(1), Found::Row);
+            d->t_cnt->setText(QStringLiteral("7"));
+            scene->press = [d] { d->cmd_chk->click(); };
+            scene->kept = [d] { return d->t_cnt->text() + QString::number(d->isVisible()); };
+            break;
+        }
+        case Writer::WorkbookSave: {
+            auto* f = new FQ_10_add_xls(ctx);
+            m_form = f;
+            showAtHome(f);
+            m_db->ui().files << fixture(QStringLiteral("quick/recv'd.xlsx"));
+            f->cmd_xls->click();
+            QCOMPARE(f->la_cnt->text(), QStringLiteral("4"));
+            scene->press = [f] { f->cmd_chk->click(); };
+            scene->kept = [f] { return rowTexts(f->ms, 1, f->ms->cols() - 1).join('/') + f->t_fle->text(); };
+            break;
+        }
+        case Writer::CountSheet: {
+            // The sheet counts wh-a's m2, M1, M3, M4 and M5; the location holds nothing yet.
+            m_db->addLocations({QStringLiteral("WH-A")});
+            m_db->addItems({{0, "부품", "M3", "와셔"}, {0, "부품", "M4", "핀"}, {0, "부품", "M5", "링"}});
+            auto* f = new FA_50(ctx, 0);
+            m_form = f;
+            f->show();
+            f->t_date->setDate(QDate(2026, 3, 1));
+            m_db->ui().files << fixture(QStringLiteral("count/count.xlsx"));
+            QTest::keyClick(f->t_ser, Qt::Key_Return);
+            QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: 5건"));
+            scene->press = [f] { f->cmd_add->click(); };
+            scene->kept = [f] { return rowTexts(f->ms, 1, f->ms->cols() - 1).join('/'); };
+            break;
+        }
+        case Writer::MovementDelete: {
+            auto* f = new FC_10(ctx);
+            m_form = f;
+            f->t_date1->setDate(QDate(2026, 2, 1));
+            f->t_date2->setDate(QDate(2026, 2, 28));
+            f->t_location->setCurrentText(kHome);
+            f->cmd_fnd->click();
+            scene->press = [f] {
+                selectRow(f->ms, MovementList::ColIdx, QStringLiteral("1"));
+                f->cmd_del->click();
+            };
+            scene->kept = [f] { return column(f->ms, MovementList::ColIdx).join('/'); };
+            break;
+        }
+        case Writer::MaterialDelete: {
+            auto* f = new FB_20(ctx);
+            m_form = f;
+            scene->press = [f] {
+                selectRow(f->ms, 2, QStringLiteral("M2"));
+                f->cmd_del->click();
+            };
+            scene->kept = [f] { return column(f->ms, 2).join('/'); };
+            break;
+        }
+        }
+    }
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<Db> m_other;
+    QPointer<QWidget> m_form;
+};
+
+QTEST_MAIN(TstLockWait)
+#include "tst_lock_wait.moc"
