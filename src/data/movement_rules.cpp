@@ -732,7 +732,7 @@ RuleCheck checkMastersOnFile(Db& db, const QVector<MovementEntry>& entries)
                 return refuse(QLatin1Char('[') + e.cst + QStringLiteral("]거래처가 존재하지 않습니다!"));
             // Its kind may have changed since the form's check, as the form would now say.
             if (!partnerKinds(partnerUse(e.kind)).contains(*p))
-                return partnerUnknown();
+                return refuse(kPartnerUnknown);
         }
         if (itemGone(e.line.cod, e.kind == EntryKind::ProductReceipt ? 1 : -1))
             return noItem(e.line.cod);
