@@ -115,14 +115,38 @@ QVariantList FA_10_add_edt::rightValues() const
     return v;
 }
 
-bool FA_10_add_edt::insertRow(QString*)
+bool FA_10_add_edt::writeAccount(const QString& sql, const QVariantList& params, QString* error)
+{
+    // The location is confirmed under the lock a location's delete and kind change take,
+    // so neither can slip in between the look and the write.
+    const QString grp = t_grp->currentText();
+    const bool location = grp != kAllLocations;
+    Transaction tx(db(), location ? Transaction::LockMovements : Transaction::Plain);
+    if (!tx.ok()) {
+        *error = tx.error();
+        return false;
+    }
+    if (location && writeStopped(checkLocationOnFile(db(), grp)))
+        return false;
+    const int n = db().exec(sql, params);
+    if (n == 0)
+        *error = QLatin1Char('[') + m_key + QStringLiteral("]항목이 존재하지 않습니다!");
+    if (n != 1)
+        return false;
+    if (!tx.commit()) {
+        *error = tx.error();
+        return false;
+    }
+    return true;
+}
+
+bool FA_10_add_edt::insertRow(QString* error)
 {
     QVariantList params = {t_grp->currentText(), t_nam->text(), hashPassword(t_pas->text())};
     params << rightValues() << t_big->text();
-    return db().exec(QStringLiteral("INSERT INTO TA2 (grp, nam, pas, m_xls, m_add, m_edt, m_del, m_stc, big) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     params)
-           == 1;
+    return writeAccount(QStringLiteral("INSERT INTO TA2 (grp, nam, pas, m_xls, m_add, m_edt, m_del, m_stc, big) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        params, error);
 }
 
 bool FA_10_add_edt::updateRow(QString* error)
@@ -135,10 +159,7 @@ bool FA_10_add_edt::updateRow(QString* error)
     }
     sql += QStringLiteral("m_xls = ?, m_add = ?, m_edt = ?, m_del = ?, m_stc = ?, big = ? WHERE nam = ?");
     params << rightValues() << t_big->text() << m_key;
-    const int n = db().exec(sql, params);
-    if (n == 0)
-        *error = QLatin1Char('[') + m_key + QStringLiteral("]항목이 존재하지 않습니다!");
-    return n == 1;
+    return writeAccount(sql, params, error);
 }
 
 void FA_10_add_edt::afterInsert()

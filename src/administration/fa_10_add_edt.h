@@ -38,6 +38,8 @@ protected:
 private:
     QList<QCheckBox*> rightBoxes() const { return {ch1, ch2, ch3, ch4, ch5}; }
     QVariantList rightValues() const;
+    // Runs the account's INSERT or UPDATE once its location is confirmed.
+    bool writeAccount(const QString& sql, const QVariantList& params, QString* error);
 
     QString m_key;
 };

@@ -306,6 +306,16 @@ void MasterDialog::showEvent(QShowEvent* event)
     DialogFrame::showEvent(event);
 }
 
+MasterDialog::~MasterDialog() = default;
+
+bool MasterDialog::writeStopped(const RuleCheck& check)
+{
+    if (check.ok)
+        return false;
+    m_writeStop = std::make_unique<RuleCheck>(check);
+    return true;
+}
+
 bool MasterDialog::requireText(QLineEdit* box, const QString& message)
 {
     if (!box->text().isEmpty())
@@ -342,6 +352,16 @@ double MasterDialog::numberOf(const QLineEdit* box)
     return ok ? v : 0;
 }
 
+void MasterDialog::writeFailed(const QString& failure, const QString& error)
+{
+    if (m_writeStop) {
+        passes(*m_writeStop);
+        m_writeStop.reset();
+        return;
+    }
+    msg_err(ctx(), failure, error.isEmpty() ? db().lastError() : error);
+}
+
 void MasterDialog::save()
 {
     const QString mode = modeText();
@@ -369,8 +389,9 @@ void MasterDialog::save()
             return;
         if (!msg_ask(ctx(), askText()))
             return;
+        m_writeStop.reset();
         if (!insertRow(&error)) {
-            msg_err(ctx(), failureText(), error.isEmpty() ? db().lastError() : error);
+            writeFailed(failureText(), error);
             return;
         }
         saved = savedAfterInsert();
@@ -397,8 +418,9 @@ void MasterDialog::save()
             return;
         if (!msg_ask(ctx(), askText()))
             return;
+        m_writeStop.reset();
         if (!updateRow(&error)) {
-            msg_err(ctx(), QStringLiteral("수정실패!"), error.isEmpty() ? db().lastError() : error);
+            writeFailed(QStringLiteral("수정실패!"), error);
             return;
         }
         saved = 1;

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 class AppContext;
 class Db;
@@ -140,6 +141,7 @@ class MasterDialog : public DialogFrame {
     Q_OBJECT
 public:
     MasterDialog(AppContext& ctx, const QString& formName, QWidget* parent = nullptr);
+    ~MasterDialog() override;
 
     QFrame* Frame1 = nullptr;
     QFrame* Frame2 = nullptr;
@@ -168,9 +170,16 @@ protected:
     virtual bool checkNewKey() { return true; }
     // Mode "edt" only: checks of the edited row that need the database.
     virtual bool checkEdit() { return true; }
-    // The writes; false with *error (or the connection's last error) on failure.
+    // The writes; false with *error (or the connection's last error) on failure, or
+    // false after writeStopped.
     virtual bool insertRow(QString* error) = 0;
     virtual bool updateRow(QString* error) = 0;
+    // For a write that looks again inside its transaction, under the lock the deletes take,
+    // at what another workstation may have changed while the question was open: true when
+    // `check` stops it (refused, or its look-up could not run). The write then rolls back
+    // and returns false, and the save shows the check as the checks before the question
+    // show theirs (passes), not as a failed write; the boxes keep what was typed.
+    bool writeStopped(const RuleCheck& check);
     // The question before the write; by default the mode's ("작성된 내용을 등록하시겠습니까?").
     virtual QString askText() const;
     // The value `saved` takes after an insert.
@@ -193,12 +202,16 @@ protected:
 
 private:
     QLineEdit* addBox(const char* name, const QString& caption, bool number);
+    // Reports a write that returned false: what stopped it, else `failure` with the error.
+    void writeFailed(const QString& failure, const QString& error);
 
     QList<QLineEdit*> m_textBoxes;
     QList<QLineEdit*> m_numberBoxes;
     QList<QWidget*> m_boxes;
     QLineEdit* m_keyBox = nullptr;
     QWidget* m_insertFocus = nullptr;
+    // What stopped the running write, when writeStopped did.
+    std::unique_ptr<RuleCheck> m_writeStop;
     int m_rows = 0;
     bool m_activated = false;
 };

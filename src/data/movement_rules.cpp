@@ -489,6 +489,23 @@ RuleCheck checkEntryDate(Db& db, DateFamily family, const QString& dat)
     return {};
 }
 
+const QStringList& partnerKinds(PartnerUse use)
+{
+    static const QStringList supplied = {kPartnerSupplier, kPartnerBoth};
+    static const QStringList issued = {kPartnerCustomer, kPartnerBoth, kPartnerLocation};
+    static const QStringList sold = {kPartnerCustomer, kPartnerBoth};
+    switch (use) {
+    case PartnerUse::Receipt:
+    case PartnerUse::ProductReceipt:
+        break;
+    case PartnerUse::Issue:
+        return issued;
+    case PartnerUse::IssueEdit:
+        return sold;
+    }
+    return supplied;
+}
+
 namespace {
 
 // The partners a use takes, as a condition on TB1 t; `named` matches t.nam against the
@@ -496,23 +513,20 @@ namespace {
 QString partnerCondition(const Db& db, PartnerUse use, const QString& location, const QString& typed,
                          QVariantList* params)
 {
-    // The typed name is found in any letter case; the rows then carry it as TB1 spells it.
-    const QString named = textmatch::eqTo(db, QStringLiteral("t.nam"), typed);
-    switch (use) {
-    case PartnerUse::Receipt:
-    case PartnerUse::ProductReceipt:
-        *params << kPartnerSupplier << kPartnerBoth;
-        return QStringLiteral("(t.gbn = ? OR t.gbn = ?) AND ") + named;
-    case PartnerUse::Issue:
+    QStringList kinds;
+    for (const QString& kind : partnerKinds(use)) {
+        kinds << QStringLiteral("t.gbn = ?");
+        *params << kind;
+    }
+    QString where = QLatin1Char('(') + kinds.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ");
+    if (use == PartnerUse::Issue) {
         // The form's own location is never a partner: a transfer to itself would only
         // write a pair that cancels out.
-        *params << kPartnerCustomer << kPartnerBoth << kPartnerLocation << text(location);
-        return QStringLiteral("(t.gbn = ? OR t.gbn = ? OR t.gbn = ?) AND t.nam <> ? AND ") + named;
-    case PartnerUse::IssueEdit:
-        *params << kPartnerCustomer << kPartnerBoth;
-        return QStringLiteral("(t.gbn = ? OR t.gbn = ?) AND ") + named;
+        where += QStringLiteral("t.nam <> ? AND ");
+        *params << text(location);
     }
-    return QString();
+    // The typed name is found in any letter case; the rows then carry it as TB1 spells it.
+    return where + textmatch::eqTo(db, QStringLiteral("t.nam"), typed);
 }
 
 PartnerCheck partnerFound(const QString& gbn, const QString& nam)
@@ -623,6 +637,17 @@ RuleCheck checkItem(Db& db, const QString& cod, int lev, QString* spelled)
 
 namespace {
 
+// What a write finds missing under the movement lock, named as its master list names it.
+RuleCheck noLocation(const QString& nam)
+{
+    return refuse(QLatin1Char('[') + nam + QStringLiteral("]관리그룹이 존재하지 않습니다!"));
+}
+
+RuleCheck noItem(const QString& cod)
+{
+    return refuse(QLatin1Char('[') + cod + QStringLiteral("]품목이 존재하지 않습니다!"));
+}
+
 // The rows of `table` whose `column` matches one of `keys`, found in any letter case so the
 // key's index serves: *found maps each spelling on file to that row's `other` column.
 bool spellingsOnFile(Db& db, const QString& table, const QString& column, const QString& other,
@@ -660,6 +685,18 @@ RuleCheck checkMastersOnFile(Db& db, const QVector<MovementEntry>& entries)
     auto partnerOnFile = [](const MovementEntry& e) {
         return e.kind != EntryKind::Correction && !(e.kind == EntryKind::ProductReceipt && e.cst == kInHouse);
     };
+    // The kinds the form's own partner check took the partner for; an issue that is no
+    // transfer takes no location, which would make it a transfer without its receipt half.
+    auto partnerUse = [](EntryKind kind) {
+        switch (kind) {
+        case EntryKind::ProductReceipt:
+            return PartnerUse::ProductReceipt;
+        case EntryKind::Issue:
+            return PartnerUse::IssueEdit;
+        default:
+            return PartnerUse::Receipt;
+        }
+    };
     for (const MovementEntry& e : entries) {
         take(&names, &seenNames, e.grp);
         if (partnerOnFile(e))
@@ -683,23 +720,57 @@ RuleCheck checkMastersOnFile(Db& db, const QVector<MovementEntry>& entries)
     auto locationGone = [&partners](const QString& nam) {
         return partners.value(nam) != kPartnerLocation;
     };
-    const QString noLocation = QStringLiteral("]관리그룹이 존재하지 않습니다!");
-    const QString noItem = QStringLiteral("]품목이 존재하지 않습니다!");
     for (const MovementEntry& e : entries) {
         if (locationGone(e.grp))
-            return refuse(QLatin1Char('[') + e.grp + noLocation);
+            return noLocation(e.grp);
         if (e.kind == EntryKind::Transfer) {
             if (locationGone(e.cst))
-                return refuse(QLatin1Char('[') + e.cst + noLocation);
-        } else if (partnerOnFile(e) && !partners.contains(e.cst)) {
-            return refuse(QLatin1Char('[') + e.cst + QStringLiteral("]거래처가 존재하지 않습니다!"));
+                return noLocation(e.cst);
+        } else if (partnerOnFile(e)) {
+            const auto p = partners.constFind(e.cst);
+            if (p == partners.constEnd())
+                return refuse(QLatin1Char('[') + e.cst + QStringLiteral("]거래처가 존재하지 않습니다!"));
+            // Its kind may have changed since the form's check, as the form would now say.
+            if (!partnerKinds(partnerUse(e.kind)).contains(*p))
+                return refuse(kPartnerUnknown);
         }
         if (itemGone(e.line.cod, e.kind == EntryKind::ProductReceipt ? 1 : -1))
-            return refuse(QLatin1Char('[') + e.line.cod + noItem);
+            return noItem(e.line.cod);
         for (const ComponentIssue& c : e.components)
             if (itemGone(c.cod, 0))
-                return refuse(QLatin1Char('[') + c.cod + noItem);
+                return noItem(c.cod);
     }
+    return {};
+}
+
+RuleCheck checkBomOnFile(Db& db, const QString& product, const QStringList& materials)
+{
+    QStringList codes = materials;
+    if (!product.isEmpty())
+        codes.prepend(product);
+    codes.removeDuplicates();
+    QHash<QString, QString> levels; // code as TB2 spells it -> lev
+    if (!spellingsOnFile(db, QStringLiteral("TB2"), QStringLiteral("cod"), QStringLiteral("lev"), codes, &levels))
+        return lookupFailed(db);
+    auto gone = [&levels](const QString& cod, int lev) {
+        const auto it = levels.constFind(cod);
+        return it == levels.constEnd() || it->toInt() != lev;
+    };
+    if (!product.isEmpty() && gone(product, 1))
+        return noItem(product);
+    for (const QString& m : materials)
+        if (gone(m, 0))
+            return noItem(m);
+    return {};
+}
+
+RuleCheck checkLocationOnFile(Db& db, const QString& location)
+{
+    QHash<QString, QString> kinds; // name as TB1 spells it -> gbn
+    if (!spellingsOnFile(db, QStringLiteral("TB1"), QStringLiteral("nam"), QStringLiteral("gbn"), {location}, &kinds))
+        return lookupFailed(db);
+    if (kinds.value(location) != kPartnerLocation)
+        return noLocation(location);
     return {};
 }
 

@@ -95,6 +95,10 @@ enum class PartnerUse {
     Issue,          // customers, both kinds, or another location (a transfer); never `location` itself
     IssueEdit,      // customers and both kinds only: an issue cannot become a transfer by editing
 };
+// The kinds of TB1 row a use takes as its partner ("매입입고", "매출출고", "매입매출",
+// "관리그룹"): the form's check before its question and the save's under the movement lock
+// both go by it.
+const QStringList& partnerKinds(PartnerUse use);
 struct PartnerCheck : RuleCheck {
     bool transfer = false; // the partner is a storage location
     QString name;          // the name as TB1 spells it (what the rows should carry)
@@ -225,15 +229,27 @@ struct MovementEntry {
 };
 
 // What a save must find still on file once it holds the movement lock: another workstation
-// may have deleted an item, partner or location since the form checked it, and a row that
-// names one no longer there is shown by no list. For each entry in order: its location (a
-// "관리그룹" row of TB1), its partner (a TB1 row; a transfer's target a location; not for
-// corrections nor for in-house production, whose partners are no TB1 rows), its item in TB2
-// (a product for a product receipt, a material for each component; otherwise any level),
-// each spelled exactly as the rows carry it. The first one missing refuses the save with its
-// message; a look-up that could not run is `failed`. Set-based, so a workbook of thousands
-// of lines takes a few statements.
+// may have deleted an item, partner or location, or changed a partner's kind, since the form
+// checked it, and a row that names one no longer there is shown by no list. For each entry
+// in order: its location (a "관리그룹" row of TB1), its partner (a TB1 row of a kind the
+// entry's partner check takes: partnerKinds of its use, an issue that is no transfer taking
+// no location; a transfer's target a location; not for corrections nor for in-house
+// production, whose partners are no TB1 rows), its item in TB2 (a product for a product
+// receipt, a material for each component; otherwise any level), each spelled exactly as the
+// rows carry it. The first one missing refuses the save with its message, a partner of
+// another kind with the partner check's; a look-up that could not run is `failed`.
+// Set-based, so a workbook of thousands of lines takes a few statements.
 RuleCheck checkMastersOnFile(Db& db, const QVector<MovementEntry>& entries);
+// What a bill-of-materials write must find on file once it holds the movement lock, which
+// a material's delete takes too: the product a product (unless `product` is empty, for a
+// write that makes the product itself) and each material a material, spelled as TB2 spells
+// them. The first one missing refuses with "[code]품목이 존재하지 않습니다!"; a look-up that
+// could not run is `failed`.
+RuleCheck checkBomOnFile(Db& db, const QString& product, const QStringList& materials);
+// The same for a row that names a storage location (an account's): a "관리그룹" row of
+// TB1 spelled as given, else "[name]관리그룹이 존재하지 않습니다!", under the lock a
+// location's delete and kind change take.
+RuleCheck checkLocationOnFile(Db& db, const QString& location);
 
 // Numbers the rows from the highest idx + 1 in entry order: one per receipt, issue or
 // correction; a transfer n (issue half) and n + 1 (receipt half, rdx n); a product receipt

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/location.h"
 #include "common/messages.h"
+#include "data/movement_rules.h"
 #include "data/schema.h"
 #include "data/text_match.h"
 
@@ -92,17 +93,23 @@ bool FB_10_add_edt::checkNewKey()
                           QStringLiteral("동일한 거래처명이 존재합니다!"), t_nam);
 }
 
-bool FB_10_add_edt::checkEdit()
+bool FB_10_add_edt::crossesLocation() const
 {
     const QString before = t_tmp_gbn->text();
     const QString after = t_gbn->currentText();
-    if (before == after || (before != kLocationKind && after != kLocationKind))
-        return true;
+    return before != after && (before == kLocationKind || after == kLocationKind);
+}
+
+RuleCheck FB_10_add_edt::kindChangeCheck()
+{
+    if (!crossesLocation())
+        return {};
     // Movements keep their stock under the location's name and accounts work in it: a
     // location turned into a partner would leave them without a location, and a partner
     // turned into one would carry movements that meant something else.
-    const QString what = before == kLocationKind ? QStringLiteral("관리그룹이므로 거래구분을 변경할 수 없습니다!")
-                                                 : QStringLiteral("거래처이므로 관리그룹으로 변경할 수 없습니다!");
+    const QString what = t_tmp_gbn->text() == kLocationKind
+        ? QStringLiteral("관리그룹이므로 거래구분을 변경할 수 없습니다!")
+        : QStringLiteral("거래처이므로 관리그룹으로 변경할 수 없습니다!");
     const struct {
         const char* sql;
         int params;
@@ -113,17 +120,29 @@ bool FB_10_add_edt::checkEdit()
         QVariantList params;
         for (int i = 0; i < ref.params; ++i)
             params << m_key;
+        RuleCheck c;
         switch (db().query(QString::fromLatin1(ref.sql), params)) {
         case Found::NoRow:
-            break;
+            continue;
         case Found::Row:
-            return refuse(QLatin1Char('[') + m_key + QString::fromUtf8(ref.refusal) + what, t_gbn);
+            c.ok = false;
+            c.message = QLatin1Char('[') + m_key + QString::fromUtf8(ref.refusal) + what;
+            c.focus = t_gbn->objectName();
+            return c;
         case Found::Failed:
-            msg_err(ctx(), QStringLiteral("수정실패!"), db().lastError());
-            return false;
+            // A look-up that could not run lets no change through.
+            c.ok = false;
+            c.failed = true;
+            c.error = db().lastError();
+            return c;
         }
     }
-    return true;
+    return {};
+}
+
+bool FB_10_add_edt::checkEdit()
+{
+    return passes(kindChangeCheck());
 }
 
 bool FB_10_add_edt::insertRow(QString*)
@@ -137,12 +156,28 @@ bool FB_10_add_edt::insertRow(QString*)
 
 bool FB_10_add_edt::updateRow(QString* error)
 {
+    // A change across "관리그룹" looks again under the lock every movement save and delete
+    // takes: a movement saved while the question was open is seen here, and a save that
+    // waits for the lock finds the new kind.
+    Transaction tx(db(), crossesLocation() ? Transaction::LockMovements : Transaction::Plain);
+    if (!tx.ok()) {
+        *error = tx.error();
+        return false;
+    }
+    if (writeStopped(kindChangeCheck()))
+        return false;
     const QString kind = t_gbn->currentText();
     const int n = db().exec(QStringLiteral("UPDATE TB1 SET chk = ?, gbn = ?, dam = ?, tel = ?, fax = ?, big = ? WHERE nam = ?"),
                             {kindLetter(kind), kind, t_dam->text(), t_tel->text(), t_fax->text(), t_big->text(), m_key});
     if (n == 0)
         *error = QStringLiteral("[") + m_key + QStringLiteral("]항목이 존재하지 않습니다!");
-    return n == 1;
+    if (n != 1)
+        return false;
+    if (!tx.commit()) {
+        *error = tx.error();
+        return false;
+    }
+    return true;
 }
 
 int FB_10_add_edt::savedAfterInsert() const

@@ -3,6 +3,7 @@
 #include "common/dialog_frame.h"
 
 class QComboBox;
+struct RuleCheck;
 
 // Adds a partner or storage location, or edits one; the name is the key and stays fixed.
 class FB_10_add_edt : public MasterDialog {
@@ -38,5 +39,12 @@ protected:
     void closing() override;
 
 private:
+    // Whether the chosen kind and the row's kind lie on either side of "관리그룹".
+    bool crossesLocation() const;
+    // Refuses a change across "관리그룹" while a movement or an account names the row
+    // (focus t_gbn); `failed` when a look-up could not run. Before the question and again
+    // under the lock.
+    RuleCheck kindChangeCheck();
+
     QString m_key;
 };

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "common/wheel_hook.h"
 #include "common/workbook_reader.h"
+#include "data/movement_rules.h"
 #include "master/product_workbook.h"
 #include "common/twips.h"
 
@@ -247,22 +248,35 @@ void FB_30_add2::save()
     if (!msg_ask(ctx(), QStringLiteral("작성된 내용을 등록하시겠습니까?")))
         return;
     QString error;
-    if (!writeProduct(&error)) {
-        msg_err(ctx(), QStringLiteral("등록실패!"), error);
+    RuleCheck onFile;
+    if (!writeProduct(&error, &onFile)) {
+        // Told once the transaction is over; the workbook's lines stay for another try.
+        if (!onFile.ok)
+            passes(onFile);
+        else
+            msg_err(ctx(), QStringLiteral("등록실패!"), error);
         return;
     }
     saved = 1;
     clearAfterSave();
 }
 
-bool FB_30_add2::writeProduct(QString* error)
+bool FB_30_add2::writeProduct(QString* error, RuleCheck* onFile)
 {
     Db& db = ctx().db();
-    Transaction tx(db);
+    // Under the lock a material's delete takes: it sees these lines, or they see it gone.
+    Transaction tx(db, Transaction::LockMovements);
     if (!tx.ok()) {
         *error = tx.error();
         return false;
     }
+    QStringList materials;
+    for (int r = 1; r < ms->rows(); ++r)
+        if (!ms->text(r, kCod).isEmpty())
+            materials << ms->text(r, kCod);
+    *onFile = checkBomOnFile(db, QString(), materials);
+    if (!onFile->ok)
+        return false;
     pw::Product p;
     p.gbn = t_gbn->text();
     p.cod = t_cod->text();

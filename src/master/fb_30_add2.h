@@ -48,7 +48,9 @@ protected:
 private:
     void setLineCount(int n);
     bool checkHeader();
-    bool writeProduct(QString* error);
+    // The product and its lines in one transaction; false with *error on failure, or with
+    // *onFile refused (or failed) when a material is no longer on file.
+    bool writeProduct(QString* error, RuleCheck* onFile);
     void clearAfterSave();
 
     int m_lines = 0;

@@ -11,6 +11,7 @@
 #include "master/product_workbook.h"
 #include "common/twips.h"
 #include "common/look.h"
+#include "data/movement_rules.h"
 #include "data/text_match.h"
 
 #include <QEvent>
@@ -327,6 +328,18 @@ bool FB_30_add_edt::checkBoxes()
     return true;
 }
 
+QStringList FB_30_add_edt::lineCodes() const
+{
+    QStringList codes;
+    const int rows = ms_set->rows();
+    for (int r = 1; r < rows; ++r) {
+        const QString cod = ms_set->text(r, kCod).trimmed();
+        if (!cod.isEmpty())
+            codes << cod;
+    }
+    return codes;
+}
+
 bool FB_30_add_edt::writeLines(const QString& product, QString* error)
 {
     const int rows = ms_set->rows();
@@ -344,11 +357,14 @@ bool FB_30_add_edt::writeLines(const QString& product, QString* error)
 
 bool FB_30_add_edt::insertRow(QString* error)
 {
-    Transaction tx(db());
+    // Under the lock a material's delete takes: it sees these lines, or they see it gone.
+    Transaction tx(db(), Transaction::LockMovements);
     if (!tx.ok()) {
         *error = tx.error();
         return false;
     }
+    if (writeStopped(checkBomOnFile(db(), QString(), lineCodes())))
+        return false;
     if (!insertItem()) {
         *error = db().lastError();
         return false;
@@ -365,11 +381,14 @@ bool FB_30_add_edt::insertRow(QString* error)
 bool FB_30_add_edt::updateRow(QString* error)
 {
     const QString key = loaded() ? loadedKey() : t_cod->text();
-    Transaction tx(db());
+    Transaction tx(db(), Transaction::LockMovements);
     if (!tx.ok()) {
         *error = tx.error();
         return false;
     }
+    // The product, deleted meanwhile at another workstation, must not get lines without it.
+    if (writeStopped(checkBomOnFile(db(), key, lineCodes())))
+        return false;
     if (db().exec(QStringLiteral("DELETE FROM LK1 WHERE mcod = ?"), {key}) < 0) {
         *error = db().lastError();
         return false;
@@ -381,7 +400,6 @@ bool FB_30_add_edt::updateRow(QString* error)
         *error = db().lastError();
         return false;
     }
-    // Deleted meanwhile at another workstation: its lines must not be written without it.
     if (n == 0) {
         *error = QLatin1Char('[') + key + QStringLiteral("]항목이 존재하지 않습니다!");
         return false;

@@ -8,6 +8,7 @@
 #include "master/item_boxes.h"
 #include "master/product_workbook.h"
 #include "common/twips.h"
+#include "data/movement_rules.h"
 #include "data/text_match.h"
 
 #include <QFrame>
@@ -211,6 +212,15 @@ bool FB_50::saveChecks()
 QString FB_50::duplicateText() const
 {
     return QStringLiteral("]중복된 자품목코드가 존재합니다!");
+}
+
+RuleCheck FB_50::checkBeforeWrite()
+{
+    QStringList materials;
+    for (int r = 1; r < ms->rows(); ++r)
+        if (!ms->text(r, keyColumn()).isEmpty())
+            materials << ms->text(r, keyColumn());
+    return checkBomOnFile(ctx().db(), QString(), materials);
 }
 
 bool FB_50::writeHeader(QString* error)

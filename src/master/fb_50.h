@@ -33,6 +33,10 @@ protected:
     void workbookRead(const Workbook& wb) override;
     bool saveChecks() override;
     QString duplicateText() const override;
+    // The lines are written under the lock a material's delete takes, once every material
+    // is confirmed on file.
+    Transaction::Mode transactionMode() const override { return Transaction::LockMovements; }
+    RuleCheck checkBeforeWrite() override;
     bool writeHeader(QString* error) override;
     bool writeRow(int row, QString* error) override;
     bool writesRuns() const override { return true; }

@@ -1,12 +1,17 @@
 #include "administration/fa_02.h"
+#include "administration/fa_10_add_edt.h"
 #include "administration/fa_50.h"
 #include "common/grid.h"
 #include "data/movement_rules.h"
 #include "form_helpers.h"
 #include "issuing/fd_10_add1.h"
 #include "master/fb_10.h"
+#include "master/fb_10_add_edt.h"
 #include "master/fb_20.h"
 #include "master/fb_30.h"
+#include "master/fb_30_add2.h"
+#include "master/fb_30_add_edt.h"
+#include "master/fb_50.h"
 #include "quick_entry/fq_20_add_bar.h"
 #include "quick_entry/fq_40_add_bar.h"
 #include "quick_entry_seed.h"
@@ -53,7 +58,17 @@ void typeLine(EntryDialog* d, const QString& cnt, const QString& cod = QStringLi
 }
 
 enum class Form { ReceiptBatch, IssueBatch, ReceiptEdit, Correction, ScanReceipt, ScanIssue, BulkAdjustment,
-                  ProductReceipt };
+                  ProductReceipt,
+                  KindToPartner,  // a location (the partner named) edited into a supplier
+                  KindToLocation, // a partner (the partner named) edited into a location
+                  Account,        // a new account at the location
+                  BillNew,        // a new product P3 of M1 and the item named, in the editor
+                  BillEdit,       // product P2 given the item named as a further line, in the editor
+                  BillWorkbook,   // product P-100 of M1, M2, M3 from its workbook in the dialog
+                  BillImport,     // the same through the import form
+                  MaterialDelete, // the item named, from the materials list
+                  PartnerDelete   // the partner or location named, from the partners list
+};
 
 // The master lists a row is deleted from.
 enum class Master { Partners, Materials, Products };
@@ -145,7 +160,7 @@ private slots:
         std::function<QString()> kept;
         const QString partner = form == Form::IssueBatch || form == Form::ScanIssue ? QStringLiteral("Cus")
                                                                                    : QStringLiteral("Sup");
-        atSaveQuestion(form, QStringLiteral("Store"), partner, QStringLiteral("M1"), &save, &kept);
+        atSaveQuestion(m_db->ctx(), form, QStringLiteral("Store"), partner, QStringLiteral("M1"), &save, &kept, &m_form);
         QVERIFY(save);
         const QString before = movements();
         bool closed = false;
@@ -303,7 +318,7 @@ private slots:
         const Form form = Form(formId);
         QToolButton* save = nullptr;
         std::function<QString()> kept;
-        atSaveQuestion(form, location, partner, cod, &save, &kept);
+        atSaveQuestion(m_db->ctx(), form, location, partner, cod, &save, &kept, &m_form);
         QVERIFY(save);
         const QString before = movements();
         const QString lines = kept();
@@ -322,7 +337,7 @@ private slots:
         QCOMPARE(shown.at(1), message);
         QCOMPARE(movements(), before);
         QCOMPARE(kept(), lines);
-        QCOMPARE(orphans(), 0);
+        QCOMPARE(wrongRows(), 0);
     }
 
     // The other way round: a master row is free when the list asks whether to delete it;
@@ -400,7 +415,132 @@ private slots:
             QCOMPARE(movements() != before, meanwhile.startsWith(QLatin1String("receive"))
                                                  || meanwhile.startsWith(QLatin1String("transfer")));
         }
-        QCOMPARE(orphans(), 0);
+        QCOMPARE(wrongRows(), 0);
+    }
+
+    // One workstation's form waits at its question while the other, through its own form,
+    // does what makes that form's write wrong: changes the kind of a location or partner
+    // across "관리그룹", saves a movement, an account or a bill line naming it, or deletes a
+    // material. Whichever waited is refused when answered, with its own message, and writes
+    // nothing; its input stays; the other's write stands; nothing is left naming a master
+    // row that is gone or of the wrong kind.
+    void crossedWhileAsking_data()
+    {
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<QString>("location"); // where the waiting form works
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("cod");
+        QTest::addColumn<int>("meanwhile"); // the form the other workstation saves
+        QTest::addColumn<QString>("theirLocation");
+        QTest::addColumn<QString>("theirPartner");
+        QTest::addColumn<QString>("theirCod");
+        QTest::addColumn<QString>("message");
+        const int toPartner = int(Form::KindToPartner), toLocation = int(Form::KindToLocation);
+        const int receipt = int(Form::ReceiptBatch), issue = int(Form::IssueBatch);
+        const int del = int(Form::MaterialDelete);
+        const QString locationUsed = QStringLiteral("[Annex]입출고내역이 존재하는 관리그룹이므로 거래구분을 변경할 수 없습니다!");
+        const QString noAnnex = QStringLiteral("[Annex]관리그룹이 존재하지 않습니다!");
+        const QString unknown = QStringLiteral("등록된 거래처정보를 확인하지 못하였습니다!");
+        const QString noM2 = QStringLiteral("[M2]품목이 존재하지 않습니다!");
+        const QString billUsed = QStringLiteral("BOM정보가 존재하므로 삭제할 수 없습니다!");
+
+        // A location becomes a supplier.
+        QTest::newRow("kind change waits, a receipt at the location") << toPartner << "" << "Annex" << ""
+            << receipt << "Annex" << "Sup" << "M1" << locationUsed;
+        QTest::newRow("kind change waits, a transfer to the location") << toPartner << "" << "Annex" << ""
+            << issue << "Store" << "Annex" << "M1" << locationUsed;
+        QTest::newRow("receipt at the location waits") << receipt << "Annex" << "Sup" << "M1"
+            << toPartner << "" << "Annex" << "" << noAnnex;
+        QTest::newRow("transfer to the location waits") << issue << "Store" << "Annex" << "M1"
+            << toPartner << "" << "Annex" << "" << noAnnex;
+        // A partner becomes a location.
+        QTest::newRow("kind change waits, a receipt from the supplier") << toLocation << "" << "Sup2" << ""
+            << receipt << "Store" << "Sup2" << "M1"
+            << "[Sup2]입출고내역이 존재하는 거래처이므로 관리그룹으로 변경할 수 없습니다!";
+        QTest::newRow("kind change waits, an issue to the customer") << toLocation << "" << "Cus2" << ""
+            << issue << "Store" << "Cus2" << "M1"
+            << "[Cus2]입출고내역이 존재하는 거래처이므로 관리그룹으로 변경할 수 없습니다!";
+        QTest::newRow("receipt from the supplier waits") << receipt << "Store" << "Sup2" << "M1"
+            << toLocation << "" << "Sup2" << "" << unknown;
+        QTest::newRow("issue to the customer waits") << issue << "Store" << "Cus2" << "M1"
+            << toLocation << "" << "Cus2" << "" << unknown;
+        QTest::newRow("receipt edit to the supplier waits") << int(Form::ReceiptEdit) << "Store" << "Sup2" << "M1"
+            << toLocation << "" << "Sup2" << "" << unknown;
+        QTest::newRow("scan issue to the customer waits") << int(Form::ScanIssue) << "Store" << "Cus2" << "M1"
+            << toLocation << "" << "Cus2" << "" << unknown;
+        // Accounts work in a location.
+        QTest::newRow("account at the location waits") << int(Form::Account) << "Annex" << "" << ""
+            << toPartner << "" << "Annex" << "" << noAnnex;
+        QTest::newRow("kind change waits, an account at the location") << toPartner << "" << "Annex" << ""
+            << int(Form::Account) << "Annex" << "" << ""
+            << "[Annex]접속계정이 존재하는 관리그룹이므로 거래구분을 변경할 수 없습니다!";
+        QTest::newRow("account at the location waits, the location deleted") << int(Form::Account) << "Annex" << ""
+            << "" << int(Form::PartnerDelete) << "" << "Annex" << "" << noAnnex;
+        QTest::newRow("location delete waits, an account at it") << int(Form::PartnerDelete) << "" << "Annex" << ""
+            << int(Form::Account) << "Annex" << "" << ""
+            << "[Annex]접속계정이 존재하는 거래처이므로 삭제할 수 없습니다!";
+        // Bill lines name materials.
+        QTest::newRow("new bill waits") << int(Form::BillNew) << "" << "" << "M2" << del << "" << "" << "M2" << noM2;
+        QTest::newRow("bill edit waits") << int(Form::BillEdit) << "" << "" << "M2" << del << "" << "" << "M2" << noM2;
+        QTest::newRow("workbook bill waits") << int(Form::BillWorkbook) << "" << "" << "" << del << "" << "" << "M2"
+                                             << noM2;
+        QTest::newRow("imported bill waits") << int(Form::BillImport) << "" << "" << "" << del << "" << "" << "M2"
+                                             << noM2;
+        QTest::newRow("delete waits, a new bill") << del << "" << "" << "M2" << int(Form::BillNew) << "" << "" << "M2"
+                                                  << billUsed;
+        QTest::newRow("delete waits, a bill edited") << del << "" << "" << "M2" << int(Form::BillEdit) << "" << ""
+                                                     << "M2" << billUsed;
+        QTest::newRow("delete waits, a workbook bill") << del << "" << "" << "M2" << int(Form::BillWorkbook) << ""
+                                                       << "" << "" << billUsed;
+        QTest::newRow("delete waits, an imported bill") << del << "" << "" << "M2" << int(Form::BillImport) << ""
+                                                        << "" << "" << billUsed;
+    }
+    void crossedWhileAsking()
+    {
+        QFETCH(int, waiting);
+        QFETCH(QString, location);
+        QFETCH(QString, partner);
+        QFETCH(QString, cod);
+        QFETCH(int, meanwhile);
+        QFETCH(QString, theirLocation);
+        QFETCH(QString, theirPartner);
+        QFETCH(QString, theirCod);
+        QFETCH(QString, message);
+        seedUnused();
+        QToolButton* save = nullptr;
+        std::function<QString()> kept;
+        atSaveQuestion(m_db->ctx(), Form(waiting), location, partner, cod, &save, &kept, &m_form);
+        QVERIFY(save);
+        const QString input = kept();
+        ScriptedUi thereUi;
+        const auto there = m_db->anotherWorkstation(&thereUi);
+        const QString before = tables();
+        QString afterTheirs;
+        m_db->ui().clear();
+        m_db->ui().whileAsking << [&] {
+            QToolButton* theirSave = nullptr;
+            std::function<QString()> theirKept;
+            QPointer<QWidget> theirs;
+            atSaveQuestion(*there, Form(meanwhile), theirLocation, theirPartner, theirCod, &theirSave, &theirKept,
+                           &theirs);
+            if (theirSave)
+                theirSave->click();
+            delete theirs;
+            afterTheirs = tables();
+        };
+        save->click();
+        QVERIFY(m_db->ui().whileAsking.isEmpty());
+        // Theirs went through, unasked anything but its question (and a notice of success).
+        QVERIFY2(afterTheirs != before, qPrintable(thereUi.texts().join(QLatin1Char('|'))));
+        QVERIFY2(!thereUi.texts().join(QLatin1Char('|')).contains(QLatin1String("없습니다")),
+                 qPrintable(thereUi.texts().join(QLatin1Char('|'))));
+        // The refusal is the first box after the question.
+        const QStringList shown = m_db->ui().texts();
+        QVERIFY2(shown.size() >= 2, qPrintable(shown.join(QLatin1Char('|'))));
+        QCOMPARE(shown.at(1), message);
+        QCOMPARE(tables(), afterTheirs);
+        QCOMPARE(kept(), input);
+        QCOMPARE(wrongRows(), 0);
     }
 
     // The server ends the connection between two loads; the second load opens it again
@@ -439,82 +579,118 @@ private slots:
     }
 
 private:
+    // Every row a save, kind change, account or bill writes (an account's password hash
+    // aside, which differs at every save).
+    QString tables()
+    {
+        QStringList all;
+        all << m_db->rows(QStringLiteral("SELECT chk, gbn, nam, dam FROM TB1 ORDER BY nam"))
+            << m_db->rows(QStringLiteral("SELECT lev, cod, nam FROM TB2 ORDER BY cod"))
+            << m_db->rows(QStringLiteral("SELECT mcod, scod, cnt FROM LK1 ORDER BY mcod, scod"), {}, {2})
+            << m_db->rows(QStringLiteral("SELECT grp, nam FROM TA2 ORDER BY nam"))
+            << m_db->rows(QStringLiteral("SELECT idx, grp, cst, cod, ipt_cnt, cht_cnt FROM TC1 ORDER BY idx"), {},
+                          {4, 5});
+        return all.join(QLatin1Char('/'));
+    }
     // Every movement's number, date and figures: what a refused save must leave as it was.
     QString movements()
     {
         return m_db->rows(QStringLiteral("SELECT idx, dat, cod, ipt_cnt, cht_cnt FROM TC1 ORDER BY idx"), {}, {3, 4})
             .join(QLatin1Char('/'));
     }
-    // Master rows no movement uses yet: a supplier, a location, a material and a product
-    // made of one M1 each (11 of which lie at Store).
+    // Master rows no movement, bill or account uses yet: a supplier, a customer, a location,
+    // two materials and a product made of one M1 each (11 of which lie at Store).
     void seedUnused()
     {
-        m_db->addPartners({{"A", "매입입고", "Sup2"}});
+        m_db->addPartners({{"A", "매입입고", "Sup2"}, {"B", "매출출고", "Cus2"}});
         m_db->addLocations({QStringLiteral("Annex")});
-        m_db->addItems({{0, "부품", "M2", "너트", "S", "EA", 100}, {1, "완제품", "P2", "조립품", "S", "EA", 3000}});
+        m_db->addItems({{0, "부품", "M2", "너트", "S", "EA", 100}, {0, "부품", "M3", "와셔", "S", "EA", 10},
+                        {1, "완제품", "P2", "조립품", "S", "EA", 3000}});
         m_db->addBom({{"P2", "M1", 1}});
     }
-    // Movements some list would not show: an item, location or partner not on file as
-    // the row spells it (the two partners that are no rows of their own aside).
-    int orphans()
+    // Rows some list would not show or would show as what they are not: a movement whose
+    // item, location or partner is not on file as the row spells it, or whose partner is
+    // of a kind the movement does not take (a receipt's a supplier or both, an issue's a
+    // customer or both, a transfer half's a location; the two partners that are no rows of
+    // their own aside); a bill line without its product or material; an account at a
+    // location that is none.
+    int wrongRows()
     {
-        return m_db
-            ->scalar(QStringLiteral(
-                         "SELECT COUNT(*) FROM TC1 c WHERE NOT EXISTS (SELECT 1 FROM TB2 i WHERE i.cod = c.cod)"
-                         " OR NOT EXISTS (SELECT 1 FROM TB1 g WHERE g.nam = c.grp AND g.gbn = ?)"
-                         " OR (c.cst NOT IN (?, ?) AND NOT EXISTS (SELECT 1 FROM TB1 p WHERE p.nam = c.cst))"),
-                     {QStringLiteral("관리그룹"), kInHouse, kCorrectionPartner})
-            .toInt();
+        const int movements =
+            m_db->scalar(QStringLiteral(
+                             "SELECT COUNT(*) FROM TC1 c WHERE NOT EXISTS (SELECT 1 FROM TB2 i WHERE i.cod = c.cod)"
+                             " OR NOT EXISTS (SELECT 1 FROM TB1 g WHERE g.nam = c.grp AND g.gbn = '관리그룹')"
+                             " OR (c.cst NOT IN (?, ?) AND NOT EXISTS (SELECT 1 FROM TB1 p WHERE p.nam = c.cst AND"
+                             " CASE WHEN c.gbn = '이동' THEN p.gbn = '관리그룹'"
+                             " WHEN c.chk = '입고' THEN p.gbn IN ('매입입고', '매입매출')"
+                             " ELSE p.gbn IN ('매출출고', '매입매출') END))"),
+                         {kInHouse, kCorrectionPartner})
+                .toInt();
+        const int lines =
+            m_db->scalar(QStringLiteral(
+                             "SELECT COUNT(*) FROM LK1 k"
+                             " WHERE NOT EXISTS (SELECT 1 FROM TB2 p WHERE p.cod = k.mcod AND p.lev = 1)"
+                             " OR NOT EXISTS (SELECT 1 FROM TB2 m WHERE m.cod = k.scod AND m.lev = 0)"))
+                .toInt();
+        const int accounts =
+            m_db->scalar(QStringLiteral(
+                             "SELECT COUNT(*) FROM TA2 a WHERE a.grp <> '통합관리'"
+                             " AND NOT EXISTS (SELECT 1 FROM TB1 g WHERE g.nam = a.grp AND g.gbn = '관리그룹')"))
+                .toInt();
+        return movements + lines + accounts;
     }
-    // Opens `form` on `location` with one line of `cod` from `partner`, dated 2026-02-10,
-    // ready for its save: *save gets the save button (null when the form could not be made
-    // ready) and *kept what stays in the form for another try after a refused save.
-    void atSaveQuestion(Form form, const QString& location, const QString& partner, const QString& cod,
-                        QToolButton** save, std::function<QString()>* kept)
+    // Opens `form` at workstation `at` on `location` with one line of `cod` from `partner`,
+    // dated 2026-02-10 (a master form with what its Form says), ready for its save: *save
+    // gets the save button (null when the form could not be made ready), *kept what stays
+    // in the form for another try after a refused save and *made the form, for the caller
+    // to delete.
+    void atSaveQuestion(AppContext& at, Form form, const QString& location, const QString& partner,
+                        const QString& cod, QToolButton** save, std::function<QString()>* kept,
+                        QPointer<QWidget>* made)
     {
         const QString dat = QStringLiteral("2026-02-10");
         switch (form) {
         case Form::ReceiptBatch:
         case Form::IssueBatch: {
-            EntryDialog* d = form == Form::ReceiptBatch ? static_cast<EntryDialog*>(new FC_10_add1(m_db->ctx()))
-                                                        : new FD_10_add1(m_db->ctx());
+            EntryDialog* d = form == Form::ReceiptBatch ? static_cast<EntryDialog*>(new FC_10_add1(at))
+                                                        : new FD_10_add1(at);
             showDialog(d, location, QStringLiteral("add"));
             d->t_dat->setText(dat);
             d->t_cst->setText(partner);
             typeLine(d, QStringLiteral("3"), cod);
             QVERIFY(d->addLine());
-            m_form = d;
+            *made = d;
             *save = d->cmd_chk;
             *kept = [d] { return QString::number(d->ms->rows()); };
             break;
         }
         case Form::ReceiptEdit: {
-            auto* d = showDialog(new FC_10_edt(m_db->ctx()), location, QStringLiteral("edt"));
+            auto* d = showDialog(new FC_10_edt(at), location, QStringLiteral("edt"));
             QCOMPARE(d->loadMovement(2), Found::Row);
             d->t_dat->setText(dat); // the row itself lies after every closing of these tests
             d->t_cst->setText(partner);
             d->t_cod->setText(cod);
-            m_form = d;
+            *made = d;
             *save = d->cmd_chk;
             *kept = [d] { return d->t_cst->text() + d->t_cod->text() + QString::number(d->isVisible()); };
             break;
         }
         case Form::Correction: {
-            auto* d = showDialog(new FE_10_add1(m_db->ctx()), location, QStringLiteral("add1"));
+            auto* d = showDialog(new FE_10_add1(at), location, QStringLiteral("add1"));
             typeLine(d, QStringLiteral("3"), cod);
             d->t_dat->setText(dat);
-            m_form = d;
+            *made = d;
             *save = d->cmd_chk;
             *kept = [d] { return d->t_cod->text() + d->t_cnt->text() + QString::number(d->isVisible()); };
             break;
         }
         case Form::ScanReceipt:
         case Form::ScanIssue: {
-            ScanEntry* f = form == Form::ScanReceipt ? static_cast<ScanEntry*>(new FQ_20_add_bar(m_db->ctx()))
-                                                     : new FQ_40_add_bar(m_db->ctx());
-            m_form = f;
+            ScanEntry* f = form == Form::ScanReceipt ? static_cast<ScanEntry*>(new FQ_20_add_bar(at))
+                                                     : new FQ_40_add_bar(at);
+            *made = f;
             f->locationBox()->addItem(location);
-            m_db->ctx().ui().execModal(f);
+            at.ui().execModal(f);
             QVERIFY(QTest::qWaitForWindowActive(f));
             f->t_ser->setFocus();
             scanCode(f, cod);
@@ -526,8 +702,8 @@ private:
             break;
         }
         case Form::ProductReceipt: {
-            auto* d = showDialog(new FC_11_add1(m_db->ctx()), location);
-            m_form = d;
+            auto* d = showDialog(new FC_11_add1(at), location);
+            *made = d;
             d->t_dat->setText(dat);
             PickedItem p;
             p.cod = cod;
@@ -541,10 +717,88 @@ private:
             break;
         }
         case Form::BulkAdjustment: {
+            // The adjustment is only ever the waiting form here.
+            QCOMPARE(&at, &m_db->ctx());
             FA_50* f = openAdjustment(7, location, cod);
+            *made = f;
             f->t_date->setDate(QDate::fromString(dat, QStringLiteral("yyyy-MM-dd")));
             *save = f->cmd_add;
             *kept = [f] { return f->ms->text(1, 3) + f->ms->text(1, 8); };
+            break;
+        }
+        case Form::KindToPartner:
+        case Form::KindToLocation: {
+            auto* d = new FB_10_add_edt(at);
+            d->setRow(m_db->scalar(QStringLiteral("SELECT gbn FROM TB1 WHERE nam = ?"), {partner}).toString(), partner,
+                      QStringLiteral("김"), QString(), QString(), QString());
+            showDialog(d, QString(), QStringLiteral("edt"));
+            d->t_gbn->setCurrentText(form == Form::KindToPartner ? QStringLiteral("매입입고") : QStringLiteral("관리그룹"));
+            *made = d;
+            *save = d->cmd_chk;
+            *kept = [d] { return d->t_gbn->currentText() + d->t_dam->text() + QString::number(d->isVisible()); };
+            break;
+        }
+        case Form::Account: {
+            auto* d = new FA_10_add_edt(at);
+            showDialog(d, QString(), QStringLiteral("add"));
+            QVERIFY(d->t_grp->findText(location) > 0);
+            d->t_grp->setCurrentText(location);
+            d->t_nam->setText(QStringLiteral("lee"));
+            d->t_pas->setText(QStringLiteral("pw-1234"));
+            *made = d;
+            *save = d->cmd_chk;
+            *kept = [d] { return d->t_grp->currentText() + d->t_nam->text() + d->t_pas->text(); };
+            break;
+        }
+        case Form::BillNew:
+        case Form::BillEdit: {
+            auto* d = new FB_30_add_edt(at);
+            if (form == Form::BillEdit) {
+                QCOMPARE(d->loadItem(QStringLiteral("P2")), Found::Row);
+                QString error;
+                QVERIFY2(d->loadLines(QStringLiteral("P2"), &error), qPrintable(error));
+            }
+            showDialog(d, QString(), form == Form::BillNew ? QStringLiteral("add") : QStringLiteral("edt"));
+            if (form == Form::BillNew) {
+                d->t_gbn->setText(QStringLiteral("완제품"));
+                d->t_cod->setText(QStringLiteral("P3"));
+                d->t_nam->setText(QStringLiteral("조립품 3"));
+                d->t_dan->setText(QStringLiteral("EA"));
+                QVERIFY(d->putLine(QStringLiteral("M1"), QStringLiteral("볼트"), 1));
+            }
+            QVERIFY(d->putLine(cod, QStringLiteral("너트"), 2));
+            *made = d;
+            *save = d->cmd_chk;
+            *kept = [d] { return d->t_cod->text() + d->la_cnt->text() + QString::number(d->isVisible()); };
+            break;
+        }
+        case Form::BillWorkbook: {
+            auto* d = showDialog(new FB_30_add2(at), QString(), QStringLiteral("add"));
+            *made = d;
+            d->loadFrom(fixture(QStringLiteral("product/product.xlsx")));
+            QCOMPARE(d->la_cnt->text(), QStringLiteral("3"));
+            *save = d->cmd_chk;
+            *kept = [d] { return d->t_cod->text() + d->la_cnt->text(); };
+            break;
+        }
+        case Form::BillImport: {
+            auto* f = new FB_50(at);
+            *made = f;
+            f->resize(1400, 800);
+            f->show();
+            f->loadFrom(fixture(QStringLiteral("product/product.xlsx")));
+            QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: 3건"));
+            *save = f->cmd_add;
+            *kept = [f] { return f->t_cod->text() + QString::number(f->ms->rows()); };
+            break;
+        }
+        case Form::MaterialDelete:
+        case Form::PartnerDelete: {
+            ListForm* list = form == Form::MaterialDelete ? static_cast<ListForm*>(new FB_20(at)) : new FB_10(at);
+            *made = list;
+            selectRow(list->ms, 2, form == Form::MaterialDelete ? cod : partner);
+            *save = list->cmd_del;
+            *kept = [] { return QString(); };
             break;
         }
         }

@@ -784,8 +784,10 @@ private slots:
     }
 
     // What a save finds on file under its lock, line by line in entry order: the location,
-    // then the partner (a transfer's target a location; none for corrections and in-house
-    // production), then the item at the level the kind needs, each spelled as on file.
+    // then the partner (of a kind the entry takes: a receipt's a supplier or both, an
+    // issue's a customer or both, a transfer's target a location; none for corrections and
+    // in-house production), then the item at the level the kind needs, each spelled as on
+    // file.
     void mastersOnFile_data()
     {
         QTest::addColumn<int>("kind");
@@ -828,6 +830,17 @@ private slots:
                                                << "[M9]품목이 존재하지 않습니다!" << 0;
         QTest::newRow("the production partner is no receipt's") << receipt << kA << kInHouse << "M1" << ""
                                                                 << "[제품생산]거래처가 존재하지 않습니다!" << 0;
+        // A partner whose kind changed since the form's own check.
+        const QString unknown = QStringLiteral("등록된 거래처정보를 확인하지 못하였습니다!");
+        QTest::newRow("receipt from both kinds") << receipt << kA << "거래처" << "M1" << "" << "" << 2;
+        QTest::newRow("receipt from a customer") << receipt << kA << "고객사" << "M1" << "" << unknown << 0;
+        QTest::newRow("receipt from a location") << receipt << kA << kB << "M1" << "" << unknown << 0;
+        QTest::newRow("bought product from a customer") << product << kA << "고객사" << "P1" << "" << unknown << 0;
+        QTest::newRow("bought product from a location") << product << kA << kB << "P1" << "" << unknown << 0;
+        QTest::newRow("issue to both kinds") << issue << kA << "거래처" << "M1" << "" << "" << 2;
+        QTest::newRow("issue to a supplier") << issue << kA << "공급사" << "M1" << "" << unknown << 0;
+        QTest::newRow("issue to a location, not as a transfer") << issue << kA << kB << "M1" << "" << unknown << 0;
+        QTest::newRow("partner's kind named before the item") << issue << kA << "공급사" << "M9" << "" << unknown << 0;
     }
     void mastersOnFile()
     {
@@ -893,6 +906,56 @@ private slots:
         QCOMPARE(w.status, MovementWrite::Failed);
         QVERIFY(!w.error.isEmpty());
         QCOMPARE(t.scalar("SELECT COUNT(*) FROM TC1").toInt(), 250);
+    }
+
+    // What a bill-of-materials write and an account save find on file under the lock: the
+    // product a product (none to find when the write makes it), each material a material,
+    // an account's location a location, each spelled as on file.
+    void namedRowsOnFile_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QStringList>("materials");
+        QTest::addColumn<QString>("location"); // empty: a bill
+        QTest::addColumn<QString>("message");  // empty: passes
+        QTest::newRow("new product") << "" << QStringList{"M1", "M2"} << "" << "";
+        QTest::newRow("product on file") << "P1" << QStringList{"M1", "M2"} << "" << "";
+        QTest::newRow("product gone") << "P9" << QStringList{"M1"} << "" << "[P9]품목이 존재하지 않습니다!";
+        QTest::newRow("product that is a material") << "M3" << QStringList{"M1"} << ""
+                                                    << "[M3]품목이 존재하지 않습니다!";
+        QTest::newRow("material gone") << "P1" << QStringList{"M1", "M9", "M8"} << "" << "[M9]품목이 존재하지 않습니다!";
+        QTest::newRow("material that is a product") << "" << QStringList{"M1", "P1"} << ""
+                                                    << "[P1]품목이 존재하지 않습니다!";
+        QTest::newRow("material spelled otherwise") << "" << QStringList{"m1"} << "" << "[m1]품목이 존재하지 않습니다!";
+        QTest::newRow("location") << "" << QStringList{} << kB << "";
+        QTest::newRow("location that is a partner") << "" << QStringList{} << "거래처" << "[거래처]관리그룹이 존재하지 않습니다!";
+        QTest::newRow("location gone") << "" << QStringList{} << "없는창고" << "[없는창고]관리그룹이 존재하지 않습니다!";
+        QTest::newRow("location spelled otherwise") << "" << QStringList{} << "east" << "[east]관리그룹이 존재하지 않습니다!";
+    }
+    void namedRowsOnFile()
+    {
+        QFETCH(QString, product);
+        QFETCH(QStringList, materials);
+        QFETCH(QString, location);
+        QFETCH(QString, message);
+        TestDb t;
+        QVERIFY(t.ok());
+        addMasters(t);
+        t.addLocations({"East"});
+        auto check = [&] {
+            return location.isEmpty() ? checkBomOnFile(t.db(), product, materials)
+                                      : checkLocationOnFile(t.db(), location);
+        };
+        const RuleCheck c = check();
+        QCOMPARE(c.ok, message.isEmpty());
+        QVERIFY(!c.failed);
+        QCOMPARE(c.message, message);
+
+        // A look-up that cannot run is a failure, never a row not found.
+        t.exec(location.isEmpty() ? "ALTER TABLE TB2 RENAME TO TB2_gone" : "ALTER TABLE TB1 RENAME TO TB1_gone");
+        const RuleCheck gone = check();
+        QVERIFY(!gone.ok);
+        QVERIFY(gone.failed);
+        QVERIFY(!gone.error.isEmpty());
     }
 
     void stockSums()

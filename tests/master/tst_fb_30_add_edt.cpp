@@ -420,7 +420,7 @@ private slots:
         QVERIFY(other->exec(QStringLiteral("DELETE FROM TB2 WHERE cod = 'P-01'")) == 1);
         other.reset();
         d->cmd_chk->click();
-        QVERIFY2(ui().last().startsWith(QStringLiteral("수정실패!")), qPrintable(ui().last()));
+        QCOMPARE(ui().last(), QStringLiteral("[P-01]품목이 존재하지 않습니다!"));
         // No lines without their product.
         QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM LK1")).toInt(), 0);
         QCOMPARE(d->saved, 0);

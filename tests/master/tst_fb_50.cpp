@@ -282,20 +282,25 @@ private slots:
     }
 
     // A bill of materials longer than a statement's run: a line refused in a later run is
-    // reported with its own line and leaves nothing; saved whole, every line carries the
-    // code as the item list spells it.
+    // reported with its own line and leaves nothing; a material removed since the load is
+    // named before anything is written; saved whole, every line carries the code as the
+    // item list spells it.
     void linesInRuns_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("refused by the database") << "refuse X-120" << "(120)라인에서 오류가 발생하였습니다!";
-        QTest::newRow("material removed since the load") << "remove X-230" << "(230)라인에서 오류가 발생하였습니다![X-230]";
-        QTest::newRow("saved") << "" << "";
+        QTest::addColumn<QString>("line");    // what la_inf starts with
+        QTest::addColumn<QString>("message"); // the box shown
+        const QString failed = QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!");
+        QTest::newRow("refused by the database") << "refuse X-120" << "(120)라인에서 오류가 발생하였습니다!" << failed;
+        QTest::newRow("material removed since the load") << "remove X-230" << "[X-230]품목이 존재하지 않습니다!"
+                                                         << "[X-230]품목이 존재하지 않습니다!";
+        QTest::newRow("saved") << "" << "" << "";
     }
     void linesInRuns()
     {
         QFETCH(QString, fault);
         QFETCH(QString, line);
+        QFETCH(QString, message);
         constexpr int kLines = 250;
         QList<TestDb::Item> items;
         for (int i = 1; i <= kLines; ++i)
@@ -312,7 +317,7 @@ private slots:
             m_db->exec(QStringLiteral("DELETE FROM TB2 WHERE cod = ?"), {code});
         f->cmd_add->click();
         if (!line.isEmpty()) {
-            QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하지 못하였습니다!"));
+            QCOMPARE(m_db->ui().last(), message);
             QVERIFY2(f->la_inf->text().startsWith(line), qPrintable(f->la_inf->text()));
             QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TB2 WHERE cod = 'P-400'")).toInt(), 0);
             QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM LK1")).toInt(), 0);
