@@ -13,8 +13,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
 #include <QUrl>
@@ -63,9 +65,13 @@ public:
 
 // The details view sizes its date column for an English date ("10/29/81 02:02PM"), which
 // cuts a Korean one ("26. 12. 28. 오후 12:59"): the column is widened to the widest date
-// of the year's last months, in the view's font, with the cell's margins.
-void fitDateColumn(QTreeView* details)
+// of the year's last months, in the view's font, with the cell's margins, and the dialog
+// to show the columns whole (it opens at a width that left the date beyond the view's edge).
+void fitDetails(QFileDialog& dialog)
 {
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details)
+        return;
     const QFontMetrics fm(details->font());
     int widest = 0;
     for (int month : {10, 11, 12})
@@ -78,6 +84,19 @@ void fitDateColumn(QTreeView* details)
     const int needed = std::max(widest + margins + fm.averageCharWidth(), header->sectionSizeHint(kDateColumn));
     if (header->sectionSize(kDateColumn) < needed)
         header->resizeSection(kDateColumn, needed);
+
+    // The view has its width only once the dialog is shown and laid out.
+    QTimer::singleShot(0, &dialog, [&dialog, details, header] {
+        const int scrollBar = details->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, details);
+        const int missing = header->length() + 2 * details->frameWidth() + scrollBar - details->width();
+        if (missing <= 0)
+            return;
+        int width = dialog.width() + missing;
+        if (const QScreen* screen = dialog.screen())
+            width = std::min(width, screen->availableGeometry().width());
+        if (width > dialog.width())
+            dialog.resize(width, dialog.height());
+    });
 }
 
 } // namespace
@@ -152,8 +171,7 @@ QString DesktopUi::chooseOpenFile(QWidget* parent, const QString& caption, const
     // The filter's label is shown as written; the patterns in its last brackets filter.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setProxyModel(new LocaleFileTexts(&dialog));
-    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
-        fitDateColumn(details);
+    fitDetails(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);

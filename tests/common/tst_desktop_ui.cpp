@@ -179,6 +179,10 @@ private slots:
                          for (const QStringList& texts : std::as_const(rows))
                              if (fm.horizontalAdvance(texts[3]) > details->columnWidth(3) - 2 * margin)
                                  cut << texts[3];
+                         // Nor does the column run past the view's edge.
+                         if (details->columnViewportPosition(3) + details->columnWidth(3)
+                             > details->viewport()->width())
+                             cut << QStringLiteral("beyond the view");
                          dialog->reject();
                      });
         QVERIFY(listed);
