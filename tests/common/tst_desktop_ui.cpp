@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,8 @@ class TstDesktopUi : public QObject {
 private slots:
     void initTestCase()
     {
+        // The file dialog keeps its state in the settings: the tests' own, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
         useProgramFont(*qApp);
         useDesktopConventions(*qApp);
     }
