@@ -140,6 +140,10 @@ void EntryDialog::build()
     t_location->setFont(lf);
     placeTw(t_location, 2040, 120, 6000, 375);
     addGrid();
+    // The hundred lines are slots: the grid is a Tab stop only while a pending line is in
+    // it (an edit dialog's never holds one).
+    if (m_kind != Kind::Single)
+        ms->setKeyCol(6);
 
     setEnterChain({t_dat, t_cst, t_ser, t_cnt, t_mon, t_big}, cmd_chk);
     // Tab walks the same way as Enter, and the dialog opens in the date box.

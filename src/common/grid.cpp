@@ -1148,6 +1148,11 @@ Grid::Grid(QWidget* parent)
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &Grid::followRowCount);
     connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::followRowCount);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &Grid::followRowCount);
+    // A slot filled or emptied changes only texts.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (m_keyCol >= 0)
+            followRowCount();
+    });
     followRowCount();
     m_model->setBaseFont(font());
 
@@ -1526,13 +1531,53 @@ QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifier
     return QTableView::moveCursor(action, modifiers);
 }
 
+void Grid::setKeyCol(int col)
+{
+    m_keyCol = col;
+    followRowCount();
+}
+
+bool Grid::holdsRows() const
+{
+    if (m_model->rowCount() == 0)
+        return false;
+    if (m_keyCol < 0)
+        return true;
+    // Slots are filled from the top, so a filled one is found at once.
+    for (int r = 1; r < m_model->rows(); ++r)
+        if (!m_model->textView(r, m_keyCol).isEmpty())
+            return true;
+    return false;
+}
+
 void Grid::followRowCount()
 {
     // An empty grid has nothing to show or act on, so Tab passes it by; a click may still
     // focus it. Rows arriving (a list refilled) make it a stop again.
-    const Qt::FocusPolicy policy = m_model->rowCount() > 0 ? m_tabFocus : Qt::ClickFocus;
+    const Qt::FocusPolicy policy = holdsRows() ? m_tabFocus : Qt::ClickFocus;
     if (focusPolicy() != policy)
         setFocusPolicy(policy);
+}
+
+void Grid::focusInEvent(QFocusEvent* event)
+{
+    // The view itself makes the first cell current without selecting it, which the row's
+    // colour then does not show, and only once in the grid's life: a list filled cell by
+    // cell, reached by Tab, showed no row and its first Down went to the second row. The
+    // keyboard arriving finds a current row, selected; a click chooses its own.
+    if (event->reason() != Qt::MouseFocusReason && m_model->cols() > 0 && !m_model->resetting()) {
+        const QModelIndex cur = currentIndex();
+        if (!cur.isValid() || QTableView::isRowHidden(cur.row())) {
+            for (int r = 1; r < m_model->rows(); ++r)
+                if (!QTableView::isRowHidden(r - 1)) {
+                    setCurrent(r, cur.isValid() ? cur.column() : 0);
+                    break;
+                }
+        } else if (!selectionModel()->isRowSelected(cur.row(), QModelIndex())) {
+            selectionModel()->select(cur, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    QTableView::focusInEvent(event);
 }
 
 void Grid::changeEvent(QEvent* event)

@@ -119,6 +119,10 @@ public:
     int row() const;
     int col() const;
     void setCurrent(int row, int col = 1);
+    // A grid of fixed slots (an entry dialog's hundred lines) holds a row only where `col`
+    // has a text: with none it is passed by Tab, as an empty grid is. -1 (the default)
+    // counts every row.
+    void setKeyCol(int col);
     // Scrolls so that the row stands at the top.
     void setTopRow(int row);
     int topRow() const;
@@ -140,6 +144,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -158,8 +163,9 @@ private:
     void leaveHiddenCol();
     void saveViewState();
     void restoreViewState();
-    // Tab stops at the grid only while it has data rows.
+    // Tab stops at the grid only while it has data rows (with a key column, filled ones).
     void followRowCount();
+    bool holdsRows() const;
 
     GridModel* m_model;
     QString m_lastError;
@@ -172,6 +178,7 @@ private:
     int m_savedScroll = 0;
     // The focus policy of a grid with rows.
     Qt::FocusPolicy m_tabFocus = Qt::StrongFocus;
+    int m_keyCol = -1;
 };
 
 // The grid's table: flex rows and columns, row 0 holding the header texts. The view sees

@@ -330,7 +330,8 @@ void ListForm::orderTabs()
 {
     // The bar's own controls are added after the frame is built, which would put them after
     // the close button: a user typing a period would then Tab round the whole form to reach
-    // the search button and the list.
+    // the search button and the list. The option panel's boxes follow its button, so Tab
+    // walks into the panel the button opened and on to the bar; shut, Tab passes them.
     QWidget* prev = cmd_sub;
     auto next = [&prev](QWidget* w) {
         if (!w || w == prev)
@@ -338,6 +339,11 @@ void ListForm::orderTabs()
         setTabOrder(prev, w);
         prev = w;
     };
+    next(c_xls);
+    next(c_stc);
+    next(c_prt1);
+    for (QRadioButton* b : std::as_const(op))
+        next(b);
     next(t_date);
     next(t_date1);
     next(t_date2);
@@ -438,6 +444,7 @@ void ListForm::layoutOptionPanel()
     if (!c_prt1->isHidden())
         boxes << c_prt1;
     m_panel->layout(boxes, op);
+    orderTabs();
 }
 
 void ListForm::frm_load()

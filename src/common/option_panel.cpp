@@ -72,7 +72,29 @@ void OptionPanel::layout(const QList<QCheckBox*>& ticks, const QList<QRadioButto
     placeTw(options, 120, 60 + outputHeight + 120, width - 240, optionsHeight);
     for (int i = 0; i < choices.size(); ++i)
         placeTw(choices[i], 120, top + 330 * i, width - 480, 300);
+    for (QRadioButton* b : choices)
+        if (!m_choices.contains(b)) {
+            m_choices.append(b);
+            connect(b, &QRadioButton::toggled, this, &OptionPanel::tabToChecked);
+        }
+    tabToChecked();
     const int height = optionsHeight + outputHeight + 500;
     placeTw(pic_sub, 240, 740, width, height);
     placeTw(pic_btm, 240, 740 + height - 80, width, 160);
+}
+
+void OptionPanel::tabToChecked()
+{
+    // Qt keeps the group one Tab stop by taking Tab from the others when one of them gets
+    // the focus, whichever that was; a choice checked by the program or the form's load
+    // left Tab on an unchecked one.
+    const bool anyChecked = std::any_of(m_choices.cbegin(), m_choices.cend(),
+                                        [](const QRadioButton* b) { return b->isChecked(); });
+    for (QRadioButton* b : std::as_const(m_choices)) {
+        const bool stop = !anyChecked || b->isChecked();
+        const Qt::FocusPolicy policy = stop ? Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus)
+                                            : Qt::FocusPolicy(b->focusPolicy() & ~Qt::TabFocus);
+        if (b->focusPolicy() != policy)
+            b->setFocusPolicy(policy);
+    }
 }

@@ -23,7 +23,7 @@ public:
 
     void closeOnGridPress(Grid* grid);
     // Stacks the ticks in the output box and the options in the options box, one text
-    // line each, and sizes the panel to them.
+    // line each, and sizes the panel to them. Tab reaches the options at the checked one.
     void layout(const QList<QCheckBox*>& ticks, const QList<QRadioButton*>& options);
 
     QFrame* pic_sub = nullptr;
@@ -38,4 +38,9 @@ protected:
 
 private:
     void setShown(bool shown);
+    // The options are one Tab stop, their checked one: the others take the focus only by
+    // a click or the arrows (which check what they reach).
+    void tabToChecked();
+
+    QList<QRadioButton*> m_choices;
 };

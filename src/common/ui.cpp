@@ -6,17 +6,29 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
+
+// The columns of QFileSystemModel: name, size, type, date modified.
+constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+constexpr int kDateColumn = 3;
 
 // Qt's file list writes a file's date and size in the machine's locale ("15 Dec" under
 // LANG=C), not in the program's default; this writes them in the default, as Qt's other
@@ -36,6 +48,12 @@ public:
             if (!files->isDir(source))
                 return QLocale().formattedDataSize(files->size(source));
             break;
+        case kTypeColumn:
+            // Qt's Korean translation has no word for a folder's kind and leaves "Folder";
+            // files are named by their type's own description, which is translated.
+            if (files->isDir(source))
+                return QStringLiteral("폴더");
+            break;
         case kDateColumn:
             return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
         default:
@@ -43,12 +61,43 @@ public:
         }
         return QIdentityProxyModel::data(index, role);
     }
-
-private:
-    // The columns of QFileSystemModel: name, size, type, date modified.
-    static constexpr int kSizeColumn = 1;
-    static constexpr int kDateColumn = 3;
 };
+
+// The details view sizes its date column for an English date ("10/29/81 02:02PM"), which
+// cuts a Korean one ("26. 12. 28. 오후 12:59"): the column is widened to the widest date
+// of the year's last months, in the view's font, with the cell's margins, and the dialog
+// to show the columns whole (it opens at a width that left the date beyond the view's edge).
+void fitDetails(QFileDialog& dialog)
+{
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    const QFontMetrics fm(details->font());
+    int widest = 0;
+    for (int month : {10, 11, 12})
+        for (int day : {10, 28})
+            for (int hour : {10, 12, 22})
+                widest = std::max(widest, fm.horizontalAdvance(QLocale().toString(
+                                              QDateTime(QDate(2000, month, day), QTime(hour, 58)), QLocale::ShortFormat)));
+    const int margins = 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
+    QHeaderView* header = details->header();
+    const int needed = std::max(widest + margins + fm.averageCharWidth(), header->sectionSizeHint(kDateColumn));
+    if (header->sectionSize(kDateColumn) < needed)
+        header->resizeSection(kDateColumn, needed);
+
+    // The view has its width only once the dialog is shown and laid out.
+    QTimer::singleShot(0, &dialog, [&dialog, details, header] {
+        const int scrollBar = details->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, details);
+        const int missing = header->length() + 2 * details->frameWidth() + scrollBar - details->width();
+        if (missing <= 0)
+            return;
+        int width = dialog.width() + missing;
+        if (const QScreen* screen = dialog.screen())
+            width = std::min(width, screen->availableGeometry().width());
+        if (width > dialog.width())
+            dialog.resize(width, dialog.height());
+    });
+}
 
 } // namespace
 
@@ -122,6 +171,7 @@ QString DesktopUi::chooseOpenFile(QWidget* parent, const QString& caption, const
     // The filter's label is shown as written; the patterns in its last brackets filter.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setProxyModel(new LocaleFileTexts(&dialog));
+    fitDetails(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);

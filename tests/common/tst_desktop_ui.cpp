@@ -8,10 +8,14 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -21,6 +25,8 @@ class TstDesktopUi : public QObject {
 private slots:
     void initTestCase()
     {
+        // The file dialog keeps its state in the settings: the tests' own, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
         useProgramFont(*qApp);
         useDesktopConventions(*qApp);
     }
@@ -118,18 +124,25 @@ private slots:
         const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
         QCOMPARE(QLocale().toString(QDate(2026, 12, 15), QLocale::LongFormat), QStringLiteral("2026년 12월 15일 화요일"));
 
-        // A workbook modified on 2026-12-15 at 14:30, as the file dialog lists it.
+        // Workbooks modified on 2026-12-15 at 14:30 and on 2026-12-28 at 12:58 (one of the
+        // widest dates), and a folder, as the file dialog lists them.
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile file(dir.filePath(QStringLiteral("재고.xlsx")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(2048, 'x'));
-        file.close();
         const QDateTime modified(QDate(2026, 12, 15), QTime(14, 30));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
-        file.close();
-        QStringList row;
+        const QDateTime wide(QDate(2026, 12, 28), QTime(12, 58));
+        for (const auto& [name, time] : {std::pair{QStringLiteral("재고.xlsx"), modified},
+                                          std::pair{QStringLiteral("수불.xlsx"), wide}}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(2048, 'x'));
+            file.close();
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+            file.close();
+        }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("월별")));
+        QHash<QString, QStringList> rows;
+        QStringList cut;
         bool listed = false;
         DesktopUi ui;
         answerModals([&] { ui.chooseOpenFile(nullptr, QStringLiteral("열기"), QStringLiteral("엑셀파일 (*.xlsx)")); },
@@ -144,23 +157,47 @@ private slots:
                          for (QTreeView* v : dialog->findChildren<QTreeView*>())
                              if (v->model() && v->model()->columnCount(v->rootIndex()) >= 4)
                                  details = v;
+                         if (!details) {
+                             dialog->reject();
+                             return;
+                         }
                          // The list is read in the background.
-                         if (details)
-                             listed = QTest::qWaitFor([&] {
-                                 const QModelIndex first = details->model()->index(0, 0, details->rootIndex());
-                                 if (first.data().toString() != file.fileName().section(QLatin1Char('/'), -1))
-                                     return false;
+                         listed = QTest::qWaitFor([&] {
+                             QAbstractItemModel* m = details->model();
+                             rows.clear();
+                             for (int r = 0; r < m->rowCount(details->rootIndex()); ++r) {
+                                 const QModelIndex i = m->index(r, 0, details->rootIndex());
+                                 QStringList texts;
                                  for (int c = 0; c < 4; ++c)
-                                     row << first.siblingAtColumn(c).data().toString();
-                                 return true;
-                             });
+                                     texts << i.siblingAtColumn(c).data().toString();
+                                 rows.insert(texts[0], texts);
+                             }
+                             return rows.size() == 3;
+                         });
+                         // A date shows whole when its text fits the cell less the margins
+                         // the style keeps either side of a cell's text.
+                         const int margin =
+                             details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
+                         const QFontMetrics fm(details->font());
+                         for (const QStringList& texts : std::as_const(rows))
+                             if (fm.horizontalAdvance(texts[3]) > details->columnWidth(3) - 2 * margin)
+                                 cut << texts[3];
+                         // Nor does the column run past the view's edge.
+                         if (details->columnViewportPosition(3) + details->columnWidth(3)
+                             > details->viewport()->width())
+                             cut << QStringLiteral("beyond the view");
                          dialog->reject();
                      });
         QVERIFY(listed);
+        const QStringList row = rows.value(QStringLiteral("재고.xlsx"));
         QCOMPARE(row.size(), 4);
         QCOMPARE(row[3], korean.toString(modified, QLocale::ShortFormat));
         QVERIFY2(row[3].contains(QStringLiteral("오후")), qPrintable(row[3]));
         QCOMPARE(row[1], korean.formattedDataSize(2048));
+        QCOMPARE(rows.value(QStringLiteral("수불.xlsx")).value(3), QStringLiteral("26. 12. 28. 오후 12:58"));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        // A folder's kind is Korean, as the files' are.
+        QCOMPARE(rows.value(QStringLiteral("월별")).value(2), QStringLiteral("폴더"));
 
         // The program's figures: Korean grouping and point, exactly as before.
         QCOMPARE(fmtNum(1234567.5, 1), QStringLiteral("1,234,567.5"));

@@ -4,6 +4,7 @@
 #include "common/movement_list.h"
 #include "quick_entry/fq_10_add_xls.h"
 #include "receiving/fc_10_add1.h"
+#include "receiving/fc_10_edt.h"
 #include "shell/form_catalog_setup.h"
 #include "stock/pop03_his.h"
 #include "stock/stock_list.h"
@@ -222,19 +223,95 @@ private slots:
         QCOMPARE(focused(), g);
     }
 
-    // An entry dialog's pending lines are there from the start, empty as they are: Tab
-    // reaches them.
-    void pendingLinesAreATabStop()
+    // The widgets Tab visits from `start` round to it again (or until it has gone round
+    // more often than a form has controls).
+    static QList<QWidget*> tabRound(QWidget* start)
     {
+        start->setFocus();
+        QList<QWidget*> seen;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            if (focused() == start || !focused())
+                break;
+            seen << focused();
+        }
+        return seen;
+    }
+
+    // An entry dialog's hundred lines are empty slots until a line is added: Tab passes the
+    // grid as it passes an empty list's, stops at it while a line is pending, and passes it
+    // again once the last is removed. An edit dialog's grid never holds a line.
+    void pendingLinesAreATabStopOnlyWhenThere()
+    {
+        m_db->addItems({{0, "볼트", "M1", "볼트 M8", "8mm", "EA"}});
         auto* d = showDialog(new FC_10_add1(m_db->ctx()), QStringLiteral("본사창고"), QStringLiteral("add"));
         QVERIFY(QTest::qWaitForWindowActive(d));
         QCOMPARE(d->pendingCount(), 0);
-        d->ms->setFocus();
-        QTest::keyClick(d->ms, Qt::Key_Backtab);
-        QVERIFY(focused() && focused() != d->ms);
-        QTest::keyClick(focused(), Qt::Key_Tab);
-        QCOMPARE(focused(), d->ms);
+        QList<QWidget*> round = tabRound(d->t_dat);
+        QVERIFY(round.contains(d->cmd_can));
+        QVERIFY(!round.contains(d->ms));
+
+        d->t_cod->setText(QStringLiteral("M1"));
+        d->t_nam->setText(QStringLiteral("볼트 M8"));
+        d->t_cnt->setText(QStringLiteral("1"));
+        d->t_mon->setText(QStringLiteral("10"));
+        d->t_big->setFocus();
+        QTest::keyClick(d->t_big, Qt::Key_Return);
+        QCOMPARE(d->pendingCount(), 1);
+        round = tabRound(d->t_dat);
+        QVERIFY(round.contains(d->ms));
+        // Arrived by Tab, the line is the current row.
+        d->ms->setFocus(Qt::TabFocusReason);
+        QCOMPARE(d->ms->row(), 1);
+
+        ui().answers << true;
+        QTest::keyClick(d->ms, Qt::Key_Return);
+        QCOMPARE(d->pendingCount(), 0);
+        QVERIFY(!tabRound(d->t_dat).contains(d->ms));
         d->close();
+
+        m_db->addMovement({.idx = 7, .grp = "본사창고", .chk = "입고", .gbn = "정상", .dat = "2026-03-02",
+                           .cst = "가나상사", .cod = "M1", .cnt = 2, .mon = 10, .tot = 20, .usr = "chief"});
+        auto* edit = showDialog(new FC_10_edt(m_db->ctx()), QStringLiteral("본사창고"), QStringLiteral("edt"));
+        QVERIFY(QTest::qWaitForWindowActive(edit));
+        QCOMPARE(edit->loadMovement(7), Found::Row);
+        round = tabRound(edit->t_dat);
+        QVERIFY(round.contains(edit->cmd_chk));
+        QVERIFY(!round.contains(edit->ms));
+        edit->close();
+    }
+
+    // A list reached by Tab shows its current row (the one its fill chose, the first when
+    // it has none) selected and in the keyboard's colour, and Down from the first row goes
+    // to the second.
+    void tabShowsTheCurrentRow()
+    {
+        movementFixture();
+        auto f = receiptList(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QVERIFY(f);
+        Grid* g = f->ms;
+        QVERIFY(g->rows() > 3);
+        for (bool cleared : {false, true}) {
+            const char* tag = cleared ? "no current row" : "as filled";
+            if (cleared)
+                g->setCurrent(0);
+            const int expected = cleared ? 1 : g->row();
+            QVERIFY2(expected > 0, tag);
+            f->t_location->setFocus();
+            QTest::keyClick(f->t_location, Qt::Key_Tab);
+            QCOMPARE(focused(), g);
+            QCOMPARE(g->row(), expected);
+            QVERIFY2(g->selectionModel()->isRowSelected(expected - 1, {}), tag);
+            const QImage shot = g->viewport()->grab().toImage();
+            auto back = [&](int row) {
+                const QRect cell = g->visualRect(g->model()->index(row - 1, 1));
+                const qreal dpr = shot.devicePixelRatio();
+                return shot.pixelColor(int((cell.left() + 1) * dpr), int((cell.top() + 2) * dpr));
+            };
+            QVERIFY2(distance(back(expected), back(expected == 1 ? 2 : 1)) >= 100, tag);
+        }
+        QTest::keyClick(g, Qt::Key_Down);
+        QCOMPARE(g->row(), 2);
     }
 
     // The current row of the grid that has the keyboard is told at a glance from the same

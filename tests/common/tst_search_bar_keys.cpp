@@ -6,13 +6,16 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 // The lists' search bars by keyboard, in the real lists: Tab walks a list as it reads, and
@@ -93,6 +96,77 @@ private slots:
         QCOMPARE(focused(), grid);
         for (const char* name : {"t_date1", "t_date2", "t_ser", "cmd_fnd", "t_location"})
             QVERIFY2(walk.contains(QLatin1String(name)), qPrintable(walk.join(' ')));
+    }
+
+    // Enter on the panel button opens the option panel; Tab from the button then walks into
+    // it, top to bottom, and from its last box on to the search bar, and Shift+Tab back.
+    // The options are one stop, at the checked one (by the list's load, the program, a
+    // click). Shut, the panel is passed.
+    void tabWalksTheOpenOptionPanel()
+    {
+        auto f = openList(QStringLiteral("FC_10"));
+        QVERIFY(f);
+        auto* button = child<QToolButton>(f.get(), "cmd_sub");
+        auto* panel = child<QWidget>(f.get(), "pic_sub");
+        auto* firstBox = child<QDateEdit>(f.get(), "t_date1");
+        QVERIFY(button && panel && firstBox);
+        const QList<QRadioButton*> options = panel->findChildren<QRadioButton*>();
+        QCOMPARE(options.size(), 5);
+        QCOMPARE(options[0]->text(), QStringLiteral("전체데이터내역보기"));
+        QCOMPARE(options[4]->text(), QStringLiteral("수정처리내역만보기"));
+        QVERIFY(options[0]->isChecked());
+
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Tab);
+        QCOMPARE(focused(), firstBox);
+
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(focused(), button);
+        // The panel's boxes a user sees, top to bottom: its ticks, then the options.
+        QList<QWidget*> ticks;
+        for (QCheckBox* c : panel->findChildren<QCheckBox*>())
+            if (c->isVisible())
+                ticks << c;
+        std::sort(ticks.begin(), ticks.end(), [&](QWidget* a, QWidget* b) {
+            return a->mapTo(panel, QPoint()).y() < b->mapTo(panel, QPoint()).y();
+        });
+        QVERIFY(!ticks.isEmpty() && ticks[0]->objectName() == QLatin1String("c_xls"));
+
+        auto walk = [&](QRadioButton* checked) {
+            QList<QWidget*> expected = ticks;
+            expected << checked << firstBox;
+            button->setFocus();
+            for (QWidget* w : expected) {
+                QTest::keyClick(focused(), Qt::Key_Tab);
+                QCOMPARE(focused(), w);
+            }
+            expected.removeLast();
+            std::reverse(expected.begin(), expected.end());
+            expected << button;
+            for (QWidget* w : expected) {
+                QTest::keyClick(focused(), Qt::Key_Backtab);
+                QCOMPARE(focused(), w);
+            }
+        };
+        walk(options[0]);
+        if (QTest::currentTestFailed())
+            return;
+        options[4]->setChecked(true);
+        walk(options[4]);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::mouseClick(options[1], Qt::LeftButton, {}, QPoint(5, options[1]->height() / 2));
+        QVERIFY(options[1]->isChecked());
+        walk(options[1]);
+        if (QTest::currentTestFailed())
+            return;
+        // Down on the checked option checks the next, which Tab then comes back to.
+        options[1]->setFocus();
+        QTest::keyClick(options[1], Qt::Key_Down);
+        QVERIFY(options[2]->isChecked());
+        walk(options[2]);
     }
 
     void tabPassesEachBoxInOneStep_data()

@@ -5,7 +5,9 @@
 #include "form_helpers.h"
 #include "test_db.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -173,6 +175,52 @@ private slots:
         QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: 0건"));
         f->c_xls->setChecked(true);
         QCOMPARE(m_db->ui().opened.size(), 1);
+    }
+
+    // Reached by Tab, the table shows its first row as current, selected and in the
+    // keyboard's colour, and Down goes on to the second; with the first row hidden by the
+    // shortage option, the first row shown is current.
+    void tabShowsTheFirstRow()
+    {
+        auto f = open();
+        f->resize(1000, 700);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        Grid* g = f->ms;
+        QCOMPARE(column(g, 2), (QStringList{"M1", "M2"}));
+        auto tabToGrid = [](StockCrossTab* t) {
+            t->cmd_fnd->setFocus();
+            for (int i = 0; i < 4 && QApplication::focusWidget() != t->ms; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            return QApplication::focusWidget() == t->ms;
+        };
+        QVERIFY(tabToGrid(f.get()));
+        QCOMPARE(g->row(), 1);
+        QVERIFY(g->selectionModel()->isRowSelected(0, {}));
+        const QImage shot = g->viewport()->grab().toImage();
+        auto back = [&](int row) {
+            const QRect cell = g->visualRect(g->model()->index(row - 1, 2));
+            const qreal dpr = shot.devicePixelRatio();
+            return shot.pixelColor(int((cell.left() + 1) * dpr), int((cell.top() + 2) * dpr));
+        };
+        const QColor current = back(1), other = back(2);
+        QVERIFY2(std::abs(current.red() - other.red()) + std::abs(current.green() - other.green())
+                         + std::abs(current.blue() - other.blue()) >= 100,
+                 qPrintable(current.name() + QLatin1Char(' ') + other.name()));
+        QTest::keyClick(g, Qt::Key_Down);
+        QCOMPARE(g->row(), 2);
+
+        auto p = open();
+        p->resize(1000, 700);
+        p->show();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+        g = p->ms;
+        p->op[1]->setChecked(true); // M1 has no shortage
+        QVERIFY(g->isRowHidden(1));
+        QVERIFY(!g->isRowHidden(2));
+        QVERIFY(tabToGrid(p.get()));
+        QCOMPARE(g->row(), 2);
+        QVERIFY(g->selectionModel()->isRowSelected(1, {}));
     }
 
     void menuOpensTheLists()
