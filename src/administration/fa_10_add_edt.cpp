@@ -120,24 +120,10 @@ bool FA_10_add_edt::writeAccount(const QString& sql, const QVariantList& params,
     // The location is confirmed under the lock a location's delete and kind change take,
     // so neither can slip in between the look and the write.
     const QString grp = t_grp->currentText();
-    const bool location = grp != kAllLocations;
-    Transaction tx(db(), location ? Transaction::LockMovements : Transaction::Plain);
-    if (!tx.ok()) {
-        *error = tx.error();
-        return false;
-    }
-    if (location && writeStopped(checkLocationOnFile(db(), grp)))
-        return false;
-    const int n = db().exec(sql, params);
-    if (n == 0)
-        *error = QLatin1Char('[') + m_key + QStringLiteral("]항목이 존재하지 않습니다!");
-    if (n != 1)
-        return false;
-    if (!tx.commit()) {
-        *error = tx.error();
-        return false;
-    }
-    return true;
+    std::function<RuleCheck()> confirm;
+    if (grp != kAllLocations)
+        confirm = [this, grp] { return checkLocationOnFile(db(), grp); };
+    return writeRow(sql, params, m_key, error, confirm);
 }
 
 bool FA_10_add_edt::insertRow(QString* error)

@@ -316,6 +316,28 @@ bool MasterDialog::writeStopped(const RuleCheck& check)
     return true;
 }
 
+bool MasterDialog::writeRow(const QString& sql, const QVariantList& params, const QString& key, QString* error,
+                            const std::function<RuleCheck()>& confirm)
+{
+    Transaction tx(db(), confirm ? Transaction::LockMovements : Transaction::Plain);
+    if (!tx.ok()) {
+        *error = tx.error();
+        return false;
+    }
+    if (confirm && writeStopped(confirm()))
+        return false;
+    const int n = db().exec(sql, params);
+    if (n == 0)
+        *error = QLatin1Char('[') + key + QStringLiteral("]항목이 존재하지 않습니다!");
+    if (n != 1)
+        return false;
+    if (!tx.commit()) {
+        *error = tx.error();
+        return false;
+    }
+    return true;
+}
+
 bool MasterDialog::requireText(QLineEdit* box, const QString& message)
 {
     if (!box->text().isEmpty())

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class AppContext;
@@ -180,6 +181,12 @@ protected:
     // and returns false, and the save shows the check as the checks before the question
     // show theirs (passes), not as a failed write; the boxes keep what was typed.
     bool writeStopped(const RuleCheck& check);
+    // Writes the dialog's one row (`sql`: an INSERT, or an UPDATE of the row `key`) in one
+    // transaction. With `confirm`, the transaction takes the movement lock and the write
+    // goes ahead only when the check passes (writeStopped). An UPDATE that changes no row
+    // was deleted meanwhile: "[key]항목이 존재하지 않습니다!".
+    bool writeRow(const QString& sql, const QVariantList& params, const QString& key, QString* error,
+                  const std::function<RuleCheck()>& confirm = {});
     // The question before the write; by default the mode's ("작성된 내용을 등록하시겠습니까?").
     virtual QString askText() const;
     // The value `saved` takes after an insert.

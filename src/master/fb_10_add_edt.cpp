@@ -159,25 +159,11 @@ bool FB_10_add_edt::updateRow(QString* error)
     // A change across "관리그룹" looks again under the lock every movement save and delete
     // takes: a movement saved while the question was open is seen here, and a save that
     // waits for the lock finds the new kind.
-    Transaction tx(db(), crossesLocation() ? Transaction::LockMovements : Transaction::Plain);
-    if (!tx.ok()) {
-        *error = tx.error();
-        return false;
-    }
-    if (writeStopped(kindChangeCheck()))
-        return false;
     const QString kind = t_gbn->currentText();
-    const int n = db().exec(QStringLiteral("UPDATE TB1 SET chk = ?, gbn = ?, dam = ?, tel = ?, fax = ?, big = ? WHERE nam = ?"),
-                            {kindLetter(kind), kind, t_dam->text(), t_tel->text(), t_fax->text(), t_big->text(), m_key});
-    if (n == 0)
-        *error = QStringLiteral("[") + m_key + QStringLiteral("]항목이 존재하지 않습니다!");
-    if (n != 1)
-        return false;
-    if (!tx.commit()) {
-        *error = tx.error();
-        return false;
-    }
-    return true;
+    return writeRow(QStringLiteral("UPDATE TB1 SET chk = ?, gbn = ?, dam = ?, tel = ?, fax = ?, big = ? WHERE nam = ?"),
+                    {kindLetter(kind), kind, t_dam->text(), t_tel->text(), t_fax->text(), t_big->text(), m_key}, m_key,
+                    error, crossesLocation() ? std::function<RuleCheck()>([this] { return kindChangeCheck(); })
+                                             : std::function<RuleCheck()>());
 }
 
 int FB_10_add_edt::savedAfterInsert() const
