@@ -7,6 +7,7 @@
 #include "receiving/fc_10_add1.h"
 #include "receiving/fc_10_edt.h"
 #include "form_helpers.h"
+#include "master_forms.h"
 #include "quick_entry_seed.h"
 #include "test_db.h"
 
@@ -25,7 +26,8 @@ namespace {
 const QString kLockWait = QStringLiteral("다른 작업장에서 저장하고 있습니다. 잠시 후 다시 시도하세요!");
 const QString kHome = QStringLiteral("본사창고");
 
-enum class Writer { BatchSave, Edit, WorkbookSave, CountSheet, MovementDelete, MaterialDelete };
+enum class Writer { BatchSave, Edit, WorkbookSave, CountSheet, MovementDelete, MaterialDelete, KindChange, BillNew,
+                    BillEdit, BillWorkbook, BillImport, Account };
 
 // A form ready to write: `press` is the user's save or delete (its questions answered Yes),
 // `kept` what the form holds for another try.
@@ -71,6 +73,13 @@ private slots:
         QTest::newRow("count sheet adjustment") << int(Writer::CountSheet);
         QTest::newRow("receipt delete") << int(Writer::MovementDelete);
         QTest::newRow("material delete") << int(Writer::MaterialDelete);
+        // Writers that name a location, partner or material confirm it under the same lock.
+        QTest::newRow("location made a supplier") << int(Writer::KindChange);
+        QTest::newRow("new product with a bill line") << int(Writer::BillNew);
+        QTest::newRow("bill line added to a product") << int(Writer::BillEdit);
+        QTest::newRow("product from its workbook") << int(Writer::BillWorkbook);
+        QTest::newRow("products imported") << int(Writer::BillImport);
+        QTest::newRow("account at a location") << int(Writer::Account);
     }
     // While the other connection holds the lock the writer refuses with the message alone,
     // leaving the database and the form's input as they were; once the lock is free the
@@ -88,7 +97,11 @@ private slots:
             QVERIFY2(hold.ok(), qPrintable(hold.error()));
             m_db->ui().clear();
             scene.press();
-            QCOMPARE(m_db->ui().last(), kLockWait);
+            QStringList told;
+            for (const ScriptedUi::Message& m : m_db->ui().messages)
+                if (!m.question)
+                    told << m.text;
+            QCOMPARE(told, QStringList{kLockWait});
             QCOMPARE(storedRows(), stored);
             QCOMPARE(scene.kept(), kept);
         }
@@ -134,12 +147,16 @@ private slots:
     }
 
 private:
-    // Every movement and item as stored: what a refused write leaves as it was.
+    // Every movement, partner and location with its kind, item, bill line and account as
+    // stored: what a refused write leaves as it was.
     QString storedRows()
     {
         return (m_db->rows(QStringLiteral("SELECT idx, grp, dat, cst, cod, ipt_cnt, cht_cnt FROM TC1 ORDER BY idx"), {},
                            {5, 6})
-                + m_db->rows(QStringLiteral("SELECT cod FROM TB2 ORDER BY cod")))
+                + m_db->rows(QStringLiteral("SELECT nam, gbn FROM TB1 ORDER BY nam"))
+                + m_db->rows(QStringLiteral("SELECT cod FROM TB2 ORDER BY cod"))
+                + m_db->rows(QStringLiteral("SELECT mcod, scod, cnt FROM LK1 ORDER BY mcod, scod"), {}, {2})
+                + m_db->rows(QStringLiteral("SELECT grp, nam FROM TA2 ORDER BY nam")))
             .join(QLatin1Char('/'));
     }
 
@@ -219,6 +236,31 @@ private:
                 f->cmd_del->click();
             };
             scene->kept = [f] { return column(f->ms, 2).join('/'); };
+            break;
+        }
+        case Writer::KindChange:
+        case Writer::BillNew:
+        case Writer::BillEdit:
+        case Writer::BillWorkbook:
+        case Writer::BillImport:
+        case Writer::Account: {
+            // The workbook's product P-100 is made of M1, M2 and M3.
+            m_db->addItems({{0, "부품", "M3", "와셔"}});
+            const MasterForm form = writer == Writer::KindChange     ? MasterForm::KindToPartner
+                                    : writer == Writer::BillNew      ? MasterForm::BillNew
+                                    : writer == Writer::BillEdit     ? MasterForm::BillEdit
+                                    : writer == Writer::BillWorkbook ? MasterForm::BillWorkbook
+                                    : writer == Writer::BillImport   ? MasterForm::BillImport
+                                                                     : MasterForm::Account;
+            const QString name = writer == Writer::BillNew    ? QStringLiteral("P3")
+                                 : writer == Writer::BillEdit ? QStringLiteral("P1")
+                                                              : QStringLiteral("제2창고");
+            ReadyForm ready;
+            readyMasterForm(ctx, form, name, QStringLiteral("M2"), &ready);
+            m_form = ready.form;
+            QVERIFY(ready.save);
+            scene->press = [save = QPointer<QToolButton>(ready.save)] { save->click(); };
+            scene->kept = ready.kept;
             break;
         }
         }

@@ -1,17 +1,13 @@
 #include "administration/fa_02.h"
-#include "administration/fa_10_add_edt.h"
 #include "administration/fa_50.h"
 #include "common/grid.h"
 #include "data/movement_rules.h"
 #include "form_helpers.h"
 #include "issuing/fd_10_add1.h"
 #include "master/fb_10.h"
-#include "master/fb_10_add_edt.h"
 #include "master/fb_20.h"
 #include "master/fb_30.h"
-#include "master/fb_30_add2.h"
-#include "master/fb_30_add_edt.h"
-#include "master/fb_50.h"
+#include "master_forms.h"
 #include "quick_entry/fq_20_add_bar.h"
 #include "quick_entry/fq_40_add_bar.h"
 #include "quick_entry_seed.h"
@@ -59,13 +55,10 @@ void typeLine(EntryDialog* d, const QString& cnt, const QString& cod = QStringLi
 
 enum class Form { ReceiptBatch, IssueBatch, ReceiptEdit, Correction, ScanReceipt, ScanIssue, BulkAdjustment,
                   ProductReceipt,
-                  KindToPartner,  // a location (the partner named) edited into a supplier
-                  KindToLocation, // a partner (the partner named) edited into a location
-                  Account,        // a new account at the location
-                  BillNew,        // a new product P3 of M1 and the item named, in the editor
-                  BillEdit,       // product P2 given the item named as a further line, in the editor
-                  BillWorkbook,   // product P-100 of M1, M2, M3 from its workbook in the dialog
-                  BillImport,     // the same through the import form
+                  // The master forms' MasterForm of the same name: a kind change of the partner
+                  // named, an account at the location, a bill naming the item (new product P3,
+                  // product P2 edited).
+                  KindToPartner, KindToLocation, Account, BillNew, BillEdit, BillWorkbook, BillImport,
                   MaterialDelete, // the item named, from the materials list
                   PartnerDelete   // the partner or location named, from the partners list
 };
@@ -727,69 +720,28 @@ private:
             break;
         }
         case Form::KindToPartner:
-        case Form::KindToLocation: {
-            auto* d = new FB_10_add_edt(at);
-            d->setRow(m_db->scalar(QStringLiteral("SELECT gbn FROM TB1 WHERE nam = ?"), {partner}).toString(), partner,
-                      QStringLiteral("김"), QString(), QString(), QString());
-            showDialog(d, QString(), QStringLiteral("edt"));
-            d->t_gbn->setCurrentText(form == Form::KindToPartner ? QStringLiteral("매입입고") : QStringLiteral("관리그룹"));
-            *made = d;
-            *save = d->cmd_chk;
-            *kept = [d] { return d->t_gbn->currentText() + d->t_dam->text() + QString::number(d->isVisible()); };
-            break;
-        }
-        case Form::Account: {
-            auto* d = new FA_10_add_edt(at);
-            showDialog(d, QString(), QStringLiteral("add"));
-            QVERIFY(d->t_grp->findText(location) > 0);
-            d->t_grp->setCurrentText(location);
-            d->t_nam->setText(QStringLiteral("lee"));
-            d->t_pas->setText(QStringLiteral("pw-1234"));
-            *made = d;
-            *save = d->cmd_chk;
-            *kept = [d] { return d->t_grp->currentText() + d->t_nam->text() + d->t_pas->text(); };
-            break;
-        }
+        case Form::KindToLocation:
+        case Form::Account:
         case Form::BillNew:
-        case Form::BillEdit: {
-            auto* d = new FB_30_add_edt(at);
-            if (form == Form::BillEdit) {
-                QCOMPARE(d->loadItem(QStringLiteral("P2")), Found::Row);
-                QString error;
-                QVERIFY2(d->loadLines(QStringLiteral("P2"), &error), qPrintable(error));
-            }
-            showDialog(d, QString(), form == Form::BillNew ? QStringLiteral("add") : QStringLiteral("edt"));
-            if (form == Form::BillNew) {
-                d->t_gbn->setText(QStringLiteral("완제품"));
-                d->t_cod->setText(QStringLiteral("P3"));
-                d->t_nam->setText(QStringLiteral("조립품 3"));
-                d->t_dan->setText(QStringLiteral("EA"));
-                QVERIFY(d->putLine(QStringLiteral("M1"), QStringLiteral("볼트"), 1));
-            }
-            QVERIFY(d->putLine(cod, QStringLiteral("너트"), 2));
-            *made = d;
-            *save = d->cmd_chk;
-            *kept = [d] { return d->t_cod->text() + d->la_cnt->text() + QString::number(d->isVisible()); };
-            break;
-        }
-        case Form::BillWorkbook: {
-            auto* d = showDialog(new FB_30_add2(at), QString(), QStringLiteral("add"));
-            *made = d;
-            d->loadFrom(fixture(QStringLiteral("product/product.xlsx")));
-            QCOMPARE(d->la_cnt->text(), QStringLiteral("3"));
-            *save = d->cmd_chk;
-            *kept = [d] { return d->t_cod->text() + d->la_cnt->text(); };
-            break;
-        }
+        case Form::BillEdit:
+        case Form::BillWorkbook:
         case Form::BillImport: {
-            auto* f = new FB_50(at);
-            *made = f;
-            f->resize(1400, 800);
-            f->show();
-            f->loadFrom(fixture(QStringLiteral("product/product.xlsx")));
-            QCOMPARE(f->la_inf->text(), QStringLiteral("검색건수: 3건"));
-            *save = f->cmd_add;
-            *kept = [f] { return f->t_cod->text() + QString::number(f->ms->rows()); };
+            const MasterForm master = form == Form::KindToPartner    ? MasterForm::KindToPartner
+                                      : form == Form::KindToLocation ? MasterForm::KindToLocation
+                                      : form == Form::Account        ? MasterForm::Account
+                                      : form == Form::BillNew        ? MasterForm::BillNew
+                                      : form == Form::BillEdit       ? MasterForm::BillEdit
+                                      : form == Form::BillWorkbook   ? MasterForm::BillWorkbook
+                                                                     : MasterForm::BillImport;
+            const QString name = form == Form::Account    ? location
+                                 : form == Form::BillNew  ? QStringLiteral("P3")
+                                 : form == Form::BillEdit ? QStringLiteral("P2")
+                                                          : partner;
+            ReadyForm ready;
+            readyMasterForm(at, master, name, cod, &ready);
+            *made = ready.form;
+            *save = ready.save;
+            *kept = ready.kept;
             break;
         }
         case Form::MaterialDelete:
