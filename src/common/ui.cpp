@@ -64,9 +64,11 @@ public:
 };
 
 // The details view sizes its date column for an English date ("10/29/81 02:02PM"), which
-// cuts a Korean one ("26. 12. 28. 오후 12:59"): the column is widened to the widest date
-// of the year's last months, in the view's font, with the cell's margins, and the dialog
-// to show the columns whole (it opens at a width that left the date beyond the view's edge).
+// cuts a Korean one ("26. 12. 28. 오후 12:59"), and its kind column for English kinds, which
+// cuts the Korean ones ("Excel 워크시트"): the date column is widened to the widest date of the
+// year's last months, in the view's font, with the cell's margins; the kind column to the
+// kinds of each folder as it is listed; and the dialog to show the columns whole (it opens
+// at a width that left the date beyond the view's edge).
 void fitDetails(QFileDialog& dialog)
 {
     auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -85,8 +87,12 @@ void fitDetails(QFileDialog& dialog)
     if (header->sectionSize(kDateColumn) < needed)
         header->resizeSection(kDateColumn, needed);
 
-    // The view has its width only once the dialog is shown and laid out.
-    QTimer::singleShot(0, &dialog, [&dialog, details, header] {
+    // The view has its width only once the dialog is shown and laid out, and its rows once
+    // the folder is read.
+    const auto fit = [&dialog, details, header] {
+        const int kinds = static_cast<QAbstractItemView*>(details)->sizeHintForColumn(kTypeColumn);
+        if (header->sectionSize(kTypeColumn) < kinds)
+            header->resizeSection(kTypeColumn, kinds);
         const int scrollBar = details->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, details);
         const int missing = header->length() + 2 * details->frameWidth() + scrollBar - details->width();
         if (missing <= 0)
@@ -96,7 +102,10 @@ void fitDetails(QFileDialog& dialog)
             width = std::min(width, screen->availableGeometry().width());
         if (width > dialog.width())
             dialog.resize(width, dialog.height());
-    });
+    };
+    QTimer::singleShot(0, &dialog, fit);
+    if (auto* files = dialog.findChild<QFileSystemModel*>())
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog, [fit] { QTimer::singleShot(0, fit); });
 }
 
 } // namespace

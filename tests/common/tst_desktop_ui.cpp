@@ -174,18 +174,25 @@ private slots:
                              }
                              return rows.size() == 3;
                          });
-                         // A date shows whole when its text fits the cell less the margins
-                         // the style keeps either side of a cell's text.
+                         // A date and a kind show whole when their text fits the cell less
+                         // the margins the style keeps either side of a cell's text, once the
+                         // columns have followed the folder's listing.
                          const int margin =
                              details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
                          const QFontMetrics fm(details->font());
-                         for (const QStringList& texts : std::as_const(rows))
-                             if (fm.horizontalAdvance(texts[3]) > details->columnWidth(3) - 2 * margin)
-                                 cut << texts[3];
-                         // Nor does the column run past the view's edge.
-                         if (details->columnViewportPosition(3) + details->columnWidth(3)
-                             > details->viewport()->width())
-                             cut << QStringLiteral("beyond the view");
+                         // What stays cut is reported below.
+                         (void)QTest::qWaitFor([&] {
+                             cut.clear();
+                             for (const QStringList& texts : std::as_const(rows))
+                                 for (int c : {2, 3})
+                                     if (fm.horizontalAdvance(texts[c]) > details->columnWidth(c) - 2 * margin)
+                                         cut << texts[c];
+                             // Nor does the date column run past the view's edge.
+                             if (details->columnViewportPosition(3) + details->columnWidth(3)
+                                 > details->viewport()->width())
+                                 cut << QStringLiteral("beyond the view");
+                             return cut.isEmpty();
+                         });
                          dialog->reject();
                      });
         QVERIFY(listed);
