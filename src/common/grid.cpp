@@ -1225,6 +1225,17 @@ QString Grid::text(int row, int col) const
     return m_model->text(row, col);
 }
 
+QStringList Grid::filledTexts(int col) const
+{
+    QStringList texts;
+    for (int r = 1; r < m_model->rows(); ++r) {
+        const QString t = m_model->text(r, col);
+        if (!t.isEmpty())
+            texts << t;
+    }
+    return texts;
+}
+
 QStringView Grid::textView(int row, int col) const
 {
     return m_model->textView(row, col);

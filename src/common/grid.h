@@ -66,6 +66,8 @@ public:
     void setCols(int cols);
 
     QString text(int row, int col) const;
+    // The texts of a column's data rows that are not empty, top to bottom.
+    QStringList filledTexts(int col) const;
     // The text without a copy; valid until the grid next changes.
     QStringView textView(int row, int col) const;
     void setText(int row, int col, const QString& text);

@@ -270,11 +270,7 @@ bool FB_30_add2::writeProduct(QString* error, RuleCheck* onFile)
         *error = tx.error();
         return false;
     }
-    QStringList materials;
-    for (int r = 1; r < ms->rows(); ++r)
-        if (!ms->text(r, kCod).isEmpty())
-            materials << ms->text(r, kCod);
-    *onFile = checkBomOnFile(db, QString(), materials);
+    *onFile = checkBomOnFile(db, QString(), ms->filledTexts(kCod));
     if (!onFile->ok)
         return false;
     pw::Product p;

@@ -216,11 +216,7 @@ QString FB_50::duplicateText() const
 
 RuleCheck FB_50::checkBeforeWrite()
 {
-    QStringList materials;
-    for (int r = 1; r < ms->rows(); ++r)
-        if (!ms->text(r, keyColumn()).isEmpty())
-            materials << ms->text(r, keyColumn());
-    return checkBomOnFile(ctx().db(), QString(), materials);
+    return checkBomOnFile(ctx().db(), QString(), ms->filledTexts(keyColumn()));
 }
 
 bool FB_50::writeHeader(QString* error)
