@@ -40,6 +40,8 @@ bool keepsRepeats(const QObject* o)
 // - A held key acts only in the window where it went down: once its first press has opened
 //   another window (a dialog, a picker, a question) or closed one, its repeats do nothing
 //   there, not even in a text box, so they cannot walk a new dialog's boxes or answer it.
+//   A key held while the program was not active went down in no window of it.
+// - A repeat let through reaches its widget flagged as one, however it came.
 // What is a repeat: the desktop flags most, but X11 flags one only when the repeat's press is
 // already queued as Qt reads the release before it; on a busy desktop the rest arrive as a
 // plain release and press carrying the same timestamp. Two real presses of a key never share
@@ -49,7 +51,16 @@ bool keepsRepeats(const QObject* o)
 // form, so no form's own Enter handling clicks a second time.
 class DesktopKeys : public QObject {
 public:
-    explicit DesktopKeys(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("desktopKeys")); }
+    explicit DesktopKeys(QGuiApplication* app) : QObject(app)
+    {
+        setObjectName(QStringLiteral("desktopKeys"));
+        // Keys held while another program has the keyboard went down in no window here.
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            if (s != Qt::ApplicationActive)
+                for (KeyState& k : m_keys)
+                    k.downIn = nullptr;
+        });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -77,7 +88,18 @@ protected:
                 key->accept();
                 return true;
             }
-            return false;
+            if (key->isAutoRepeat())
+                return false;
+            // The widgets tell a repeat by its flag alone: a check box pressed by an
+            // unflagged one would toggle again at the release that follows. It gets the
+            // same press flagged, which then walks the widgets the original would have.
+            QKeyEvent flagged(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(),
+                              key->nativeVirtualKey(), key->nativeModifiers(), key->text(), true, quint16(key->count()),
+                              key->device());
+            flagged.setTimestamp(key->timestamp());
+            QCoreApplication::sendEvent(watched, &flagged);
+            key->accept();
+            return true;
         }
         state.downIn = window;
         if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)

@@ -62,47 +62,6 @@ double shownValue(double value, int* decimals)
 // a point and the decimals.
 constexpr int kFigureRoom = kShortestRoom + 160;
 
-// The shortest decimal of `magnitude` ("996026789582151.6" for the double
-// 996026789582151.625) rounded half away from zero on its own digits at `decimals` places,
-// into [buf, bufEnd); the end of the text, or nullptr when it did not fit. A double this
-// large has no digits of its own in the last places: what it stands for is the decimal
-// someone typed or summed, never its binary residue.
-char* roundedShortestDecimal(double magnitude, int decimals, char* buf, char* bufEnd)
-{
-    // One place in front for a carry out of the first digit, room behind for the places.
-    char* const first = buf + 1;
-    char* o = shortestDecimal(magnitude, first, bufEnd - decimals - 1);
-    if (!o)
-        return nullptr;
-    char* point = std::find(first, o, '.');
-    if (point == o) {
-        if (decimals > 0) {
-            *o++ = '.';
-            o = std::fill_n(o, decimals, '0');
-        }
-    } else if (o - point - 1 > decimals) {
-        const bool up = point[1 + decimals] >= '5';
-        o = decimals > 0 ? point + 1 + decimals : point;
-        char* d = o;
-        bool carry = up;
-        while (carry && d > first) {
-            --d;
-            if (*d == '.')
-                continue;
-            carry = *d == '9';
-            *d = carry ? '0' : char(*d + 1);
-        }
-        if (carry) {
-            *buf = '1';
-            return o;
-        }
-    } else {
-        o = std::fill_n(o, decimals - (o - point - 1), '0');
-    }
-    std::copy(first, o, buf);
-    return o - 1;
-}
-
 // The value at `decimals` places (0-15), rounded half away from zero, grouped by three
 // with ',' and '.' before the decimals, as the Korean locale writes them, into `out`; its
 // length, or -1 when it needs more than `room` characters.

@@ -91,20 +91,69 @@ bool halfReachedAtNinePlaces(double magnitude, int decimals)
 
 } // namespace
 
+char* roundedShortestDecimal(double magnitude, int decimals, char* buf, char* bufEnd)
+{
+    // One place in front for a carry out of the first digit, room behind for the places.
+    char* const first = buf + 1;
+    char* o = shortestDecimal(magnitude, first, bufEnd - decimals - 1);
+    if (!o)
+        return nullptr;
+    char* point = std::find(first, o, '.');
+    if (point == o) {
+        if (decimals > 0) {
+            *o++ = '.';
+            o = std::fill_n(o, decimals, '0');
+        }
+    } else if (o - point - 1 > decimals) {
+        const bool up = point[1 + decimals] >= '5';
+        o = decimals > 0 ? point + 1 + decimals : point;
+        char* d = o;
+        bool carry = up;
+        while (carry && d > first) {
+            --d;
+            if (*d == '.')
+                continue;
+            carry = *d == '9';
+            *d = carry ? '0' : char(*d + 1);
+        }
+        if (carry) {
+            *buf = '1';
+            return o;
+        }
+    } else {
+        o = std::fill_n(o, decimals - (o - point - 1), '0');
+    }
+    std::copy(first, o, buf);
+    return o - 1;
+}
+
 double roundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
     const double f = powerOfTen(decimals);
     const double scaled = std::fabs(value) * f;
-    // From 2^52 on a double has no fraction left in these units.
-    if (scaled >= 4503599627370496.0)
-        return value;
+    // From 2^52 on a double has no fraction left in these units: what it stands for is its
+    // shortest decimal, rounded on its own digits.
+    if (scaled >= 4503599627370496.0) {
+        if (decimals < 0 || decimals > 15)
+            return value;
+        char buf[kShortestRoom + 20];
+        const char* end = roundedShortestDecimal(std::fabs(value), decimals, buf, buf + sizeof buf);
+        double r = 0;
+        if (!end || std::from_chars(buf, end, r, std::chars_format::fixed).ec != std::errc())
+            return value;
+        return value < 0 ? -r : r;
+    }
     const double lower = std::floor(scaled);
     const double fraction = scaled - lower;
     // Far from a half the binary value rounds as the decimal it stands for; near one it
-    // can lie a hair to either side, so the decimal itself decides.
-    const bool up = decimals >= 0 && decimals < 9 && std::fabs(fraction - 0.5) < 1e-6
+    // can lie a hair to either side, so the decimal itself decides. How near: the value
+    // lies up to half a unit of its last binary place off the decimal, and the product
+    // adds as much again, both in proportion to its size (from about 10^10 units more
+    // than a millionth of a unit); a sum may have drifted a few such units further.
+    const double nearHalf = std::max(1e-6, scaled * 0x1p-50);
+    const bool up = decimals >= 0 && decimals < 9 && std::fabs(fraction - 0.5) < nearHalf
         ? halfReachedAtNinePlaces(std::fabs(value), decimals)
         : fraction >= 0.5;
     const double r = (up ? lower + 1 : lower) / f;

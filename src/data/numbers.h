@@ -19,7 +19,16 @@ double powerOfTen(int n);
 inline constexpr int kShortestRoom = 400;
 char* shortestDecimal(double magnitude, char* buf, char* bufEnd);
 
-// Rounds to the given decimal places, halves away from zero (as the displayed figures do).
+// shortestDecimal() rounded half away from zero on its own digits at `decimals` places
+// (0 or more) and padded to them ("996026789582151.60" for the double 996026789582151.625
+// at 2 places), into [buf, bufEnd); the end of the text, or nullptr when it did not fit
+// (kShortestRoom plus the places always suffice). Where a double has no digits of its own
+// in the last places, this is the decimal someone typed or summed, never binary residue.
+char* roundedShortestDecimal(double magnitude, int decimals, char* buf, char* bufEnd);
+
+// Rounds to the given decimal places, halves away from zero (as the displayed figures do):
+// a half of the decimal the value stands for rounds away, whichever side of it the double
+// lies on, at every size.
 double roundHalfAway(double value, int decimals);
 
 // Reads a typed or displayed number: digit grouping allowed in the whole part (groups of

@@ -328,23 +328,11 @@ bool FB_30_add_edt::checkBoxes()
     return true;
 }
 
-QStringList FB_30_add_edt::lineCodes() const
-{
-    QStringList codes;
-    const int rows = ms_set->rows();
-    for (int r = 1; r < rows; ++r) {
-        const QString cod = ms_set->text(r, kCod).trimmed();
-        if (!cod.isEmpty())
-            codes << cod;
-    }
-    return codes;
-}
-
 bool FB_30_add_edt::writeLines(const QString& product, QString* error)
 {
     const int rows = ms_set->rows();
     for (int r = 1; r < rows; ++r) {
-        const QString cod = ms_set->text(r, kCod).trimmed();
+        const QString cod = ms_set->text(r, kCod);
         if (cod.isEmpty())
             continue;
         if (!product_workbook::insertLine(db(), product, cod, lineQuantity(r))) {
@@ -363,7 +351,7 @@ bool FB_30_add_edt::insertRow(QString* error)
         *error = tx.error();
         return false;
     }
-    if (writeStopped(checkBomOnFile(db(), QString(), lineCodes())))
+    if (writeStopped(checkBomOnFile(db(), QString(), ms_set->filledTexts(kCod))))
         return false;
     if (!insertItem()) {
         *error = db().lastError();
@@ -387,7 +375,7 @@ bool FB_30_add_edt::updateRow(QString* error)
         return false;
     }
     // The product, deleted meanwhile at another workstation, must not get lines without it.
-    if (writeStopped(checkBomOnFile(db(), key, lineCodes())))
+    if (writeStopped(checkBomOnFile(db(), key, ms_set->filledTexts(kCod))))
         return false;
     if (db().exec(QStringLiteral("DELETE FROM LK1 WHERE mcod = ?"), {key}) < 0) {
         *error = db().lastError();

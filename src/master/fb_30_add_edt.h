@@ -77,8 +77,6 @@ private:
     void ms_width();
     void ms_set_width();
     void setLineCount(int n);
-    // The material codes of the lines, in grid order.
-    QStringList lineCodes() const;
     bool writeLines(const QString& product, QString* error);
 
     int m_lines = 0;

@@ -1,6 +1,7 @@
 #include "common/text.h"
 #include "data/decimal_sum.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
@@ -93,11 +94,17 @@ private slots:
         // decimal it stands for, padded, never the exact binary expansion (…151.625).
         QTest::newRow("typed figure near 1e15, 2 places") << 996026789582151.6 << 2 << "996,026,789,582,151.60";
         QTest::newRow("negative figure near 1e15, 4 places") << -784316974177527.2 << 4 << "-784,316,974,177,527.2000";
-        // The double 11,579,091,116,867.64453125 stands for …867.645: a half at 2 places.
-        QTest::newRow("half of the decimal, not of the binary value") << 11579091116867.645 << 2
-                                                                       << "11,579,091,116,867.65";
-        QTest::newRow("rounding carries through the nines") << -1999999999999.9995 << 3 << "-2,000,000,000,000.000";
-        QTest::newRow("rounding to no places drops the point") << 4503599627370.5 << 0 << "4,503,599,627,371";
+        // Typed halves whose doubles lie below them by more than a millionth of the last
+        // place, since the product with the places carries the error of the value's size.
+        QTest::newRow("typed half of 1e8 at 2 places") << 143871809.605 << 2 << "143,871,809.61";
+        QTest::newRow("typed half of 1e6 at 4 places") << 1052270.45565 << 4 << "1,052,270.4557";
+        // Past 2^52 units of the last place the double has no half of its own: the double
+        // 491,513,550,039.482849121… stands for …039.48285, a half at 4 places, and the one
+        // of -547,711,907,861.00995 for a half whose carry runs through two nines.
+        QTest::newRow("half of the decimal, not of the binary value") << 491513550039.48285 << 4
+                                                                       << "491,513,550,039.4829";
+        QTest::newRow("rounding carries through the nines") << -547711907861.00995 << 4 << "-547,711,907,861.0100";
+        QTest::newRow("rounding to no places drops the point") << 1125899906842623.5 << 0 << "1,125,899,906,842,624";
     }
     void numbers()
     {
@@ -239,6 +246,59 @@ private slots:
             QCOMPARE(v, QLocale::c().toDouble(QString::fromLatin1(odd).trimmed(), &slow));
             QCOMPARE(fast, slow && std::isfinite(v));
         }
+    }
+
+    // Halves as users type them, below the largest figure and at the places the settings
+    // give, round away from zero as their decimals do: on the screen and in what is
+    // stored. A typed text counts where the double read from it stands for it (its
+    // shortest decimal is the text), which takes in every text of up to 15 digits.
+    void typedHalvesRoundAway()
+    {
+        QRandomGenerator rng(20261215);
+        int tried = 0;
+        for (int i = 0; i < 300000; ++i) {
+            const int decimals = int(rng.bounded(5));
+            const quint64 whole = rng.bounded(quint64(std::pow(10.0, 1 + rng.bounded(12))));
+            QByteArray digits = QByteArray::number(whole);
+            const qsizetype wholeDigits = digits.size();
+            for (int d = 0; d < decimals; ++d)
+                digits += char('0' + rng.bounded(10));
+            const QByteArray typed = QByteArray::number(whole) + '.' + digits.mid(wholeDigits) + '5';
+            const double value = typed.toDouble();
+            if (QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest).toLatin1() != typed)
+                continue;
+            ++tried;
+            // The decimal rounding, digit by digit: one more in the last place kept.
+            QByteArray up = digits;
+            qsizetype at = up.size() - 1;
+            while (at >= 0 && up[at] == '9')
+                up[at--] = '0';
+            if (at < 0)
+                up.prepend('1');
+            else
+                ++up[at];
+            const qsizetype point = up.size() - decimals;
+            QString shown;
+            for (qsizetype k = 0; k < point; ++k) {
+                if (k > 0 && (point - k) % 3 == 0)
+                    shown += QLatin1Char(',');
+                shown += QLatin1Char(up[k]);
+            }
+            if (decimals > 0)
+                shown += QLatin1Char('.') + QString::fromLatin1(up.mid(point));
+            const double stored = (up.left(point) + '.' + up.mid(point) + '0').toDouble();
+            for (const double sign : {1.0, -1.0}) {
+                const QString expected = sign < 0 ? QLatin1Char('-') + shown : shown;
+                if (fmtNum(sign * value, decimals) != expected || roundHalfAway(sign * value, decimals) != sign * stored)
+                    QFAIL(qPrintable(QStringLiteral("%1 at %2 places: %3, stored as %4; expected %5")
+                                         .arg(QString::fromLatin1(typed))
+                                         .arg(decimals)
+                                         .arg(fmtNum(sign * value, decimals))
+                                         .arg(roundHalfAway(sign * value, decimals), 0, 'g', 17)
+                                         .arg(expected)));
+            }
+        }
+        QVERIFY(tried > 200000);
     }
 
     void plainAndParse()

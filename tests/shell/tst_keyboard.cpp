@@ -487,6 +487,60 @@ private slots:
         QCOMPARE(s.t.ui().texts().size(), 1);
     }
 
+    // A held Space toggles a check box once, on its first press and release, however the
+    // desktop hands over the repeats in between.
+    void heldSpaceTogglesACheckBoxOnce_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("flagged") << int(Repeat::Flagged);
+        QTest::newRow("same timestamp") << int(Repeat::SameTimestamp);
+    }
+    void heldSpaceTogglesACheckBoxOnce()
+    {
+        QFETCH(int, how);
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.t.error()));
+        s.signIn();
+        s.menu(QStringLiteral("주거래처정보관리"));
+        ListForm* list = s.list();
+        QVERIFY(list);
+        child<QAbstractButton>(list, "cmd_sub")->click();
+        auto* box = child<QCheckBox>(list, "c_prt1");
+        QVERIFY(box);
+        QSignalSpy toggles(box, &QCheckBox::toggled);
+        sendFreshPress(box, Qt::Key_Space);
+        for (int i = 0; i < 4; ++i)
+            sendHeldKey(box, Qt::Key_Space, Qt::NoModifier, Repeat(how));
+        sendRelease(box, Qt::Key_Space);
+        QCOMPARE(toggles.size(), 1);
+        QVERIFY(box->isChecked());
+    }
+
+    // A key held down while another program had the keyboard went down in no window of
+    // this one: its repeats, once the program is active again, type nothing in the box
+    // where that key was last pressed.
+    void keyHeldInAnotherProgramTypesNothing()
+    {
+        Session s;
+        QVERIFY2(s.open(), qPrintable(s.t.error()));
+        QDialog* d = s.addFromList(QStringLiteral("업무내역마감처리설정"));
+        QVERIFY(d && focusOnOpen(d));
+        auto* t_big = child<QLineEdit>(d, "t_big");
+        sendFreshPress(t_big, Qt::Key_Space);
+        sendRelease(t_big, Qt::Key_Space);
+        QCOMPARE(t_big->text(), QStringLiteral(" "));
+        // The desktop's notice, as Qt hands it on (the offscreen platform never leaves
+        // the active state by itself).
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        for (int how : {int(Repeat::SameTimestamp), int(Repeat::Flagged)})
+            sendHeldKey(t_big, Qt::Key_Space, Qt::NoModifier, Repeat(how));
+        QCOMPARE(t_big->text(), QStringLiteral(" "));
+        // Pressed here again, it types.
+        sendFreshPress(t_big, Qt::Key_Space);
+        QCOMPARE(t_big->text(), QStringLiteral("  "));
+    }
+
     // A held Enter on a list's button opens one dialog, and its repeats do not walk the
     // new window's boxes: the focus stays in its first box, no picker opens.
     void heldEnterOpensOneWindow_data()

@@ -144,6 +144,11 @@ void sendFreshPress(QWidget* w, Qt::Key key)
     sendKey(w, QEvent::KeyPress, key, Qt::NoModifier, false, nextTimestamp());
 }
 
+void sendRelease(QWidget* w, Qt::Key key)
+{
+    sendKey(w, QEvent::KeyRelease, key, Qt::NoModifier, false, nextTimestamp());
+}
+
 int answerModals(const std::function<void()>& act, const std::function<void(QWidget*)>& answer)
 {
     QList<QWidget*> before;

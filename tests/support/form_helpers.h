@@ -78,6 +78,8 @@ void sendHeldKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::
 // Sends the key's release and then a new press of it to w, as a user lets go of a held key
 // and presses it again: each with a timestamp of its own.
 void sendFreshPress(QWidget* w, Qt::Key key);
+// Sends the key's last release to w, as a user lets go of it.
+void sendRelease(QWidget* w, Qt::Key key);
 
 // Runs act and plays the user at each modal window that opens meanwhile over what was
 // open before (a real message box or file dialog, which block until answered): answer
