@@ -34,16 +34,6 @@ RuleCheck refuse(const QString& message, const QString& focus = QString())
     return c;
 }
 
-// A look-up that could not run refuses as a failure, never as "not found".
-RuleCheck lookupFailed(Db& db)
-{
-    RuleCheck c;
-    c.ok = false;
-    c.failed = true;
-    c.error = db.lastError();
-    return c;
-}
-
 // A typed figure refused, named after the dialog's kind ("입고수량이 ...", "출고단가가 ...");
 // the rules whose lines are not typed in such a dialog refuse without a word.
 RuleCheck refuseTyped(LineRule rule, const QString& figure, const QString& focus)
@@ -422,6 +412,16 @@ MovementWrite guardedWrite(Db& db, const QString& sql, const QVariantList& param
 }
 
 } // namespace
+
+// A look-up that could not run refuses as a failure, never as "not found".
+RuleCheck lookupFailed(Db& db)
+{
+    RuleCheck c;
+    c.ok = false;
+    c.failed = true;
+    c.error = db.lastError();
+    return c;
+}
 
 const QString& chkText(Direction dir)
 {

@@ -75,6 +75,9 @@ struct RuleCheck {
     QString error;
 };
 
+// The check of a look-up that could not run, with the connection's last error.
+RuleCheck lookupFailed(Db& db);
+
 // A date text of the form yyyy-mm-dd that names a real day.
 bool isDateText(const QString& text);
 // The latest closing date in TA3.

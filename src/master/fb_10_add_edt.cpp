@@ -93,21 +93,16 @@ bool FB_10_add_edt::checkNewKey()
                           QStringLiteral("동일한 거래처명이 존재합니다!"), t_nam);
 }
 
-bool FB_10_add_edt::crossesLocation() const
+RuleCheck FB_10_add_edt::kindChangeCheck(const QString& from)
 {
-    const QString before = t_tmp_gbn->text();
-    const QString after = t_gbn->currentText();
-    return before != after && (before == kLocationKind || after == kLocationKind);
-}
-
-RuleCheck FB_10_add_edt::kindChangeCheck()
-{
-    if (!crossesLocation())
+    // Within the partners, and within the locations, the kind may change freely.
+    const QString to = t_gbn->currentText();
+    if (from == to || (from != kLocationKind && to != kLocationKind))
         return {};
     // Movements keep their stock under the location's name and accounts work in it: a
     // location turned into a partner would leave them without a location, and a partner
     // turned into one would carry movements that meant something else.
-    const QString what = t_tmp_gbn->text() == kLocationKind
+    const QString what = from == kLocationKind
         ? QStringLiteral("관리그룹이므로 거래구분을 변경할 수 없습니다!")
         : QStringLiteral("거래처이므로 관리그룹으로 변경할 수 없습니다!");
     const struct {
@@ -131,18 +126,31 @@ RuleCheck FB_10_add_edt::kindChangeCheck()
             return c;
         case Found::Failed:
             // A look-up that could not run lets no change through.
-            c.ok = false;
-            c.failed = true;
-            c.error = db().lastError();
-            return c;
+            return lookupFailed(db());
         }
     }
     return {};
 }
 
+RuleCheck FB_10_add_edt::storedKindCheck()
+{
+    Recordset r;
+    switch (db().query(QStringLiteral("SELECT gbn FROM TB1 WHERE nam = ?"), {m_key}, &r)) {
+    case Found::Row:
+        return kindChangeCheck(r.value(0).toString());
+    case Found::NoRow:
+        // Deleted meanwhile: the update finds no row and says so.
+        return {};
+    case Found::Failed:
+        break;
+    }
+    return lookupFailed(db());
+}
+
 bool FB_10_add_edt::checkEdit()
 {
-    return passes(kindChangeCheck());
+    // What the user saw; the write judges again against what is on file.
+    return passes(kindChangeCheck(t_tmp_gbn->text()));
 }
 
 bool FB_10_add_edt::insertRow(QString*)
@@ -156,14 +164,15 @@ bool FB_10_add_edt::insertRow(QString*)
 
 bool FB_10_add_edt::updateRow(QString* error)
 {
-    // A change across "관리그룹" looks again under the lock every movement save and delete
-    // takes: a movement saved while the question was open is seen here, and a save that
-    // waits for the lock finds the new kind.
+    // Every update writes the kind, so each one judges it, under the lock every movement
+    // save and delete takes, against the kind on file: another workstation may have
+    // changed it since the list was read and saved a movement that rests on the new kind;
+    // writing back the old one would strand that movement. A save that waits for the lock
+    // finds the new kind.
     const QString kind = t_gbn->currentText();
     return writeRow(QStringLiteral("UPDATE TB1 SET chk = ?, gbn = ?, dam = ?, tel = ?, fax = ?, big = ? WHERE nam = ?"),
                     {kindLetter(kind), kind, t_dam->text(), t_tel->text(), t_fax->text(), t_big->text(), m_key}, m_key,
-                    error, crossesLocation() ? std::function<RuleCheck()>([this] { return kindChangeCheck(); })
-                                             : std::function<RuleCheck()>());
+                    error, [this] { return storedKindCheck(); });
 }
 
 int FB_10_add_edt::savedAfterInsert() const

@@ -39,12 +39,14 @@ protected:
     void closing() override;
 
 private:
-    // Whether the chosen kind and the row's kind lie on either side of "관리그룹".
-    bool crossesLocation() const;
-    // Refuses a change across "관리그룹" while a movement or an account names the row
-    // (focus t_gbn); `failed` when a look-up could not run. Before the question and again
-    // under the lock.
-    RuleCheck kindChangeCheck();
+    // Refuses a change from the kind `from` to the chosen one across "관리그룹" while a
+    // movement or an account names the row (focus t_gbn), worded after the kind being
+    // left; `failed` when a look-up could not run. Before the question against the kind
+    // the list showed, and again under the lock against the kind on file.
+    RuleCheck kindChangeCheck(const QString& from);
+    // kindChangeCheck from the kind on file; passes a row deleted meanwhile, which the
+    // update then reports.
+    RuleCheck storedKindCheck();
 
     QString m_key;
 };

@@ -5,6 +5,7 @@
 #include "form_helpers.h"
 #include "issuing/fd_10_add1.h"
 #include "master/fb_10.h"
+#include "master/fb_10_add_edt.h"
 #include "master/fb_20.h"
 #include "master/fb_30.h"
 #include "master_forms.h"
@@ -533,6 +534,101 @@ private slots:
         QCOMPARE(shown.at(1), message);
         QCOMPARE(tables(), afterTheirs);
         QCOMPARE(kept(), input);
+        QCOMPARE(wrongRows(), 0);
+    }
+
+    // The partner dialog is open on a row as the list showed it when, through its own
+    // forms, the other workstation changes the row's kind across "관리그룹" and saves a
+    // movement or an account naming it as what it now is. The user changes only the phone
+    // and saves: the kind the dialog shows would be a change back across "관리그룹", refused
+    // with the message of the kind on file, nothing written. With nothing naming the row
+    // the kind may change freely, and the dialog writes the kind it shows.
+    void staleKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("theirKind"); // the form that changes the kind over there
+        QTest::addColumn<int>("theirUse");  // the form that then names the row; -1: none
+        QTest::addColumn<QString>("theirLocation");
+        QTest::addColumn<QString>("theirPartner");
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::addColumn<QString>("kind");    // chk and gbn on file afterwards
+
+        const int toLocation = int(Form::KindToLocation), toPartner = int(Form::KindToPartner);
+        const int receipt = int(Form::ReceiptBatch);
+        QTest::newRow("customer made a location there, a receipt at it")
+            << "Cus2" << toLocation << receipt << "Cus2" << "Sup"
+            << "[Cus2]입출고내역이 존재하는 관리그룹이므로 거래구분을 변경할 수 없습니다!" << "D관리그룹";
+        QTest::newRow("customer made a location there, an account at it")
+            << "Cus2" << toLocation << int(Form::Account) << "Cus2" << ""
+            << "[Cus2]접속계정이 존재하는 관리그룹이므로 거래구분을 변경할 수 없습니다!" << "D관리그룹";
+        QTest::newRow("location made a supplier there, a receipt from it")
+            << "Annex" << toPartner << receipt << "Store" << "Annex"
+            << "[Annex]입출고내역이 존재하는 거래처이므로 관리그룹으로 변경할 수 없습니다!" << "A매입입고";
+        QTest::newRow("customer made a location there, nothing at it")
+            << "Cus2" << toLocation << -1 << "" << "" << "" << "B매출출고";
+        QTest::newRow("location made a supplier there, nothing from it")
+            << "Annex" << toPartner << -1 << "" << "" << "" << "D관리그룹";
+    }
+    void staleKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, theirKind);
+        QFETCH(int, theirUse);
+        QFETCH(QString, theirLocation);
+        QFETCH(QString, theirPartner);
+        QFETCH(QString, message);
+        QFETCH(QString, kind);
+        seedUnused();
+        auto kindOf = [&] {
+            return m_db->scalar(QStringLiteral("SELECT chk || gbn FROM TB1 WHERE nam = ?"), {name}).toString();
+        };
+        const QString listed = kindOf();
+        FB_10 list(m_db->ctx());
+        selectRow(list.ms, 2, name);
+        list.cmd_edt->click();
+        auto* d = m_db->ui().lastShown<FB_10_add_edt>();
+        QVERIFY(d);
+        m_form = d;
+        QCOMPARE(d->t_gbn->currentText(), listed.mid(1));
+
+        ScriptedUi thereUi;
+        const auto there = m_db->anotherWorkstation(&thereUi);
+        auto saveThere = [&](Form form, const QString& location, const QString& partner) {
+            QToolButton* theirSave = nullptr;
+            std::function<QString()> theirKept;
+            QPointer<QWidget> theirs;
+            atSaveQuestion(*there, form, location, partner, QStringLiteral("M1"), &theirSave, &theirKept, &theirs);
+            QVERIFY(theirSave);
+            const QString before = tables();
+            theirSave->click();
+            delete theirs;
+            QVERIFY2(tables() != before, qPrintable(thereUi.texts().join(QLatin1Char('|'))));
+        };
+        saveThere(Form(theirKind), QString(), name);
+        if (theirUse >= 0)
+            saveThere(Form(theirUse), theirLocation, theirPartner);
+        const QString theirs = tables();
+
+        d->t_tel->setText(QStringLiteral("02-777"));
+        m_db->ui().clear();
+        d->cmd_chk->click();
+        const QString tel = m_db->scalar(QStringLiteral("SELECT tel FROM TB1 WHERE nam = ?"), {name}).toString();
+        if (message.isEmpty()) {
+            QVERIFY2(!d->isVisible(), qPrintable(m_db->ui().last()));
+            QCOMPARE(kindOf(), kind);
+            QCOMPARE(tel, QStringLiteral("02-777"));
+        } else {
+            // The refusal is the first box after the question.
+            const QStringList shown = m_db->ui().texts();
+            QVERIFY2(shown.size() >= 2, qPrintable(shown.join(QLatin1Char('|'))));
+            QCOMPARE(shown.at(1), message);
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->focusWidget(), d->t_gbn);
+            QCOMPARE(kindOf(), kind);
+            QVERIFY(tel != QStringLiteral("02-777"));
+            QCOMPARE(tables(), theirs);
+            d->cmd_can->click();
+        }
         QCOMPARE(wrongRows(), 0);
     }
 
