@@ -266,9 +266,9 @@ void ImportForm::saveClicked()
     } else if (!m_refusal.isEmpty()) {
         saveRefused();
         msg_info(ctx(), m_refusal);
-    } else if (isLockWait(m_failure)) {
+    } else if (isOwnFailureText(m_failure)) {
         // Nothing is wrong with the sheet, which stays for another try: another
-        // workstation's save held the lock.
+        // workstation's save held the lock, or the connection was lost.
         msg_info(ctx(), m_failure);
     } else {
         // The line and the engine's words are on the form.
@@ -285,9 +285,9 @@ bool ImportForm::data_save()
     const int rows = ms->rows();
     auto fail = [&](int r, const QString& error) {
         m_failure = error;
-        la_inf->setText(isLockWait(error) ? error
-                                          : QStringLiteral("(") + QString::number(r)
-                                                + QStringLiteral(")라인에서 오류가 발생하였습니다!") + error);
+        la_inf->setText(isOwnFailureText(error) ? error
+                                                : QStringLiteral("(") + QString::number(r)
+                                                      + QStringLiteral(")라인에서 오류가 발생하였습니다!") + error);
         return false;
     };
     ProgressSteps progress(PB, std::max(1, rows - 1));

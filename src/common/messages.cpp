@@ -10,9 +10,9 @@ void msg_info(AppContext& ctx, const QString& text)
 
 void msg_err(AppContext& ctx, const QString& text, const QString& failure)
 {
-    // Another workstation's save held the lock past the wait: nothing failed that the user
-    // could mend, and the one thing to say is to try again.
-    if (isLockWait(failure)) {
+    // Another workstation's save held the lock past the wait, or the connection was lost:
+    // nothing failed that the user could mend, and the one thing to say is to try again.
+    if (isOwnFailureText(failure)) {
         ctx.ui().message(ctx.pgm_title, failure);
         return;
     }

@@ -6,7 +6,7 @@ class AppContext;
 
 // Message boxes captioned with the program title, through the context's Ui seam.
 void msg_info(AppContext& ctx, const QString& text);
-// The text, "-" and the description of the failure being handled; a failure that is the
-// lock-wait message (another workstation saving) is shown alone.
+// The text, "-" and the description of the failure being handled; a failure in the
+// program's own words (another workstation saving, the connection lost) is shown alone.
 void msg_err(AppContext& ctx, const QString& text, const QString& failure);
 bool msg_ask(AppContext& ctx, const QString& text);

@@ -54,19 +54,33 @@ QString lockWaitMessage()
     return QStringLiteral("다른 작업장에서 저장하고 있습니다. 잠시 후 다시 시도하세요!");
 }
 
-bool isLockWait(const QString& failure)
+QString connectionLostMessage()
 {
-    return failure == lockWaitMessage();
+    return QStringLiteral("데이터베이스 연결이 끊어졌습니다. 잠시 후 다시 시도하세요!");
 }
 
-QString failureText(Engine engine, const QString& nativeCode, const QString& text)
+bool isOwnFailureText(const QString& failure)
 {
-    bool number = false;
-    const int code = nativeCode.toInt(&number);
-    // Extended codes keep the primary code in their low byte.
-    const bool gaveUp = engine == Engine::Sqlite ? number && (code & 0xff) == SQLITE_BUSY
-                                                   : nativeCode == QLatin1String("55P03");
-    return gaveUp ? lockWaitMessage() : text;
+    return failure == lockWaitMessage() || failure == connectionLostMessage();
+}
+
+QString failureText(Engine engine, const QString& nativeCode, const QString& text, bool connectionGone)
+{
+    if (engine == Engine::Sqlite) {
+        bool number = false;
+        const int code = nativeCode.toInt(&number);
+        // Extended codes keep the primary code in their low byte.
+        return number && (code & 0xff) == SQLITE_BUSY ? lockWaitMessage() : text;
+    }
+    if (nativeCode == QLatin1String("55P03"))
+        return lockWaitMessage();
+    // Class 08 is the connection's own failures; the others end the session: an
+    // administrator or a shutdown, a server not yet accepting, the idle bounds.
+    static const QStringList ended = {QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03"),
+                                      QStringLiteral("57P05"), QStringLiteral("25P03")};
+    if (connectionGone || nativeCode.startsWith(QLatin1String("08")) || ended.contains(nativeCode))
+        return connectionLostMessage();
+    return text;
 }
 
 bool readConpath(const QString& programDir, QString* text)
@@ -161,16 +175,18 @@ bool Db::db_open()
                 return false;
             }
             m_engine = Engine::Sqlite;
-            // Another workstation's write waits its turn instead of failing at once.
-            applyWaitBounds();
-            // SQLite opens a file lazily: one read of its header tells a damaged or
-            // foreign file from a database before anyone counts on it.
-            QSqlQuery q(d);
-            readable = q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next();
-            if (readable)
-                q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-            else
-                setError(q.lastError());
+            // Another workstation's write waits its turn instead of failing at once: a
+            // connection that cannot wait is no connection to save through.
+            if (applyWaitBounds()) {
+                // SQLite opens a file lazily: one read of its header tells a damaged or
+                // foreign file from a database before anyone counts on it.
+                QSqlQuery q(d);
+                readable = q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next();
+                if (readable)
+                    q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+                else
+                    setError(q.lastError());
+            }
         }
         if (!readable) {
             const QString why = m_lastError;
@@ -236,7 +252,13 @@ bool Db::db_open()
 
 void Db::setError(const QSqlError& e)
 {
-    m_lastError = failureText(m_engine, e.nativeErrorCode(), e.text());
+    const bool gone = m_engine == Engine::Postgres && enginelib::connectionGone(enginelib::postgresHandle(*this));
+    m_lastError = failureText(m_engine, e.nativeErrorCode(), e.text(), gone);
+}
+
+void Db::setNotOpen()
+{
+    setError(m_engine == Engine::None ? QStringLiteral("database is not open") : connectionLostMessage());
 }
 
 bool Db::setWaitBounds(int lockWaitMs, int idleInTransactionMs)
@@ -252,7 +274,15 @@ bool Db::applyWaitBounds()
         // The file has no sessions a server could end: a writer that stops holds its lock
         // until its process goes, which the operating system sees to.
         sqlite3* h = enginelib::sqliteHandle(*this);
-        return h && sqlite3_busy_timeout(h, m_lockWaitMs) == SQLITE_OK;
+        if (!h) {
+            setError(QStringLiteral("no handle of the embedded database"));
+            return false;
+        }
+        if (sqlite3_busy_timeout(h, m_lockWaitMs) != SQLITE_OK) {
+            setError(enginelib::liteMessage(h));
+            return false;
+        }
+        return true;
     }
     // Per session, so a server shared with other programs keeps its own settings.
     QSqlQuery q(con());
@@ -286,7 +316,7 @@ bool Db::answers()
 Found Db::query(const QString& sql, const QVariantList& params, Recordset* out)
 {
     if (!isOpen()) {
-        setError(QStringLiteral("database is not open"));
+        setNotOpen();
         if (out)
             *out = Recordset();
         return Found::Failed;
@@ -309,7 +339,7 @@ Found Db::lookup(const QString& sql, const QVariantList& params, Recordset* out)
     QSqlQuery* q = isOpen() ? prepared(sql) : nullptr;
     if (!q) {
         if (!isOpen())
-            setError(QStringLiteral("database is not open"));
+            setNotOpen();
         if (out)
             *out = Recordset();
         return Found::Failed;
@@ -370,7 +400,7 @@ void Db::rs_close()
 int Db::exec(const QString& sql, const QVariantList& params)
 {
     if (!isOpen()) {
-        setError(QStringLiteral("database is not open"));
+        setNotOpen();
         return -1;
     }
     if (params.isEmpty()) {
@@ -400,7 +430,7 @@ int Db::exec(const QString& sql, const QVariantList& params)
 int Db::execMany(const QString& sql, const QVariantList& params)
 {
     if (!isOpen()) {
-        setError(QStringLiteral("database is not open"));
+        setNotOpen();
         return -1;
     }
     if (!m_direct)
@@ -417,7 +447,7 @@ int Db::execMany(const QString& sql, const QVariantList& params)
 Found Db::lookupMany(const QString& sql, const QVariantList& params, Recordset* out)
 {
     if (!isOpen()) {
-        setError(QStringLiteral("database is not open"));
+        setNotOpen();
         if (out)
             *out = Recordset();
         return Found::Failed;
@@ -455,7 +485,7 @@ QSqlQuery* Db::prepared(const QString& sql)
 bool Db::beginWrite()
 {
     if (!isOpen()) {
-        setError(QStringLiteral("database is not open"));
+        setNotOpen();
         return false;
     }
     if (m_inTransaction) {

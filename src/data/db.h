@@ -18,15 +18,20 @@ enum class Engine { None, Sqlite, Postgres };
 // Outcome of a read that guards a write: a failed query must never pass for "not found".
 enum class Found { Row, NoRow, Failed };
 
-// What a statement reports when it gave up waiting for a lock another workstation holds
-// (a save, a delete or a closing there): the program's own words in place of the engine's,
-// for the user to try again. Every failure path hands it on as the failure's text.
+// The program's own words for a failure that leaves the user nothing to mend but to try
+// again: another workstation held the lock (a save, a delete or a closing there) past the
+// wait, or the connection to the database was lost (the server ended the session, or went
+// away). Every failure path hands them on as the failure's text in place of the engine's,
+// and they are shown alone, not behind the form's own "failed" words.
 QString lockWaitMessage();
-bool isLockWait(const QString& failure);
-// The text a failed statement is reported by: the engine's own (`text`), or the lock-wait
+QString connectionLostMessage();
+bool isOwnFailureText(const QString& failure);
+// The text a failed statement is reported by: the engine's own (`text`), the lock-wait
 // message when the engine's code says it gave up waiting for a lock (the embedded file's
-// busy code, the server's lock_not_available).
-QString failureText(Engine engine, const QString& nativeCode, const QString& text);
+// busy code, the server's lock_not_available), or the lost-connection message when the
+// server's code says the connection is gone or the session was ended, or when
+// `connectionGone` (the engine's handle no longer connected: a closed socket brings no code).
+QString failureText(Engine engine, const QString& nativeCode, const QString& text, bool connectionGone = false);
 
 // The program's one connection and its shared read-only recordset.
 //
@@ -104,6 +109,9 @@ public:
 private:
     void setError(const QString& e) { m_lastError = e; }
     void setError(const QSqlError& e);
+    // The error of a statement asked of a connection that is not open: one that was open
+    // and no longer is was lost.
+    void setNotOpen();
     // Puts the wait bounds on the open connection.
     bool applyWaitBounds();
     // The statement prepared on the open connection for this text, prepared now when it is

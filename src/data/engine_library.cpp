@@ -33,7 +33,8 @@ const Libpq& libpq()
             && take(l.ftype, "PQftype") && take(l.getisnull, "PQgetisnull") && take(l.getvalue, "PQgetvalue")
             && take(l.getlength, "PQgetlength") && take(l.ntuples, "PQntuples") && take(l.exec, "PQexec")
             && take(l.prepare, "PQprepare") && take(l.execPrepared, "PQexecPrepared")
-            && take(l.cmdTuples, "PQcmdTuples") && take(l.transactionStatus, "PQtransactionStatus");
+            && take(l.cmdTuples, "PQcmdTuples") && take(l.transactionStatus, "PQtransactionStatus")
+            && take(l.status, "PQstatus");
         return l;
     }();
     return lib;
@@ -138,12 +139,17 @@ ServerValues::ServerValues(const QVariantList& params)
             m_values[size_t(i)] = m_texts[size_t(i)].constData();
 }
 
+bool connectionGone(pg_conn* handle)
+{
+    return handle && libpq().ok && libpq().status(handle) == CONNECTION_BAD;
+}
+
 QString serverMessage(pg_conn* handle, pg_result* result)
 {
     const QString text =
         QString::fromUtf8(result ? libpq().resultErrorMessage(result) : libpq().errorMessage(handle)).trimmed();
     const char* code = result ? libpq().resultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    return failureText(Engine::Postgres, QString::fromLatin1(code ? code : ""), text);
+    return failureText(Engine::Postgres, QString::fromLatin1(code ? code : ""), text, connectionGone(handle));
 }
 
 QString liteMessage(sqlite3* handle)

@@ -42,6 +42,7 @@ struct Libpq {
     decltype(&PQexecPrepared) execPrepared = nullptr;
     decltype(&PQcmdTuples) cmdTuples = nullptr;
     decltype(&PQtransactionStatus) transactionStatus = nullptr;
+    decltype(&PQstatus) status = nullptr;
 };
 
 const Libpq& libpq();
@@ -69,8 +70,12 @@ private:
     std::vector<QByteArray> m_texts;
     std::vector<const char*> m_values;
 };
+// The server connection is gone (the server ended it, or its socket closed): the one way
+// to tell a lost connection whose failure came without the server's code.
+bool connectionGone(pg_conn* handle);
 // The server's message: the result's own, or the connection's when there is no result;
-// the lock-wait message for a statement that gave up waiting for a lock.
+// the program's own words for a statement that gave up waiting for a lock or whose
+// connection was lost (see failureText).
 QString serverMessage(pg_conn* handle, pg_result* result);
 // The embedded library's message for the last failure on the handle, read the same way.
 QString liteMessage(sqlite3* handle);

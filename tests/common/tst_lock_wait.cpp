@@ -1,6 +1,7 @@
 #include "administration/fa_50.h"
 #include "common/grid.h"
 #include "data/db.h"
+#include "data/engine_library.h"
 #include "master/fb_20.h"
 #include "quick_entry/fq_10_add_xls.h"
 #include "receiving/fc_10.h"
@@ -18,12 +19,15 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <dlfcn.h>
 #include <functional>
 #include <memory>
+#include <sys/socket.h>
 
 namespace {
 
 const QString kLockWait = QStringLiteral("다른 작업장에서 저장하고 있습니다. 잠시 후 다시 시도하세요!");
+const QString kLost = QStringLiteral("데이터베이스 연결이 끊어졌습니다. 잠시 후 다시 시도하세요!");
 const QString kHome = QStringLiteral("본사창고");
 
 enum class Writer { BatchSave, Edit, WorkbookSave, CountSheet, MovementDelete, MaterialDelete, KindChange, BillNew,
@@ -41,6 +45,8 @@ struct Scene {
 // Another workstation holds the write lock (a save in progress there): every writer here
 // gives up after the wait with the program's own words, writes nothing and keeps what the
 // user entered; a workstation that stalls inside a save frees the lock after the idle bound.
+// A connection the server ended or lost is reported the same way, and the next try connects
+// again.
 class TstLockWait : public QObject {
     Q_OBJECT
 private slots:
@@ -140,23 +146,87 @@ private slots:
         scene.press();
         QVERIFY2(storedRows() != stored, qPrintable(m_db->ui().texts().join('/')));
 
+        // Its own save, when it goes on, finds the session ended and says so in the
+        // program's words.
         QVERIFY(!hold->commit());
+        QCOMPARE(hold->error(), kLost);
         hold.reset();
         QVERIFY2(stalled->db_open(), qPrintable(stalled->lastError()));
         QCOMPARE(stalled->query(QStringLiteral("SELECT COUNT(*) FROM TC1"), {}), Found::Row);
     }
 
+    void lostConnection_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<bool>("socketClosed");
+        QTest::newRow("receipt batch, session ended") << int(Writer::BatchSave) << false;
+        QTest::newRow("receipt batch, socket closed") << int(Writer::BatchSave) << true;
+        QTest::newRow("receipt workbook, session ended") << int(Writer::WorkbookSave) << false;
+        QTest::newRow("material delete, session ended") << int(Writer::MaterialDelete) << false;
+        QTest::newRow("material delete, socket closed") << int(Writer::MaterialDelete) << true;
+    }
+    // This workstation's connection goes while the user answers the save's question: the
+    // server ends the session (an administrator, a restart) and says so, or the connection
+    // drops without a word from the server. The save says the connection was lost, in the
+    // program's own words alone, stores nothing and keeps what was entered; the next press
+    // connects again and stores it.
+    void lostConnection()
+    {
+        if (!TestDb::postgres())
+            QSKIP("server sessions only");
+        QFETCH(int, writer);
+        QFETCH(bool, socketClosed);
+        Scene scene;
+        ready(Writer(writer), &scene);
+        QVERIFY(scene.press);
+        const QString stored = storedRows();
+        const QString kept = scene.kept();
+        const qlonglong pid = m_db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        QVERIFY(pid > 0);
+        m_db->ui().whileAsking << [this, pid, socketClosed] {
+            if (socketClosed) {
+                using SocketOf = int (*)(const PGconn*);
+                void* lib = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+                const auto socketOf = lib ? reinterpret_cast<SocketOf>(dlsym(lib, "PQsocket")) : nullptr;
+                pg_conn* h = enginelib::postgresHandle(m_db->db());
+                QVERIFY(socketOf && h);
+                QCOMPARE(::shutdown(socketOf(h), SHUT_RDWR), 0);
+            } else {
+                QCOMPARE(m_other->query(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}), Found::Row);
+            }
+        };
+        m_db->ui().clear();
+        scene.press();
+        QVERIFY(m_db->ui().whileAsking.isEmpty());
+        QStringList told;
+        for (const ScriptedUi::Message& m : m_db->ui().messages)
+            if (!m.question)
+                told << m.text;
+        QCOMPARE(told, QStringList{kLost});
+        QCOMPARE(storedRows(m_other.get()), stored);
+        QCOMPARE(scene.kept(), kept);
+
+        m_db->ui().clear();
+        scene.press();
+        QVERIFY2(!m_db->ui().texts().contains(kLost), qPrintable(m_db->ui().texts().join('/')));
+        QVERIFY2(storedRows() != stored, qPrintable(m_db->ui().texts().join('/')));
+        QVERIFY(m_db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() != pid);
+    }
+
 private:
     // Every movement, partner and location with its kind, item, bill line and account as
-    // stored: what a refused write leaves as it was.
-    QString storedRows()
+    // stored: what a refused write leaves as it was. Read through the program's connection
+    // unless another is named.
+    QString storedRows(Db* through = nullptr)
     {
-        return (m_db->rows(QStringLiteral("SELECT idx, grp, dat, cst, cod, ipt_cnt, cht_cnt FROM TC1 ORDER BY idx"), {},
-                           {5, 6})
-                + m_db->rows(QStringLiteral("SELECT nam, gbn FROM TB1 ORDER BY nam"))
-                + m_db->rows(QStringLiteral("SELECT cod FROM TB2 ORDER BY cod"))
-                + m_db->rows(QStringLiteral("SELECT mcod, scod, cnt FROM LK1 ORDER BY mcod, scod"), {}, {2})
-                + m_db->rows(QStringLiteral("SELECT grp, nam FROM TA2 ORDER BY nam")))
+        Db& db = through ? *through : m_db->db();
+        const QString movements =
+            QStringLiteral("SELECT idx, grp, dat, cst, cod, ipt_cnt, cht_cnt FROM TC1 ORDER BY idx");
+        return (TestDb::rows(db, movements, {}, {5, 6})
+                + TestDb::rows(db, QStringLiteral("SELECT nam, gbn FROM TB1 ORDER BY nam"))
+                + TestDb::rows(db, QStringLiteral("SELECT cod FROM TB2 ORDER BY cod"))
+                + TestDb::rows(db, QStringLiteral("SELECT mcod, scod, cnt FROM LK1 ORDER BY mcod, scod"), {}, {2})
+                + TestDb::rows(db, QStringLiteral("SELECT grp, nam FROM TA2 ORDER BY nam")))
             .join(QLatin1Char('/'));
     }
 

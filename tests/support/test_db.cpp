@@ -136,9 +136,14 @@ void TestDb::writeConpath(const QByteArray& content)
 
 QStringList TestDb::rows(const QString& sql, const QVariantList& params, const QList<int>& asNumbers)
 {
+    return rows(db(), sql, params, asNumbers);
+}
+
+QStringList TestDb::rows(Db& db, const QString& sql, const QVariantList& params, const QList<int>& asNumbers)
+{
     Recordset r;
-    if (db().query(sql, params, &r) == Found::Failed)
-        QTest::qFail(qPrintable(QStringLiteral("%1: %2").arg(sql, db().lastError())), __FILE__, __LINE__);
+    if (db.query(sql, params, &r) == Found::Failed)
+        QTest::qFail(qPrintable(QStringLiteral("%1: %2").arg(sql, db.lastError())), __FILE__, __LINE__);
     QStringList out;
     for (; !r.eof(); r.next()) {
         QStringList fields;

@@ -44,6 +44,9 @@ public:
     // asNumbers are written as numbers (5 rather than 5.0, whatever the engine returns).
     // A query that fails fails the running test.
     QStringList rows(const QString& sql, const QVariantList& params = {}, const QList<int>& asNumbers = {});
+    // The same through another connection (the program's own may be gone).
+    static QStringList rows(Db& db, const QString& sql, const QVariantList& params = {},
+                            const QList<int>& asNumbers = {});
 
     // Writes CONPATH.txt with the given text.
     void writeConpath(const QByteArray& content);
