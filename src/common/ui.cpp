@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -11,6 +13,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -32,7 +35,7 @@ constexpr int kDateColumn = 3;
 
 // Qt's file list writes a file's date and size in the machine's locale ("15 Dec" under
 // LANG=C), not in the program's default; this writes them in the default, as Qt's other
-// texts are. Only Qt's own dialog has the list; a desktop's native dialog is its own.
+// texts are.
 class LocaleFileTexts : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -61,6 +64,48 @@ public:
         }
         return QIdentityProxyModel::data(index, role);
     }
+};
+
+// Names a listed file's kind and icon from its name alone. Qt's own provider reads the
+// first bytes of every file it lists to tell its kind, and the desktop's icon lookup does
+// the same: opening and closing the embedded database's files (PGM.db and those SQLite
+// keeps beside it) in the program's process drops every lock the process holds on them, and
+// another workstation then takes itself for the database's last reader and removes the
+// write-ahead log with what this one saves afterwards. Folders and drives keep the style's
+// icons; a file takes its type's icon from the icon theme, else the style's file icon.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        const QMimeType kind = kindOf(info);
+        QIcon themed = QIcon::fromTheme(kind.iconName());
+        if (themed.isNull())
+            themed = QIcon::fromTheme(kind.genericIconName());
+        return themed.isNull() ? icon(File) : themed;
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isRoot() || !info.isFile())
+            return QFileIconProvider::type(info); // no file: told without reading anything
+        const QMimeType kind = kindOf(info);
+        return kind.comment().isEmpty() ? kind.name() : kind.comment();
+    }
+
+private:
+    // By the name's extension; the file is only looked up (stat), never opened.
+    QMimeType kindOf(const QFileInfo& info) const
+    {
+        return m_kinds.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase m_kinds;
 };
 
 // The details view sizes its date column for an English date ("10/29/81 02:02PM"), which
@@ -104,8 +149,12 @@ void fitDetails(QFileDialog& dialog)
             dialog.resize(width, dialog.height());
     };
     QTimer::singleShot(0, &dialog, fit);
-    if (auto* files = dialog.findChild<QFileSystemModel*>())
-        QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog, [fit] { QTimer::singleShot(0, fit); });
+    if (auto* files = dialog.findChild<QFileSystemModel*>()) {
+        // The dialog as the timer's context too: a folder read as the dialog closes must not
+        // fit a dialog that is gone.
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog,
+                         [&dialog, fit] { QTimer::singleShot(0, &dialog, fit); });
+    }
 }
 
 } // namespace
@@ -174,7 +223,16 @@ int DesktopUi::execModal(QDialog* dialog)
 
 QString DesktopUi::chooseOpenFile(QWidget* parent, const QString& caption, const QString& filter)
 {
+    // Declared first: the dialog's model uses it until the dialog is gone.
+    NameOnlyIcons kinds;
     QFileDialog dialog(parent, caption, QString(), filter);
+    // Always Qt's own dialog, set before anything else (the option rebuilds the dialog's
+    // widgets): a desktop's native dialog reads the files it lists in this process too, and
+    // has neither the icon provider nor the proxy below.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Set before the dialog runs its event loop, which is where the model first asks for
+    // the kinds and icons of the folder's files.
+    dialog.setIconProvider(&kinds);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // The filter's label is shown as written; the patterns in its last brackets filter.

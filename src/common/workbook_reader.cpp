@@ -1,10 +1,13 @@
 #include "common/workbook_reader.h"
 
 #include "common/app_context.h"
+#include "common/messages.h"
 #include "common/text.h"
 #include "common/xml_scanner.h"
+#include "data/db.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -16,8 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <new>
 #include <memory>
+#include <system_error>
 
 // ---------------------------------------------------------------------------------------
 // Workbook
@@ -1327,7 +1332,45 @@ QString workbookFilter()
     return QStringLiteral("엑셀파일(*.xls,*.xlsx) (*.xls *.xlsx)");
 }
 
+namespace {
+// True when `path` names a file of the embedded database the program has open: the
+// database or a file SQLite keeps beside it. Reading one as a workbook would open and close
+// it in this process, which drops every lock the process holds on it: another workstation
+// then takes itself for the database's last reader and removes the write-ahead log with
+// what this one saves afterwards. Told without opening anything: by the file's identity
+// (stat, through links and any spelling of the path), and by name in the database's folder
+// for a file that is not there yet. A server database has no files here.
+bool isOpenDatabaseFile(AppContext& ctx, const QString& path)
+{
+    Db& db = ctx.db();
+    if (db.engine() != Engine::Sqlite || !db.isOpen())
+        return false;
+    const QFileInfo database(db.con().databaseName());
+    const QFileInfo chosen(path);
+    const QString chosenFolder = chosen.absoluteDir().canonicalPath();
+    const std::filesystem::path chosenPath(QFile::encodeName(chosen.absoluteFilePath()).toStdString());
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString name = database.fileName() + QLatin1String(suffix);
+        if (!chosenFolder.isEmpty() && chosenFolder == database.absoluteDir().canonicalPath()
+            && chosen.fileName() == name)
+            return true;
+        std::error_code error;
+        const std::filesystem::path file(QFile::encodeName(database.absoluteDir().filePath(name)).toStdString());
+        if (std::filesystem::equivalent(chosenPath, file, error))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 QString chooseWorkbook(AppContext& ctx, QWidget* parent)
 {
-    return ctx.ui().chooseOpenFile(parent, QStringLiteral("열기"), workbookFilter());
+    const QString path = ctx.ui().chooseOpenFile(parent, QStringLiteral("열기"), workbookFilter());
+    if (!path.isEmpty() && isOpenDatabaseFile(ctx, path)) {
+        msg_info(ctx, QStringLiteral("[%1]은(는) 프로그램이 사용 중인 데이터베이스 파일이므로 열 수 없습니다!\n"
+                                     "엑셀파일을 선택하십시오.")
+                          .arg(QFileInfo(path).fileName()));
+        return QString();
+    }
+    return path;
 }

@@ -78,7 +78,9 @@ inline constexpr const char* kDeclinedByScanner = "quick scanner declined the pa
 // from the file's content, not its extension.
 Workbook readFirstSheet(const QString& path, XmlReading reading = XmlReading::Quick);
 
-// The one file chooser of every workbook reader. Empty when the user cancelled.
+// The one file chooser of every workbook reader. Empty when the user cancelled, and when
+// the user chose a file of the embedded database the program has open, which is refused
+// with a message before anything opens it.
 QString chooseWorkbook(AppContext& ctx, QWidget* parent);
 
 // The chooser's filter: shows the familiar label and lists .xls and .xlsx files.

@@ -164,7 +164,8 @@ void WorkbookEntry::loadFrom(const QString& path)
     if (!wb.ok) {
         // Nothing of an unreadable workbook reaches the grid, so nothing of it is saved.
         reset();
-        msg_err(ctx(), QStringLiteral("엑셀파일을 읽지 못하였습니다!"), wb.error);
+        // The reader's message already opens with the sentence and says why.
+        msg_info(ctx(), wb.error);
         return;
     }
     Db& db = ctx().db();

@@ -201,8 +201,9 @@ private slots:
         f->cmd_xls->click();
         if (message.isEmpty())
             QCOMPARE(m_db->ui().texts(), QStringList());
-        else
-            QVERIFY2(m_db->ui().last().startsWith(message), qPrintable(m_db->ui().last()));
+        else // the sentence once, then why
+            QVERIFY2(m_db->ui().last().startsWith(message + QLatin1Char('\n')) && m_db->ui().last().count(message) == 1,
+                     qPrintable(m_db->ui().last()));
         QCOMPARE(f->ms->rows(), rows);
         QCOMPARE(f->la_cnt->text(), QStringLiteral("0"));
         QCOMPARE(f->t_xls->text().isEmpty(), rows == 0);
