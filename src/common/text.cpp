@@ -67,13 +67,15 @@ constexpr int kFigureRoom = kShortestRoom + 160;
 // length, or -1 when it needs more than `room` characters.
 int writeFigure(double value, int decimals, QChar* out, int room)
 {
-    const double r = shownValue(value, &decimals);
-    if (!std::isfinite(r) || decimals > 15)
+    if (decimals < 0)
+        decimals = 0;
+    if (!std::isfinite(value) || decimals > 15)
         return -1;
     char digits[kFigureRoom];
     const char* end = nullptr;
-    const double scaled = std::fabs(r) * powerOfTen(decimals);
-    if (scaled < 1e15) {
+    if (std::fabs(value) * powerOfTen(decimals) < 1e15) {
+        const double r = shownValue(value, &decimals);
+        const double scaled = std::fabs(r) * powerOfTen(decimals);
         // Lists format every figure of every row, so the common case is written directly.
         // Far below 2^53 units of the last decimal the product lies within a small
         // fraction of the whole number of units the rounded value stands for, so that
