@@ -71,49 +71,15 @@ int writeFigure(double value, int decimals, QChar* out, int room)
         decimals = 0;
     if (!std::isfinite(value) || decimals > 15)
         return -1;
+    // The shown figure is the stored one: the same rounded text, only grouped.
     char digits[kFigureRoom];
-    const char* end = nullptr;
-    if (std::fabs(value) * powerOfTen(decimals) < 1e15) {
-        const double r = shownValue(value, &decimals);
-        const double scaled = std::fabs(r) * powerOfTen(decimals);
-        // Lists format every figure of every row, so the common case is written directly.
-        // Far below 2^53 units of the last decimal the product lies within a small
-        // fraction of the whole number of units the rounded value stands for, so that
-        // number's digits are the ones the general conversion writes, at a fraction of
-        // its cost.
-        quint64 units = quint64(std::llround(scaled));
-        char backwards[24];
-        int n = 0;
-        do {
-            backwards[n++] = char('0' + units % 10);
-            units /= 10;
-        } while (units);
-        while (n <= decimals)
-            backwards[n++] = '0';
-        char* o = digits;
-        if (r < 0)
-            *o++ = '-';
-        for (int i = n - 1; i >= decimals; --i)
-            *o++ = backwards[i];
-        if (decimals > 0) {
-            *o++ = '.';
-            for (int i = decimals - 1; i >= 0; --i)
-                *o++ = backwards[i];
-        }
-        end = o;
-    } else {
-        // Near 2^53 units of the last place and beyond, the double's binary value has
-        // no more digits than are shown, and its exact expansion ends in residue
-        // ("996,026,789,582,151.63" for 996,026,789,582,151.6 at 2 places).
-        char* o = digits;
-        if (value < 0)
-            *o++ = '-';
-        o = roundedShortestDecimal(std::fabs(value), decimals, o, digits + sizeof digits);
-        if (!o)
-            return -1;
-        end = o;
-    }
-    const char* p = digits;
+    char* const first = digits + 1;
+    const char* end = roundedFigure(std::fabs(value), decimals, first, digits + sizeof digits);
+    if (!end)
+        return -1;
+    const bool zero = std::all_of(static_cast<const char*>(first), end, [](char c) { return c == '0' || c == '.'; });
+    digits[0] = '-';
+    const char* p = value < 0 && !zero ? digits : first;
     const bool negative = *p == '-';
     if (negative)
         ++p;

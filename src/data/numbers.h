@@ -19,16 +19,18 @@ double powerOfTen(int n);
 inline constexpr int kShortestRoom = 400;
 char* shortestDecimal(double magnitude, char* buf, char* bufEnd);
 
-// shortestDecimal() rounded half away from zero on its own digits at `decimals` places
-// (0 or more) and padded to them ("996026789582151.60" for the double 996026789582151.625
-// at 2 places), into [buf, bufEnd); the end of the text, or nullptr when it did not fit
-// (kShortestRoom plus the places always suffice). Where a double has no digits of its own
-// in the last places, this is the decimal someone typed or summed, never binary residue.
-char* roundedShortestDecimal(double magnitude, int decimals, char* buf, char* bufEnd);
+// The figure a magnitude stands for, rounded half away from zero at `decimals` places
+// (0-15), written as a plain decimal with exactly those places ("996026789582151.60"),
+// into [buf, bufEnd); the end of the text, or nullptr when it did not fit (kShortestRoom
+// plus the places always suffice) or the places are out of range. The decimal decides,
+// never a binary value's stray digits: a figure typed with up to 15 significant digits
+// comes back as typed, a typed half of any length rounds away, and the product of two
+// typed figures rounds as its exact value does when that has up to 15 significant digits.
+// The shown and the stored figure are both this text.
+char* roundedFigure(double magnitude, int decimals, char* buf, char* bufEnd);
 
-// Rounds to the given decimal places, halves away from zero (as the displayed figures do):
-// a half of the decimal the value stands for rounds away, whichever side of it the double
-// lies on, at every size.
+// roundedFigure() as the double nearest to it, with the value's sign; places outside 0-15
+// round the binary value.
 double roundHalfAway(double value, int decimals);
 
 // Reads a typed or displayed number: digit grouping allowed in the whole part (groups of

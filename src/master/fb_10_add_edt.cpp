@@ -136,8 +136,22 @@ RuleCheck FB_10_add_edt::storedKindCheck()
 {
     Recordset r;
     switch (db().query(QStringLiteral("SELECT gbn FROM TB1 WHERE nam = ?"), {m_key}, &r)) {
-    case Found::Row:
-        return kindChangeCheck(r.value(0).toString());
+    case Found::Row: {
+        const QString stored = r.value(0).toString();
+        RuleCheck c = kindChangeCheck(stored);
+        if (!c.ok && c.focus == t_gbn->objectName() && stored != t_tmp_gbn->text()) {
+            // Another workstation changed the kind after this dialog read it. The user did
+            // not make that change: say who did, and hold the kind on file from now on, so
+            // the next save judges against it and the other fields can still be saved.
+            c.message = QLatin1Char('[') + m_key + QStringLiteral("]다른 작업장에서 거래구분이 ") + stored
+                + QStringLiteral("(으)로 변경되었습니다!\n") + c.message;
+            t_tmp_gbn->setText(stored);
+            const int i = t_gbn->findText(stored);
+            if (i >= 0)
+                t_gbn->setCurrentIndex(i);
+        }
+        return c;
+    }
     case Found::NoRow:
         // Deleted meanwhile: the update finds no row and says so.
         return {};

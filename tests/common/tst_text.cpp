@@ -3,9 +3,149 @@
 
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+
+
+namespace {
+// Exact decimals for checking the rounding independently of it: digits × 10^-scale, with
+// integer arithmetic on the digits only.
+struct Exact {
+    QByteArray digits; // no sign, at least one digit
+    int scale = 0;
+};
+
+QByteArray stripLeadingZeros(QByteArray d)
+{
+    qsizetype i = 0;
+    while (i + 1 < d.size() && d[i] == '0')
+        ++i;
+    return d.mid(i);
+}
+
+QByteArray plusOne(QByteArray d)
+{
+    qsizetype at = d.size() - 1;
+    while (at >= 0 && d[at] == '9')
+        d[at--] = '0';
+    if (at < 0)
+        d.prepend('1');
+    else
+        ++d[at];
+    return d;
+}
+
+// One less, or empty below zero.
+QByteArray minusOne(QByteArray d)
+{
+    qsizetype at = d.size() - 1;
+    while (at >= 0 && d[at] == '0')
+        d[at--] = '9';
+    if (at < 0)
+        return QByteArray();
+    --d[at];
+    return stripLeadingZeros(d);
+}
+
+Exact times(const Exact& a, const Exact& b)
+{
+    QList<int> acc(a.digits.size() + b.digits.size(), 0);
+    for (qsizetype i = a.digits.size() - 1; i >= 0; --i)
+        for (qsizetype j = b.digits.size() - 1; j >= 0; --j)
+            acc[i + j + 1] += (a.digits[i] - '0') * (b.digits[j] - '0');
+    for (qsizetype k = acc.size() - 1; k > 0; --k) {
+        acc[k - 1] += acc[k] / 10;
+        acc[k] %= 10;
+    }
+    QByteArray d;
+    for (int v : acc)
+        d += char('0' + v);
+    return {stripLeadingZeros(d), a.scale + b.scale};
+}
+
+int significantDigits(const Exact& x)
+{
+    QByteArray d = stripLeadingZeros(x.digits);
+    while (d.size() > 1 && d.endsWith('0'))
+        d.chop(1);
+    return d == "0" ? 0 : int(d.size());
+}
+
+// Whole units of the last of `places` places: rounded half away, or cut off.
+QByteArray unitsAt(const Exact& x, int places, bool rounded)
+{
+    if (x.scale <= places)
+        return stripLeadingZeros(x.digits + QByteArray(places - x.scale, '0'));
+    const qsizetype dropped = x.scale - places;
+    if (dropped > x.digits.size())
+        return "0";
+    QByteArray kept = x.digits.left(x.digits.size() - dropped);
+    if (kept.isEmpty())
+        kept = "0";
+    const bool up = rounded && x.digits[x.digits.size() - dropped] >= '5';
+    return stripLeadingZeros(up ? plusOne(kept) : kept);
+}
+
+// Units written at `places`, grouped as a list shows them or plain as a double is read.
+QString unitsText(const QByteArray& units, int places, bool negative, bool grouped)
+{
+    QByteArray u = units;
+    if (u.size() <= places)
+        u.prepend(QByteArray(places + 1 - u.size(), '0'));
+    const qsizetype point = u.size() - places;
+    QString t;
+    if (negative && u.count('0') != u.size())
+        t += QLatin1Char('-');
+    for (qsizetype k = 0; k < point; ++k) {
+        if (grouped && k > 0 && (point - k) % 3 == 0)
+            t += QLatin1Char(',');
+        t += QLatin1Char(u[k]);
+    }
+    if (places > 0)
+        t += QLatin1Char('.') + QString::fromLatin1(u.mid(point));
+    return t;
+}
+
+double readExact(const Exact& x)
+{
+    QByteArray t = x.digits;
+    if (x.scale > 0) {
+        if (t.size() <= x.scale)
+            t.prepend(QByteArray(x.scale + 1 - t.size(), '0'));
+        t.insert(t.size() - x.scale, '.');
+    }
+    return t.toDouble();
+}
+
+// Whether the double read from a half of the last place differs from those of the halves
+// one unit below and above it.
+bool toldApart(const Exact& half)
+{
+    const QByteArray units = half.digits.left(half.digits.size() - 1);
+    const double value = readExact(half);
+    const Exact next{plusOne(units) + "5", half.scale};
+    const QByteArray below = minusOne(units);
+    return readExact(next) != value && (below.isEmpty() || readExact(Exact{below + "5", half.scale}) != value);
+}
+
+QByteArray randomDigits(QRandomGenerator& rng, int count)
+{
+    QByteArray d;
+    d += char('1' + rng.bounded(9));
+    while (d.size() < count)
+        d += char('0' + rng.bounded(10));
+    return d;
+}
+
+int shortestDigits(double v)
+{
+    const QString s = QLocale::c().toString(std::fabs(v), 'e', QLocale::FloatingPointShortest);
+    const QString mantissa = s.left(s.indexOf(QLatin1Char('e')));
+    return int(std::count_if(mantissa.begin(), mantissa.end(), [](QChar c) { return c.isDigit(); }));
+}
+} // namespace
 
 class TstText : public QObject {
     Q_OBJECT
@@ -92,8 +232,9 @@ private slots:
         QTest::newRow("price of 1e200") << 1e200 << 0 << QStringLiteral("100") + QStringLiteral(",000").repeated(66);
         // Below 2^53 too, once the places ask for more digits than the double holds: the
         // decimal it stands for, padded, never the exact binary expansion (…151.625).
-        QTest::newRow("typed figure near 1e15, 2 places") << 996026789582151.6 << 2 << "996,026,789,582,151.60";
-        QTest::newRow("negative figure near 1e15, 4 places") << -784316974177527.2 << 4 << "-784,316,974,177,527.2000";
+        QTest::newRow("figure past 1e15, 2 places") << 1234567890123456.8 << 2 << "1,234,567,890,123,456.80";
+        QTest::newRow("negative figure past 1e15, 4 places") << -1234567890123457.2 << 4
+                                                             << "-1,234,567,890,123,457.2000";
         // Typed halves whose doubles lie below them by more than a millionth of the last
         // place, since the product with the places carries the error of the value's size.
         QTest::newRow("typed half of 1e8 at 2 places") << 143871809.605 << 2 << "143,871,809.61";
@@ -105,6 +246,20 @@ private slots:
                                                                        << "491,513,550,039.4829";
         QTest::newRow("rounding carries through the nines") << -547711907861.00995 << 4 << "-547,711,907,861.0100";
         QTest::newRow("rounding to no places drops the point") << 1125899906842623.5 << 0 << "1,125,899,906,842,624";
+        // Typed within their places, where the product with the places lies just below the
+        // whole number of units: the units come from the decimal too.
+        QTest::newRow("typed within 4 places at 1e11") << 87468446288.93 << 4 << "87,468,446,288.9300";
+        QTest::newRow("negative typed within 4 places") << -87578020782.79 << 4 << "-87,578,020,782.7900";
+        QTest::newRow("typed within 8 places") << 4959620.1 << 8 << "4,959,620.10000000";
+        QTest::newRow("total of 15 digits at 2 places") << 5481271840953.39 << 2 << "5,481,271,840,953.39";
+        QTest::newRow("typed with one place more") << 128928273150.61009 << 4 << "128,928,273,150.6101";
+        QTest::newRow("ten places just below the half") << 0.1249999999 << 2 << "0.12";
+        // Products of typed figures round as their exact values do.
+        QTest::newRow("product that is a half") << 502295 * 39.907 << 2 << "20,045,086.57";
+        QTest::newRow("negative product that is a half") << -20751.5 * 262.9181 << 4 << "-5,455,944.9522";
+        // Where the double holds fewer digits than the places, a product of 15 digits is
+        // still that product, not the shortest decimal of its double (…512.6399).
+        QTest::newRow("product at 6 places") << 8746781.7 * 75139.2 << 6 << "657,226,179,512.640000";
     }
     void numbers()
     {
@@ -226,7 +381,29 @@ private slots:
                 if (places <= decimals) {
                     if (point < 0 && decimals > 0)
                         shortest += QLatin1Char('.');
-                    QCOMPARE(shown, shortest + QString(decimals - places, QLatin1Char('0')));
+                    shortest += QString(decimals - places, QLatin1Char('0'));
+                    if (shortestDigits(value) <= 15) {
+                        QCOMPARE(shown, shortest);
+                    } else {
+                        // Past 15 digits the double may as well be a typed half, which rounds
+                        // a unit up, or the product of two typed figures of 15 digits.
+                        QString fifteen = korean.toString(
+                            QLocale::c().toString(value, 'e', 14).toDouble(), 'f', QLocale::FloatingPointShortest);
+                        const qsizetype at = fifteen.indexOf(QLatin1Char('.'));
+                        const qsizetype fifteenPlaces = at < 0 ? 0 : fifteen.size() - at - 1;
+                        if (at < 0 && decimals > 0)
+                            fifteen += QLatin1Char('.');
+                        fifteen += QString(std::max<qsizetype>(0, decimals - fifteenPlaces), QLatin1Char('0'));
+                        const auto units = [](const QString& t) {
+                            QString digits = t;
+                            digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+                            return digits.toLongLong();
+                        };
+                        QVERIFY2(shown == fifteen
+                                     || (shown.startsWith(QLatin1Char('-')) == shortest.startsWith(QLatin1Char('-'))
+                                         && std::abs(units(shown) - units(shortest)) <= 1),
+                                 qPrintable(shown + QStringLiteral(" for ") + shortest));
+                    }
                     ++beyondTheDouble;
                 }
             }
@@ -299,6 +476,120 @@ private slots:
             }
         }
         QVERIFY(tried > 200000);
+    }
+
+    // Figures typed within their places, typed with more places (ten and more among them,
+    // the dropped digits at or just below a half), typed halves of any length and products
+    // of two typed figures, at 0-9 places: each shows and is stored as its exact decimal
+    // rounds, checked against integer arithmetic on the digits.
+    void figuresRoundAsTheirDecimals()
+    {
+        QRandomGenerator rng(20261215);
+        // What went wrong, or nothing.
+        auto wrong = [](const char* kind, double value, int places, const QByteArray& units, const QString& what) {
+            for (const double sign : {1.0, -1.0}) {
+                const QString shown = unitsText(units, places, sign < 0, true);
+                const double stored = sign * unitsText(units, places, false, false).toDouble();
+                const double r = roundHalfAway(sign * value, places);
+                if (fmtNum(sign * value, places) != shown || r != stored)
+                    return QStringLiteral("%1 %2 at %3 places: %4, stored as %5; expected %6")
+                        .arg(QLatin1String(kind), what)
+                        .arg(places)
+                        .arg(fmtNum(sign * value, places))
+                        .arg(r, 0, 'g', 17)
+                        .arg(shown);
+            }
+            return QString();
+        };
+        QString failure;
+        int products = 0;
+        int halves = 0;
+        for (int i = 0; i < 100000; ++i) {
+            const int places = int(rng.bounded(10));
+            // Within the places: up to 15 digits, no more than 13 of them whole.
+            {
+                const int scale = int(rng.bounded(places + 1));
+                const int count = 1 + int(rng.bounded(std::min(15, 13 + scale)));
+                const Exact typed{randomDigits(rng, count), scale};
+                if (!(failure = wrong("within", readExact(typed), places, unitsAt(typed, places, true),
+                           QString::fromLatin1(typed.digits) + QStringLiteral("e-%1").arg(scale))).isEmpty())
+                    QFAIL(qPrintable(failure));
+            }
+            // More places than shown, up to 15 digits, the dropped ones often at a half,
+            // just below it or just above it.
+            {
+                const int scale = places + 1 + int(rng.bounded(12));
+                const int count = std::min(15, 1 + int(rng.bounded(std::min(15, 13 + scale))));
+                Exact typed{randomDigits(rng, count), scale};
+                const qsizetype dropped = scale - places;
+                if (dropped < typed.digits.size()) {
+                    const qsizetype at = typed.digits.size() - dropped;
+                    const QByteArray tails[] = {"5" + QByteArray(dropped - 1, '0'), "4" + QByteArray(dropped - 1, '9'),
+                                                "5" + QByteArray(dropped - 2 > 0 ? dropped - 2 : 0, '0') + "1"};
+                    const int pick = int(rng.bounded(4));
+                    if (pick < 3 && (at > 0 || pick == 0))
+                        typed.digits = typed.digits.left(at) + tails[pick].left(dropped);
+                    if (typed.digits.isEmpty() || typed.digits[0] == '0')
+                        typed.digits = "1" + typed.digits.mid(1);
+                }
+                if (!(failure = wrong("more places", readExact(typed), places, unitsAt(typed, places, true),
+                           QString::fromLatin1(typed.digits) + QStringLiteral("e-%1").arg(scale))).isEmpty())
+                    QFAIL(qPrintable(failure));
+            }
+            // Halves of any length below 10^12; a double that also reads back as a text of
+            // at most 15 digits is that text.
+            {
+                Exact half{QByteArray::number(1 + rng.bounded(quint64(std::pow(10.0, 1 + rng.bounded(12)))))
+                               + (places > 0 ? randomDigits(rng, places + 1).mid(1) : QByteArray()) + "5",
+                           places + 1};
+                const double value = readExact(half);
+                // Only a half the double can tell from the next ones at its places counts:
+                // past that many halves read back as one double.
+                if (toldApart(half) && (shortestDigits(value) > 15 || significantDigits(half) <= 15)) {
+                    ++halves;
+                    if (!(failure = wrong("half", value, places, unitsAt(half, places, true),
+                               QString::fromLatin1(half.digits) + QStringLiteral("e-%1").arg(half.scale))).isEmpty())
+                        QFAIL(qPrintable(failure));
+                }
+            }
+            // Products of two typed figures (a quantity and a price) whose exact value has
+            // at most 15 digits, computed as the dialogs do, in doubles.
+            {
+                const int scaleA = int(rng.bounded(5));
+                const int scaleB = int(rng.bounded(5));
+                const Exact a{randomDigits(rng, 1 + int(rng.bounded(9))), scaleA};
+                const Exact b{randomDigits(rng, 1 + int(rng.bounded(9))), scaleB};
+                const Exact product = times(a, b);
+                if (significantDigits(product) > 15)
+                    continue;
+                const double value = readExact(a) * readExact(b);
+                QByteArray units = unitsAt(product, places, true);
+                // Unless the double is also exactly a typed half it tells from the others,
+                // which rounds as typed. Such a half lies within a few units of the product.
+                if (shortestDigits(value) > 15) {
+                    QByteArray below = unitsAt(product, places, false);
+                    for (int k = 0; k < 10 && !below.isEmpty(); ++k)
+                        below = minusOne(below);
+                    if (below.isEmpty())
+                        below = "0";
+                    for (int k = 0; k < 20; ++k, below = plusOne(below)) {
+                        const Exact half{below + "5", places + 1};
+                        if (readExact(half) == value && toldApart(half))
+                            units = plusOne(below);
+                    }
+                }
+                ++products;
+                if (!(failure = wrong("product", value, places, units,
+                           QStringLiteral("%1e-%2 x %3e-%4")
+                               .arg(QString::fromLatin1(a.digits))
+                               .arg(scaleA)
+                               .arg(QString::fromLatin1(b.digits))
+                               .arg(scaleB))).isEmpty())
+                    QFAIL(qPrintable(failure));
+            }
+        }
+        QVERIFY(products > 50000);
+        QVERIFY(halves > 50000);
     }
 
     void plainAndParse()

@@ -557,13 +557,13 @@ private slots:
         const int receipt = int(Form::ReceiptBatch);
         QTest::newRow("customer made a location there, a receipt at it")
             << "Cus2" << toLocation << receipt << "Cus2" << "Sup"
-            << "[Cus2]입출고내역이 존재하는 관리그룹이므로 거래구분을 변경할 수 없습니다!" << "D관리그룹";
+            << "[Cus2]다른 작업장에서 거래구분이 관리그룹(으)로 변경되었습니다!\n[Cus2]입출고내역이 존재하는 관리그룹이므로 거래구분을 변경할 수 없습니다!" << "D관리그룹";
         QTest::newRow("customer made a location there, an account at it")
             << "Cus2" << toLocation << int(Form::Account) << "Cus2" << ""
-            << "[Cus2]접속계정이 존재하는 관리그룹이므로 거래구분을 변경할 수 없습니다!" << "D관리그룹";
+            << "[Cus2]다른 작업장에서 거래구분이 관리그룹(으)로 변경되었습니다!\n[Cus2]접속계정이 존재하는 관리그룹이므로 거래구분을 변경할 수 없습니다!" << "D관리그룹";
         QTest::newRow("location made a supplier there, a receipt from it")
             << "Annex" << toPartner << receipt << "Store" << "Annex"
-            << "[Annex]입출고내역이 존재하는 거래처이므로 관리그룹으로 변경할 수 없습니다!" << "A매입입고";
+            << "[Annex]다른 작업장에서 거래구분이 매입입고(으)로 변경되었습니다!\n[Annex]입출고내역이 존재하는 거래처이므로 관리그룹으로 변경할 수 없습니다!" << "A매입입고";
         QTest::newRow("customer made a location there, nothing at it")
             << "Cus2" << toLocation << -1 << "" << "" << "" << "B매출출고";
         QTest::newRow("location made a supplier there, nothing from it")
@@ -627,7 +627,14 @@ private slots:
             QCOMPARE(kindOf(), kind);
             QVERIFY(tel != QStringLiteral("02-777"));
             QCOMPARE(tables(), theirs);
-            d->cmd_can->click();
+            // The dialog now holds the kind on file, so the other fields save with it.
+            QCOMPARE(d->t_gbn->currentText(), kind.mid(1));
+            m_db->ui().clear();
+            d->cmd_chk->click();
+            QVERIFY2(!d->isVisible(), qPrintable(m_db->ui().texts().join(QLatin1Char('|'))));
+            QCOMPARE(kindOf(), kind);
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT tel FROM TB1 WHERE nam = ?"), {name}).toString(),
+                     QStringLiteral("02-777"));
         }
         QCOMPARE(wrongRows(), 0);
     }
