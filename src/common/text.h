@@ -16,8 +16,8 @@ qint64 roundHalfEven(double value);
 
 // A number with Korean digit grouping and exactly `decimals` places: 1,234.50
 QString fmtNum(double value, int decimals);
-// A figure of 2^53 or more shows the shortest decimal that reads back as it, padded with
-// zeros, not its binary residue: a stock value near 1e24 shows the digits it stands for.
+// It shows roundedFigure(), the decimal the value stands for rounded at those places,
+// never binary residue: a stock value near 1e24 shows the digits it stands for.
 // fmtNum written into `out` (room for kFmtNumRoom characters); its length, or -1 for a
 // value only fmtNum itself writes (not finite, more than 15 places, or longer than the
 // room).
