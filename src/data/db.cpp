@@ -549,10 +549,12 @@ bool Db::commit()
 bool Db::settleLostCommit(const QString& xid)
 {
     // Whatever the form still reads from the shared recordset stays as it was.
+    const QString target = m_openTarget;
     Recordset kept = std::move(m_rs);
     const bool reopened = db_open();
     m_rs = std::move(kept);
-    if (!reopened) {
+    // Another database named in CONPATH.txt meanwhile knows nothing of this transaction.
+    if (!reopened || m_openTarget != target) {
         setError(saveUnconfirmedMessage());
         return false;
     }
