@@ -59,9 +59,15 @@ QString connectionLostMessage()
     return QStringLiteral("데이터베이스 연결이 끊어졌습니다. 잠시 후 다시 시도하세요!");
 }
 
+QString saveUnconfirmedMessage()
+{
+    return QStringLiteral("데이터베이스 연결이 끊어져 저장 여부를 확인하지 못하였습니다. "
+                          "목록에서 확인한 후 저장되지 않았으면 다시 저장하세요!");
+}
+
 bool isOwnFailureText(const QString& failure)
 {
-    return failure == lockWaitMessage() || failure == connectionLostMessage();
+    return failure == lockWaitMessage() || failure == connectionLostMessage() || failure == saveUnconfirmedMessage();
 }
 
 QString failureText(Engine engine, const QString& nativeCode, const QString& text, bool connectionGone)
@@ -74,6 +80,10 @@ QString failureText(Engine engine, const QString& nativeCode, const QString& tex
     }
     if (nativeCode == QLatin1String("55P03"))
         return lockWaitMessage();
+    // The server answers some protocol slips with this code and keeps the session: telling
+    // the user to try again would only repeat the slip, and hide the engine's words.
+    if (nativeCode == QLatin1String("08P01") && !connectionGone)
+        return text;
     // Class 08 is the connection's own failures; the others end the session: an
     // administrator or a shutdown, a server not yet accepting, the idle bounds.
     static const QStringList ended = {QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03"),
@@ -509,14 +519,79 @@ bool Db::commit()
 {
     if (!m_inTransaction)
         return false;
+    // A connection lost with COMMIT's reply leaves the save stored or not; the number the
+    // server gave the transaction is what it can be asked about afterwards. Taking it gives
+    // a transaction that wrote nothing a number too, which costs the server next to nothing.
+    QString xid;
+    if (m_engine == Engine::Postgres) {
+        QSqlQuery q(con());
+        if (!q.exec(QStringLiteral("SELECT pg_current_xact_id()")) || !q.next()) {
+            setError(q.lastError());
+            rollback();
+            return false;
+        }
+        xid = q.value(0).toString();
+    }
     QSqlQuery q(con());
     if (!q.exec(QStringLiteral("COMMIT"))) {
         setError(q.lastError());
+        if (!xid.isEmpty() && m_lastError == connectionLostMessage()) {
+            m_inTransaction = false;
+            return settleLostCommit(xid);
+        }
         rollback();
         return false;
     }
     m_inTransaction = false;
     return true;
+}
+
+bool Db::settleLostCommit(const QString& xid)
+{
+    // Whatever the form still reads from the shared recordset stays as it was.
+    const QString target = m_openTarget;
+    Recordset kept = std::move(m_rs);
+    const bool reopened = db_open();
+    m_rs = std::move(kept);
+    // Another database named in CONPATH.txt meanwhile knows nothing of this transaction.
+    if (!reopened || m_openTarget != target) {
+        setError(saveUnconfirmedMessage());
+        return false;
+    }
+    const auto status = [this, &xid](QString* s) {
+        Recordset r;
+        if (query(QStringLiteral("SELECT pg_xact_status(?::xid8)"), {xid}, &r) != Found::Row)
+            return false;
+        *s = r.value(0).toString();
+        return true;
+    };
+    QString s;
+    if (!status(&s)) {
+        setError(saveUnconfirmedMessage());
+        return false;
+    }
+    if (s == QLatin1String("in progress")) {
+        // The old session has not yet seen its connection go (a dropped network can hide
+        // that for long), or is still inside the COMMIT. Ending it settles the transaction
+        // one way or the other and frees the locks it holds, which the user's next try
+        // would otherwise wait for. The session is found by the lock every transaction
+        // holds on its own number (the lower 32 bits of the full one), so a reused process
+        // number can never end another's session.
+        const qulonglong full = xid.toULongLong();
+        query(QStringLiteral("SELECT pg_terminate_backend(pid, ?) FROM pg_locks"
+                             " WHERE locktype = 'transactionid' AND mode = 'ExclusiveLock' AND granted"
+                             " AND transactionid = ?::xid"),
+              {kEndSessionWaitMs, QString::number(full & 0xffffffffULL)});
+        if (!status(&s)) {
+            setError(saveUnconfirmedMessage());
+            return false;
+        }
+    }
+    if (s == QLatin1String("committed"))
+        return true;
+    // No status at all would mean a number too old for the server to remember: not known.
+    setError(s == QLatin1String("aborted") ? connectionLostMessage() : saveUnconfirmedMessage());
+    return false;
 }
 
 void Db::rollback()

@@ -25,12 +25,17 @@ enum class Found { Row, NoRow, Failed };
 // and they are shown alone, not behind the form's own "failed" words.
 QString lockWaitMessage();
 QString connectionLostMessage();
+// The connection went with the reply to a save's COMMIT and the server could not be asked
+// afterwards whether the save was stored: the user looks at the list before saving again.
+QString saveUnconfirmedMessage();
 bool isOwnFailureText(const QString& failure);
 // The text a failed statement is reported by: the engine's own (`text`), the lock-wait
 // message when the engine's code says it gave up waiting for a lock (the embedded file's
 // busy code, the server's lock_not_available), or the lost-connection message when the
 // server's code says the connection is gone or the session was ended, or when
 // `connectionGone` (the engine's handle no longer connected: a closed socket brings no code).
+// A protocol violation is the connection's failure only when the connection went with it:
+// the server also raises it for a slip it answers and carries on from.
 QString failureText(Engine engine, const QString& nativeCode, const QString& text, bool connectionGone = false);
 
 // The program's one connection and its shared read-only recordset.
@@ -100,8 +105,14 @@ public:
     static constexpr int kLockWaitMs = 15000;
     static constexpr int kIdleInTransactionMs = 30000;
     bool setWaitBounds(int lockWaitMs, int idleInTransactionMs);
+    // How long a save whose COMMIT reply was lost waits for its old session to end.
+    static constexpr int kEndSessionWaitMs = 10000;
 
     bool beginWrite();
+    // On a server, a COMMIT whose reply is lost with the connection may have been stored or
+    // not: the transaction's number, taken before it, lets a new connection ask. Stored
+    // counts as committed (true); not stored fails with the lost-connection message; no
+    // answer to be had fails with saveUnconfirmedMessage().
     bool commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -123,6 +134,9 @@ private:
     // The open connection can still be used: its file is still the one opened, or the
     // server still replies.
     bool answers();
+    // After the connection went at COMMIT: connects again and asks the server whether the
+    // transaction `xid` was stored (see commit()).
+    bool settleLostCommit(const QString& xid);
 
     QString m_programDir;
     QString m_connName;

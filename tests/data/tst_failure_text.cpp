@@ -26,7 +26,9 @@ private slots:
         QTest::newRow("server lock not available") << pg << "55P03" << false << kLockWait;
         QTest::newRow("server connection failure") << pg << "08006" << false << kLost;
         QTest::newRow("server connection does not exist") << pg << "08003" << false << kLost;
-        QTest::newRow("server protocol violation") << pg << "08P01" << false << kLost;
+        // The server answers some protocol slips with this code and keeps the session.
+        QTest::newRow("server protocol violation, session goes on") << pg << "08P01" << false << kEngine;
+        QTest::newRow("server protocol violation, connection closed") << pg << "08P01" << true << kLost;
         QTest::newRow("server ended by an administrator") << pg << "57P01" << false << kLost;
         QTest::newRow("server crash shutdown") << pg << "57P02" << false << kLost;
         QTest::newRow("server cannot connect now") << pg << "57P03" << false << kLost;
