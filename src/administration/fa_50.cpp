@@ -88,7 +88,7 @@ void FA_50::loadStarting()
 {
     m_loaded = false;
     m_items.clear();
-    m_sheetKeys.clear();
+    m_keyOf.clear();
     m_stock.clear();
     m_lookupError.clear();
     t_location->clear();
@@ -131,8 +131,9 @@ bool FA_50::readItems(const QStringList& sheetCodes)
     for (size_t i = 0; i < items.size(); ++i)
         if (!m_items.contains(keys[qsizetype(i)]))
             m_items.insert(keys[qsizetype(i)], std::move(items[i]));
-    for (qsizetype i = 0; i < sheetCodes.size(); ++i)
-        m_sheetKeys.insert(sheetCodes[i], keys[codes.size() + i]);
+    const QStringList all = codes + sheetCodes;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        m_keyOf.insert(all[i], keys[i]);
     return true;
 }
 
@@ -166,11 +167,27 @@ bool FA_50::sumStock(QHash<QString, double>* out)
         m_lookupError = db.lastError();
         return false;
     }
+    // A movement's code counts for the item it is one key with, as the database holds
+    // them: the code as the item table spells it, or another spelling of the same key.
+    // The keys of spellings not met before are asked at once.
+    std::vector<std::pair<QString, double>> sums;
+    sums.reserve(size_t(rs.count()));
+    QStringList unknown;
+    for (; f == Found::Row && !rs.eof(); rs.next()) {
+        sums.emplace_back(rs.value(0).toString(), rs.value(1).toDouble());
+        if (!m_keyOf.contains(sums.back().first))
+            unknown << sums.back().first;
+    }
+    QStringList keys;
+    if (!textmatch::keys(db, unknown, &keys)) {
+        m_lookupError = db.lastError();
+        return false;
+    }
+    for (qsizetype i = 0; i < unknown.size(); ++i)
+        m_keyOf.insert(unknown[i], keys[i]);
     m_lookupError.clear();
-    // Movements carry the code as the item table spells it: each item's sum stands under
-    // its own spelling, and no other item's movements add to it.
-    for (; f == Found::Row && !rs.eof(); rs.next())
-        (*out)[rs.value(0).toString()] += rs.value(1).toDouble();
+    for (const auto& [cod, sum] : sums)
+        (*out)[m_keyOf.value(cod)] += sum;
     return true;
 }
 
@@ -219,8 +236,8 @@ void FA_50::fillRow(const Workbook& wb, int sheetRow, int row)
     // A count past what a figure holds stands as the sheet wrote it, and is marked.
     numeric = numeric && figureInRange(cnt);
     ms->setText(row, ColCount, numeric ? fmtNum(cnt, dotCnt) : count);
-    const auto sheetKey = m_sheetKeys.constFind(cod);
-    const auto it = sheetKey == m_sheetKeys.constEnd() ? m_items.constEnd() : m_items.constFind(*sheetKey);
+    const auto sheetKey = m_keyOf.constFind(cod);
+    const auto it = sheetKey == m_keyOf.constEnd() ? m_items.constEnd() : m_items.constFind(*sheetKey);
     if (it != m_items.constEnd()) {
         ms->setText(row, ColItem, it->cod);
         ms->setText(row, ColCod, it->cod);
@@ -249,7 +266,7 @@ void FA_50::showFigures(int row)
     ms->setText(row, ColErr, !numeric || item.isEmpty() || lookupFailed ? kMark : QString());
     if (item.isEmpty() || lookupFailed)
         return;
-    const QString stock = fmtNum(m_stock.value(item, 0.0), dotCnt);
+    const QString stock = fmtNum(m_stock.value(m_keyOf.value(item), 0.0), dotCnt);
     ms->setText(row, ColStock, stock);
     if (!numeric)
         return;
@@ -353,8 +370,9 @@ RuleCheck FA_50::checkBeforeWrite()
         const QString item = ms->text(r, ColItem);
         if (item.isEmpty())
             continue;
-        const double was = m_stock.value(item, 0.0);
-        const double is = now.value(item, 0.0);
+        const QString key = m_keyOf.value(item);
+        const double was = m_stock.value(key, 0.0);
+        const double is = now.value(key, 0.0);
         if (std::fabs(is - was) > 1e-9 * std::max(1.0, std::fabs(was))) {
             RuleCheck c;
             c.ok = false;

@@ -51,9 +51,8 @@ private:
     // The item code a sheet row names.
     static QString sheetCode(const Workbook& wb, int sheetRow);
     bool readStock();
-    // The stock of every item at the location up to the adjustment date, by code as the
-    // movements (and the item table) spell it; false with m_lookupError when the query
-    // failed.
+    // The stock of every item at the location up to the adjustment date, by the key of its
+    // code; false with m_lookupError when a query failed.
     bool sumStock(QHash<QString, double>* out);
     // Columns 9 and 10 and the row's mark from what the row holds and the stock read last.
     void showFigures(int row);
@@ -62,10 +61,11 @@ private:
 
     int m_level = 0;
     bool m_loaded = false;
-    // The items by the key the database holds their code under, and the key of each code
-    // the sheet names: a sheet's code names the item it is one key with.
+    // The items by the key the database holds their code under, and the key of every
+    // spelling met (the items' codes, the sheet's, the movements'): a code names the item
+    // it is one key with.
     QHash<QString, Item> m_items;
-    QHash<QString, QString> m_sheetKeys;
+    QHash<QString, QString> m_keyOf;
     QHash<QString, double> m_stock;
     QString m_lookupError;
     // The location as the partner table spells it, found by the save's check.
