@@ -226,8 +226,8 @@ private slots:
 
     // Codes and location names the database holds apart are rows and columns of their
     // own, each with its own figures, however alike they look; those it holds as one are
-    // one. The twins stand before M1 in code order or after M4 (the last rows), for
-    // materials and products alike; M1 has no movement and is not listed.
+    // one. The twin materials are the last rows of the list, the twin products stand
+    // before P1, which like M1-M4 has no movement here and is not listed.
     void twinSpellings_data() { addTwinRows(); }
     void twinSpellings()
     {
@@ -244,9 +244,10 @@ private slots:
                  one);
         for (int lev : {0, 1}) {
             const QString prefix = lev == 0 ? QString() : product;
-            m_db->addItems({{.lev = lev, .gbn = "A", .cod = prefix + a, .nam = "twin a", .ipt = 10}});
-            QCOMPARE(db.exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, ipt) VALUES (?, 'A', ?, 'twin b', 10)"),
-                             {lev, prefix + b})
+            const QString gbn = lev == 0 ? QStringLiteral("Z") : QStringLiteral("A");
+            m_db->addItems({{.lev = lev, .gbn = gbn, .cod = prefix + a, .nam = "twin a", .ipt = 10}});
+            QCOMPARE(db.exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, ipt) VALUES (?, ?, ?, 'twin b', 10)"),
+                             {lev, gbn, prefix + b})
                          < 0,
                      one);
             mv(qPrintable("W-" + a), "2024-01-05", qPrintable(prefix + a), 5);
