@@ -1,12 +1,14 @@
 // The import forms' sort by key and duplicate check on large sheets: 10,000 and 50,000
 // rows of six columns, keys in shuffled order (one repeat in another letter case near the
-// end, so the check runs over nearly every row). Beside it, a plain sort of the keys alone
-// (QStringList, letter case ignored) as the floor for the work.
+// end, so the check runs over nearly every row), with the keys the embedded database holds
+// them under. Beside it, a plain sort of the keys alone (QStringList, letter case ignored)
+// as the floor for the work.
 //   bench_import_duplicates
 #include "bench_cases.h"
 
 #include "common/grid.h"
 #include "common/import_form.h"
+#include "data/text_match.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,7 +58,11 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             sortRowsByKey(&g, 3);
-            found = selectFirstDuplicate(&g, 3);
+            QStringList rowKeys;
+            rowKeys.reserve(g.rows() - 1);
+            for (int r = 1; r < g.rows(); ++r)
+                rowKeys << textmatch::nocaseKey(g.gridModel()->textView(r, 3));
+            found = selectFirstDuplicate(&g, 3, rowKeys);
             best = std::min(best, t.nsecsElapsed() / 1e6);
 
             QStringList plain = keys;

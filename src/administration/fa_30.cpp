@@ -51,15 +51,23 @@ bool FA_30::rowTaken(const Workbook& wb, int r) const
     return wb.filled(r, 1) && wb.filled(r, 2);
 }
 
-void FA_30::workbookRead(const Workbook&)
+void FA_30::workbookRead(const Workbook& wb)
 {
     m_locations.clear();
+    Db& db = ctx().db();
     Recordset rs;
-    // Unreadable, the list stays empty: the save still keeps locations, through its update's
-    // condition and the unique name.
-    ctx().db().query(QStringLiteral("SELECT nam FROM TB1 WHERE gbn = ?"), {kLocationKind}, &rs);
+    // Unreadable, no row is marked for it: the save still keeps locations, through its
+    // update's condition and the unique name.
+    if (db.query(QStringLiteral("SELECT nam FROM TB1 WHERE gbn = ?"), {kLocationKind}, &rs) == Found::Failed)
+        return;
+    QStringList names;
     for (; !rs.eof(); rs.next())
-        m_locations.insert(rs.value(0).toString().toLower());
+        names << rs.value(0).toString();
+    const qsizetype locations = names.size();
+    for (int r = firstSheetRow(); r <= wb.lastRow; ++r)
+        if (rowTaken(wb, r))
+            names << txt_clean(wb.cell(r, 2));
+    m_locations = sheetKeysOnFile(db, names, locations);
 }
 
 void FA_30::fillRow(const Workbook& wb, int r, int row)
@@ -69,7 +77,7 @@ void FA_30::fillRow(const Workbook& wb, int r, int row)
     const QString name = ms->text(row, 3);
     // A location turned into a partner would leave its movements and accounts without a
     // location; a name that cleans away names nothing.
-    if (!isPartnerKind(ms->text(row, 2)) || name.isEmpty() || keyTooLong(name) || m_locations.contains(name.toLower()))
+    if (!isPartnerKind(ms->text(row, 2)) || name.isEmpty() || keyTooLong(name) || m_locations.contains(name))
         markError(row);
 }
 

@@ -24,7 +24,8 @@ protected:
     bool writeRows(const QVector<int>& rows) override;
 
 private:
-    // Storage locations, letter case folded: a partner row may not turn one into a partner.
+    // The sheet's names that are one key with a storage location: a partner row may not
+    // turn one into a partner.
     QSet<QString> m_locations;
     // The save's names on file, typed name to stored spelling and kind; whether they could
     // be read.

@@ -48,14 +48,23 @@ bool FA_40::rowTaken(const Workbook& wb, int r) const
     return true;
 }
 
-void FA_40::workbookRead(const Workbook&)
+void FA_40::workbookRead(const Workbook& wb)
 {
-    m_otherCodes.clear();
+    m_otherLevel.clear();
+    Db& db = ctx().db();
     Recordset rs;
-    // Unreadable, the list stays empty: the unique code still refuses such a row at the save.
-    ctx().db().query(QStringLiteral("SELECT cod FROM TB2 WHERE lev <> ?"), {m_level}, &rs);
+    // Unreadable, no row is marked for it: the unique code still refuses such a row at the
+    // save.
+    if (db.query(QStringLiteral("SELECT cod FROM TB2 WHERE lev <> ?"), {m_level}, &rs) == Found::Failed)
+        return;
+    QStringList codes;
     for (; !rs.eof(); rs.next())
-        m_otherCodes.insert(rs.value(0).toString().toLower());
+        codes << rs.value(0).toString();
+    const qsizetype others = codes.size();
+    for (int r = firstSheetRow(); r <= wb.lastRow; ++r)
+        if (rowTaken(wb, r))
+            codes << txt_clean(wb.cell(r, 2));
+    m_otherLevel = sheetKeysOnFile(db, codes, others);
 }
 
 void FA_40::fillRow(const Workbook& wb, int r, int row)
@@ -64,7 +73,7 @@ void FA_40::fillRow(const Workbook& wb, int r, int row)
         ms->setText(row, c + 1, txt_clean(wb.cell(r, c)));
     ms->setText(row, 10, txt_clean(wb.cell(r, 9)));
     bool bad = ms->text(row, 3).isEmpty() || ms->text(row, 4).isEmpty() || ms->text(row, 6).isEmpty()
-               || keyTooLong(ms->text(row, 3)) || m_otherCodes.contains(ms->text(row, 3).toLower());
+               || keyTooLong(ms->text(row, 3)) || m_otherLevel.contains(ms->text(row, 3));
     // Figures are only trimmed: cleaning would drop a leading minus and pass -5 as 5. They
     // are refused as the item dialogs refuse them, and stored as read.
     for (int i = 0; i < 3; ++i) {

@@ -26,8 +26,9 @@ protected:
 
 private:
     int m_level;
-    // Codes of the other level, letter case folded: codes are unique over both levels.
-    QSet<QString> m_otherCodes;
+    // The sheet's codes that are one key with a code of the other level: codes are unique
+    // over both levels.
+    QSet<QString> m_otherLevel;
     // The save's codes on file at the level, typed code to stored spelling; whether it
     // could be read.
     QHash<QString, QString> m_stored;

@@ -43,11 +43,6 @@ enum Col {
 constexpr int kSheetCod = 2;   // B
 constexpr int kSheetCount = 6; // F
 
-QString key(const QString& cod)
-{
-    return cod.toLower();
-}
-
 } // namespace
 
 FA_50::FA_50(AppContext& ctx, int level, QWidget* parent)
@@ -93,34 +88,52 @@ void FA_50::loadStarting()
 {
     m_loaded = false;
     m_items.clear();
+    m_keyOf.clear();
     m_stock.clear();
     m_lookupError.clear();
     t_location->clear();
     t_location->addItem(kWaiting);
 }
 
-bool FA_50::readItems()
+bool FA_50::readItems(const QStringList& sheetCodes)
 {
+    Db& db = ctx().db();
     Recordset rs;
-    const Found f = ctx().db().query(
-        QStringLiteral("SELECT gbn, cod, nam, kyu, dan, ipt, big FROM TB2 WHERE lev = ?"), {m_level}, &rs);
+    const Found f =
+        db.query(QStringLiteral("SELECT gbn, cod, nam, kyu, dan, ipt, big FROM TB2 WHERE lev = ?"), {m_level}, &rs);
     if (f == Found::Failed) {
-        m_lookupError = ctx().db().lastError();
+        m_lookupError = db.lastError();
         return false;
     }
+    std::vector<Item> items;
+    items.reserve(size_t(rs.count()));
+    QStringList codes;
     for (; f == Found::Row && !rs.eof(); rs.next()) {
-        {
-            Item it;
-            it.gbn = rs.value(0).toString();
-            it.cod = rs.value(1).toString();
-            it.nam = rs.value(2).toString();
-            it.kyu = rs.value(3).toString();
-            it.dan = rs.value(4).toString();
-            it.ipt = rs.value(5).toDouble();
-            it.big = rs.value(6).toString();
-            m_items.insert(key(it.cod), it);
-        }
+        Item it;
+        it.gbn = rs.value(0).toString();
+        it.cod = rs.value(1).toString();
+        it.nam = rs.value(2).toString();
+        it.kyu = rs.value(3).toString();
+        it.dan = rs.value(4).toString();
+        it.ipt = rs.value(5).toDouble();
+        it.big = rs.value(6).toString();
+        codes << it.cod;
+        items.push_back(std::move(it));
     }
+    // A sheet's code names the item whose code the database holds as the same key; the
+    // keys of both are asked at once.
+    QStringList keys;
+    if (!textmatch::keys(db, codes + sheetCodes, &keys)) {
+        m_lookupError = db.lastError();
+        return false;
+    }
+    // The table holds no two codes under one key; were it to, the first would stand.
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!m_items.contains(keys[qsizetype(i)]))
+            m_items.insert(keys[qsizetype(i)], std::move(items[i]));
+    const QStringList all = codes + sheetCodes;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        m_keyOf.insert(all[i], keys[i]);
     return true;
 }
 
@@ -154,10 +167,27 @@ bool FA_50::sumStock(QHash<QString, double>* out)
         m_lookupError = db.lastError();
         return false;
     }
+    // A movement's code counts for the item it is one key with, as the database holds
+    // them: the code as the item table spells it, or another spelling of the same key.
+    // The keys of spellings not met before are asked at once.
+    std::vector<std::pair<QString, double>> sums;
+    sums.reserve(size_t(rs.count()));
+    QStringList unknown;
+    for (; f == Found::Row && !rs.eof(); rs.next()) {
+        sums.emplace_back(rs.value(0).toString(), rs.value(1).toDouble());
+        if (!m_keyOf.contains(sums.back().first))
+            unknown << sums.back().first;
+    }
+    QStringList keys;
+    if (!textmatch::keys(db, unknown, &keys)) {
+        m_lookupError = db.lastError();
+        return false;
+    }
+    for (qsizetype i = 0; i < unknown.size(); ++i)
+        m_keyOf.insert(unknown[i], keys[i]);
     m_lookupError.clear();
-    // Movements may spell a code in another case; they are the same item.
-    for (; f == Found::Row && !rs.eof(); rs.next())
-        (*out)[key(rs.value(0).toString())] += rs.value(1).toDouble();
+    for (const auto& [cod, sum] : sums)
+        (*out)[m_keyOf.value(cod)] += sum;
     return true;
 }
 
@@ -174,9 +204,20 @@ void FA_50::workbookRead(const Workbook& wb)
 {
     t_location->clear();
     t_location->addItem(wb.cell(1, 7));
-    if (readItems())
+    QStringList sheetCodes;
+    for (int r = firstSheetRow(); r <= wb.lastRow; ++r)
+        if (rowTaken(wb, r))
+            sheetCodes << sheetCode(wb, r);
+    if (readItems(sheetCodes))
         readStock();
     m_loaded = true;
+}
+
+QString FA_50::sheetCode(const Workbook& wb, int sheetRow)
+{
+    // Only trimmed: a character that cleaning would drop is part of the code the sheet
+    // names, and dropping it could name another item.
+    return wb.cell(sheetRow, kSheetCod).trimmed();
 }
 
 bool FA_50::rowTaken(const Workbook& wb, int sheetRow) const
@@ -187,9 +228,7 @@ bool FA_50::rowTaken(const Workbook& wb, int sheetRow) const
 void FA_50::fillRow(const Workbook& wb, int sheetRow, int row)
 {
     const int dotCnt = ctx().cfg_dot_cnt;
-    // The code is only trimmed: a character that cleaning would drop is part of the code
-    // the sheet names, and dropping it could name another item.
-    const QString cod = wb.cell(sheetRow, kSheetCod).trimmed();
+    const QString cod = sheetCode(wb, sheetRow);
     ms->setText(row, ColCod, cod);
     const QString count = wb.cell(sheetRow, kSheetCount);
     bool numeric = false;
@@ -197,7 +236,8 @@ void FA_50::fillRow(const Workbook& wb, int sheetRow, int row)
     // A count past what a figure holds stands as the sheet wrote it, and is marked.
     numeric = numeric && figureInRange(cnt);
     ms->setText(row, ColCount, numeric ? fmtNum(cnt, dotCnt) : count);
-    const auto it = m_items.constFind(key(cod));
+    const auto sheetKey = m_keyOf.constFind(cod);
+    const auto it = sheetKey == m_keyOf.constEnd() ? m_items.constEnd() : m_items.constFind(*sheetKey);
     if (it != m_items.constEnd()) {
         ms->setText(row, ColItem, it->cod);
         ms->setText(row, ColCod, it->cod);
@@ -226,7 +266,7 @@ void FA_50::showFigures(int row)
     ms->setText(row, ColErr, !numeric || item.isEmpty() || lookupFailed ? kMark : QString());
     if (item.isEmpty() || lookupFailed)
         return;
-    const QString stock = fmtNum(m_stock.value(key(item), 0.0), dotCnt);
+    const QString stock = fmtNum(m_stock.value(m_keyOf.value(item), 0.0), dotCnt);
     ms->setText(row, ColStock, stock);
     if (!numeric)
         return;
@@ -330,8 +370,9 @@ RuleCheck FA_50::checkBeforeWrite()
         const QString item = ms->text(r, ColItem);
         if (item.isEmpty())
             continue;
-        const double was = m_stock.value(key(item), 0.0);
-        const double is = now.value(key(item), 0.0);
+        const QString key = m_keyOf.value(item);
+        const double was = m_stock.value(key, 0.0);
+        const double is = now.value(key, 0.0);
         if (std::fabs(is - was) > 1e-9 * std::max(1.0, std::fabs(was))) {
             RuleCheck c;
             c.ok = false;

@@ -45,12 +45,14 @@ private:
         double ipt = 0;
     };
     QString adjustmentDate() const;
-    // Reads the items of the level and the stock of every item at the location up to the
-    // adjustment date; false with m_lookupError when either query failed.
-    bool readItems();
+    // Reads the items of the level and which of them each of the sheet's codes names;
+    // false with m_lookupError when a query failed.
+    bool readItems(const QStringList& sheetCodes);
+    // The item code a sheet row names.
+    static QString sheetCode(const Workbook& wb, int sheetRow);
     bool readStock();
-    // The stock of every item at the location up to the adjustment date, by code in lower
-    // case; false with m_lookupError when the query failed.
+    // The stock of every item at the location up to the adjustment date, by the key of its
+    // code; false with m_lookupError when a query failed.
     bool sumStock(QHash<QString, double>* out);
     // Columns 9 and 10 and the row's mark from what the row holds and the stock read last.
     void showFigures(int row);
@@ -59,8 +61,11 @@ private:
 
     int m_level = 0;
     bool m_loaded = false;
-    // Keys are codes in lower case: the sheet's codes match the table's without letter case.
+    // The items by the key the database holds their code under, and the key of every
+    // spelling met (the items' codes, the sheet's, the movements'): a code names the item
+    // it is one key with.
     QHash<QString, Item> m_items;
+    QHash<QString, QString> m_keyOf;
     QHash<QString, double> m_stock;
     QString m_lookupError;
     // The location as the partner table spells it, found by the save's check.

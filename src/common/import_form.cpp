@@ -9,14 +9,17 @@
 #include "common/workbook_reader.h"
 #include "data/db.h"
 #include "data/movement_rules.h"
+#include "data/text_match.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QToolButton>
+#include <QSet>
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 const QString ImportForm::kMark = QStringLiteral("●");
 
@@ -96,6 +99,19 @@ bool ImportForm::lookUpKeys(const QVector<int>& rows, const std::function<QStrin
             return true;
         },
         kLookUpRows);
+}
+
+QSet<QString> ImportForm::sheetKeysOnFile(Db& db, const QStringList& texts, qsizetype onFile)
+{
+    QSet<QString> found;
+    QStringList keys;
+    if (!textmatch::keys(db, texts, &keys))
+        return found;
+    const QSet<QString> fileKeys(keys.cbegin(), keys.cbegin() + onFile);
+    for (qsizetype i = onFile; i < texts.size(); ++i)
+        if (fileKeys.contains(keys[i]))
+            found.insert(texts[i]);
+    return found;
 }
 
 void ImportForm::markError(int row)
@@ -187,8 +203,8 @@ void ImportForm::sortByKey()
     sortRowsByKey(ms, keyColumn());
 }
 
-// Ascending by the key as text, letter case ignored; rows with equal keys keep their
-// sheet order, so the duplicate check finds the first of a pair above the second.
+// Ascending by the key in name order; rows with equal keys keep their sheet order, so of a
+// pair the first stands above the second.
 void sortRowsByKey(Grid* ms, int key)
 {
     const int rows = ms->rows();
@@ -199,30 +215,47 @@ void sortRowsByKey(Grid* ms, int key)
     std::iota(order.begin(), order.end(), 1);
     GridModel* m = ms->gridModel();
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return m->textView(a, key).compare(m->textView(b, key), Qt::CaseInsensitive) < 0;
+        return textmatch::compareInOrder(m->textView(a, key), m->textView(b, key)) < 0;
     });
     ms->gridModel()->reorderRows(order);
 }
 
-// Keys compare as the database compares them, letter case ignored: two rows that
-// differ only in case would name the same record. The grid was sorted by the key under
-// the same rule when the workbook was read, so equal keys stand next to each other and
-// one pass over neighbouring rows finds the first repeat: a sheet of tens of thousands of
-// rows is checked at once instead of comparing every row with every other.
-QString selectFirstDuplicate(Grid* ms, int key)
+// Keys compare as the database compares them: two rows whose keys it holds as one would
+// name the same record, and two it holds apart are two records however alike they look.
+// The rows are counted by key in one pass and the first row of a repeated key found in a
+// second, so a sheet of tens of thousands of rows is checked at once.
+QString selectFirstDuplicate(Grid* ms, int key, const QStringList& rowKeys)
 {
     const int rows = ms->rows();
     GridModel* m = ms->gridModel();
-    for (int r = 2; r < rows; ++r) {
-        const QStringView above = m->textView(r - 1, key);
-        if (above.isEmpty() || above.compare(m->textView(r, key), Qt::CaseInsensitive) != 0)
+    std::unordered_map<QString, int> seen;
+    seen.reserve(size_t(std::max(0, rows - 1)));
+    for (int r = 1; r < rows && r <= rowKeys.size(); ++r)
+        if (!m->textView(r, key).isEmpty())
+            ++seen[rowKeys[r - 1]];
+    for (int r = 1; r < rows && r <= rowKeys.size(); ++r) {
+        if (m->textView(r, key).isEmpty() || seen[rowKeys[r - 1]] < 2)
             continue;
-        const QString k = above.toString();
-        ms->setCurrent(r - 1, 0);
-        ms->setTopRow(r - 1);
-        return k;
+        ms->setCurrent(r, 0);
+        ms->setTopRow(r);
+        return m->textView(r, key).toString();
     }
     return QString();
+}
+
+bool selectFirstDuplicate(Db& db, Grid* ms, int key, QString* repeated)
+{
+    repeated->clear();
+    QStringList texts;
+    texts.reserve(std::max(0, ms->rows() - 1));
+    GridModel* m = ms->gridModel();
+    for (int r = 1; r < ms->rows(); ++r)
+        texts << m->textView(r, key).toString();
+    QStringList rowKeys;
+    if (!textmatch::keys(db, texts, &rowKeys))
+        return false;
+    *repeated = selectFirstDuplicate(ms, key, rowKeys);
+    return true;
 }
 
 void ImportForm::saveClicked()
@@ -254,7 +287,11 @@ void ImportForm::saveClicked()
         msg_info(ctx(), QStringLiteral("처리할 엑셀파일을 호출하세요!"));
         return;
     }
-    const QString k = selectFirstDuplicate(ms, keyColumn());
+    QString k;
+    if (!selectFirstDuplicate(ctx().db(), ms, keyColumn(), &k)) {
+        msg_err(ctx(), QStringLiteral("처리실패!"), ctx().db().lastError());
+        return;
+    }
     if (!k.isEmpty()) {
         msg_info(ctx(), QStringLiteral("[") + k + duplicateText());
         return;

@@ -9,14 +9,18 @@
 class Grid;
 class Workbook;
 
-// Sorts the data rows ascending by one column's text, letter case ignored; rows with
-// equal keys keep their order, so of a repeated key the first stands above the second.
+// Sorts the data rows ascending by one column's text in the lists' name order (ASCII
+// letter case ignored); rows with equal keys keep their order, so of a repeated key the
+// first stands above the second.
 void sortRowsByKey(Grid* grid, int key);
-// In a grid sorted by the key (sortRowsByKey), finds the first key (not empty) that
-// stands twice, compared as the database compares keys (letter case ignored). Selects its
-// first occurrence and scrolls it to the top. Returns the repeated key, empty when every
-// key stands once.
-QString selectFirstDuplicate(Grid* grid, int key);
+// Finds the first key (not empty, in grid order) that stands twice, compared as the
+// database compares keys. Selects its first occurrence and scrolls it to the top. Sets
+// *repeated to that key as first spelled, empty when every key stands once; false when the
+// database could not be asked (db.lastError() says why).
+bool selectFirstDuplicate(Db& db, Grid* grid, int key, QString* repeated);
+// The same with the database's key of every data row's text given (rowKeys[r - 1] for row
+// r, as textmatch::keys gives them).
+QString selectFirstDuplicate(Grid* grid, int key, const QStringList& rowKeys);
 
 // The import forms: a list form of layout "add" whose search bar holds the workbook path,
 // whose find button reads a workbook into the grid (column 1 "ERR" marks a row that
@@ -117,6 +121,11 @@ protected:
                     const QVariantList& extra, const std::function<void(const Recordset&)>& take);
     // `row` repeated `rows` times, comma-separated: the VALUES list of a run's statement.
     static QString valueRows(int rows, const QString& row);
+    // For a check of a sheet's keys against a table's when the workbook is read: `texts`
+    // holds the `onFile` keys read from the table, then the sheet's. The sheet's keys that
+    // are one key with one on file, as the database compares them; empty when the database
+    // could not be asked.
+    static QSet<QString> sheetKeysOnFile(Db& db, const QStringList& texts, qsizetype onFile);
     // After data_save committed (a form whose rows depend on the database reads it again).
     virtual void saveCommitted() {}
 

@@ -944,7 +944,9 @@ MovementWrite writeEntries(Db& db, const QVector<MovementEntry>& entries, const 
     if (entries.isEmpty())
         return refused(kNothingToSave);
     // Checked again here because a pair with a negative or self-cancelling quantity would
-    // corrupt both locations' stock, whichever form built it.
+    // corrupt both locations' stock, whichever form built it. A transfer's two locations
+    // are one when the database holds their names as one key.
+    QStringList transferNames;
     for (const MovementEntry& e : entries) {
         const QString fault = lineFault(e);
         if (!fault.isEmpty())
@@ -953,9 +955,16 @@ MovementWrite writeEntries(Db& db, const QVector<MovementEntry>& entries, const 
             continue;
         if (!(e.line.cnt > 0))
             return refused(kTransferMinus);
-        if (e.cst.compare(e.grp, Qt::CaseInsensitive) == 0)
+        if (e.cst == e.grp)
             return refused(kPartnerUnknown);
+        transferNames << e.cst << e.grp;
     }
+    QStringList nameKeys;
+    if (!textmatch::keys(db, transferNames, &nameKeys))
+        return failed(db.lastError());
+    for (qsizetype i = 0; i + 1 < nameKeys.size(); i += 2)
+        if (nameKeys[i] == nameKeys[i + 1])
+            return refused(kPartnerUnknown);
 
     Transaction tx(db, Transaction::TakeMovementNumbers);
     if (!tx.ok())

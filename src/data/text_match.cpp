@@ -2,7 +2,10 @@
 
 #include "data/db.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
+#include <algorithm>
 
 namespace textmatch {
 
@@ -60,6 +63,81 @@ QString distinctValues(const Db& db, const QString& column, const QString& fromW
     const QString key = orderKey(db, QStringLiteral("v"));
     return QStringLiteral("SELECT min(%1) FROM (SELECT DISTINCT %2 AS v FROM %3) d GROUP BY %4 ORDER BY %4")
         .arg(bytes(QStringLiteral("v")), bytes(column), fromWhere, key);
+}
+
+namespace {
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// UTF-16 units compared as the code points they spell: the surrogates (U+D800-U+DFFF) hold
+// code points past U+FFFF, so they go after the units U+E000-U+FFFF, as in UTF-8's bytes.
+int codePointRank(char16_t c)
+{
+    if (c < 0xD800)
+        return c;
+    return c < 0xE000 ? c + 0x2000 : c - 0x800;
+}
+
+} // namespace
+
+QString nocaseKey(QStringView text)
+{
+    QString key = text.toString();
+    for (QChar& c : key)
+        c = QChar(asciiLower(c.unicode()));
+    return key;
+}
+
+bool keys(Db& db, const QStringList& texts, QStringList* out)
+{
+    out->clear();
+    // A connection that is not open is no engine: its query below fails and says so.
+    if (db.engine() == Engine::Sqlite) {
+        out->reserve(texts.size());
+        for (const QString& t : texts)
+            out->append(nocaseKey(t));
+        return true;
+    }
+    if (texts.isEmpty())
+        return true;
+    // The whole list goes as one bound value: a round trip per text is what a sheet of
+    // thousands of codes would wait on.
+    const QString list = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+    Recordset r;
+    if (db.lookup(QStringLiteral("SELECT lower(a.t) FROM json_array_elements_text(CAST(? AS json)) WITH ORDINALITY"
+                                 " AS a(t, n) ORDER BY a.n"),
+                  {list}, &r)
+        == Found::Failed)
+        return false;
+    if (r.count() != texts.size()) {
+        db.setLastError(QStringLiteral("lower(): %1 keys for %2 texts").arg(r.count()).arg(texts.size()));
+        return false;
+    }
+    out->reserve(texts.size());
+    for (; !r.eof(); r.next())
+        out->append(r.value(0).toString());
+    return true;
+}
+
+int compareInOrder(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        const int fx = codePointRank(asciiLower(x));
+        const int fy = codePointRank(asciiLower(y));
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return 0;
 }
 
 } // namespace textmatch

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 class Db;
 
@@ -33,5 +35,23 @@ QString orderKeys(const Db& db, const QStringList& columns);
 // in the spelling that sorts first byte by byte ("A" for "A" and "a"). `fromWhere` is the
 // rest of the query ("TB2 WHERE lev = ?").
 QString distinctValues(const Db& db, const QString& column, const QString& fromWhere);
+
+// Which two spellings name one record is the database's to say, never a folding of the
+// program's own: the embedded database's NOCASE folds ASCII letters only, while a server's
+// lower() folds by its locale (and neither joins U+00B5 with U+03BC, as Unicode folding
+// would). Every grouping, duplicate check and look-up of names or codes in memory goes
+// through these keys.
+//
+// The key of each text, in the texts' order: two texts are one name or code exactly when
+// their keys are equal. SQLite: ASCII letters folded; PostgreSQL: the server's lower(), the
+// expression its unique indexes use, asked once for the whole list. False, with the
+// engine's message in db.lastError(), when the server could not be asked; *out is then
+// left empty.
+bool keys(Db& db, const QStringList& texts, QStringList* out);
+// The embedded database's key of a text (its NOCASE): ASCII A-Z folded, all else as it is.
+QString nocaseKey(QStringView text);
+// The order of orderKey() in memory: ASCII letters folded, then code points in order.
+// Negative, zero (texts that differ in ASCII letter case only) or positive.
+int compareInOrder(QStringView a, QStringView b);
 
 } // namespace textmatch

@@ -240,7 +240,11 @@ void FB_30_add2::save()
             msg_info(ctx(), QStringLiteral("오류 데이터가 존재합니다!"));
             return;
         }
-    const QString dup = selectFirstDuplicate(ms, kCod);
+    QString dup;
+    if (!selectFirstDuplicate(db, ms, kCod, &dup)) {
+        msg_err(ctx(), QStringLiteral("등록실패!"), db.lastError());
+        return;
+    }
     if (!dup.isEmpty()) {
         msg_info(ctx(), QStringLiteral("[") + dup + QStringLiteral("]중복된 코드가 존재합니다!"));
         return;

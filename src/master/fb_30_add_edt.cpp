@@ -158,14 +158,17 @@ bool FB_30_add_edt::putLine(const QString& cod, const QString& nam, double cnt)
 {
     const int rows = ms_set->rows();
     for (int r = 1; r < rows; ++r) {
-        const QString have = ms_set->text(r, kCod).trimmed();
-        if (!have.isEmpty() && have.compare(cod, Qt::CaseInsensitive) != 0)
+        // A line's code and the picked one are both as the item table spells them: one
+        // spelling is one item, and two items never share one.
+        const QString have = ms_set->text(r, kCod);
+        const bool empty = have.trimmed().isEmpty();
+        if (!empty && have != cod)
             continue;
         ms_set->setText(r, kExact, exactText(cnt));
         ms_set->setText(r, kShown, fmtNum(cnt, ctx().cfg_dot_cnt));
         ms_set->setText(r, kCod, cod);
         ms_set->setText(r, kNam, nam);
-        if (have.isEmpty())
+        if (empty)
             setLineCount(m_lines + 1);
         ms_set->setCurrent(r, kShown);
         return true;

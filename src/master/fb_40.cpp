@@ -205,8 +205,9 @@ void FB_40::takeItem(const PickedItem& item)
             la_cnt->setText(QString::number(entryCount()));
             return;
         }
-        // Codes are one item whatever their letter case.
-        if (QString::compare(cod, item.cod, Qt::CaseInsensitive) == 0)
+        // Both codes are as the item table spells them: one spelling is one product, and
+        // two products never share one.
+        if (cod == item.cod)
             return;
     }
 }

@@ -10,11 +10,10 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHash>
 #include <QLabel>
-#include <QMap>
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 
@@ -133,33 +132,25 @@ int StockCrossTab::fillList()
         }
     }
 
-    // Codes equal but for letter case are one item, as the database compares them: each
-    // item's code is folded once, and a sum row finds its item by the code as spelled,
-    // folding only a spelling no item has.
-    QHash<QString, int> slotOfFolded;
+    // Every item is a row of its own: its code is the one the item table holds, and no
+    // other item's code is one key with it. Movements carry their item's code as spelled,
+    // so a sum row finds its item by that spelling; a spelling no item has is one key with
+    // an item only as the database says, asked once for all such spellings.
     TextIndex slotOfCode;
-    std::vector<int> itemSlot;
-    itemSlot.reserve(items.size());
-    for (const Item& item : items) {
-        const QString& code = item.texts[0];
-        int slot = slotOfCode.find(code);
-        if (slot < 0) {
-            slot = int(slotOfFolded.emplace(code.toCaseFolded(), int(slotOfFolded.size())).value());
-            slotOfCode.insert(code, slot);
-        }
-        itemSlot.push_back(slot);
-    }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (slotOfCode.find(items[i].texts[0]) == TextIndex::kAbsent)
+            slotOfCode.insert(items[i].texts[0], int(i));
 
-    // The sums, typed, one location spelling at a time; the same for locations: names
-    // equal but for letter case are one location. A row's texts are looked up as read,
-    // without a copy: the rows far outnumber the codes and locations.
+    // The sums, typed, one location spelling at a time. A row's texts are looked up as
+    // read, without a copy: the rows far outnumber the codes and locations.
     struct Cell {
-        int slot;
+        int slot; // an item, or -1 - n for the n-th spelling no item has
         int spelling;
         double value;
     };
     std::vector<Cell> cellList;
     TextIndex spellingIndex;
+    QStringList strayCodes;
     int sumRowCount = 0;
     {
         RowReader sumRows(db, sums, params);
@@ -167,13 +158,11 @@ int StockCrossTab::fillList()
             db.setLastError(sumRows.error());
             return -1;
         }
-        // The slot of a code as spelled; a spelling no item has finds its item folded.
         auto slotOf = [&](QStringView code) {
             int slot = slotOfCode.find(code);
             if (slot == TextIndex::kAbsent) {
-                const QString spelled = code.toString();
-                slot = slotOfFolded.value(spelled.toCaseFolded(), -1);
-                slotOfCode.insert(spelled, slot);
+                strayCodes.append(code.toString());
+                slot = slotOfCode.insert(strayCodes.constLast(), -int(strayCodes.size()));
             }
             return slot;
         };
@@ -187,8 +176,7 @@ int StockCrossTab::fillList()
             const int slot = code.kind == CellValue::Text ? slotOf(code.text) : slotOf(code.keyText());
             const CellValue place = sumRows.value(1);
             const int spelling = place.kind == CellValue::Text ? spellingOf(place.text) : spellingOf(place.keyText());
-            if (slot >= 0)
-                cellList.push_back({slot, spelling, sumRows.value(2).number()});
+            cellList.push_back({slot, spelling, sumRows.value(2).number()});
         }
         if (sumRows.failed()) {
             db.setLastError(sumRows.error());
@@ -199,30 +187,71 @@ int StockCrossTab::fillList()
     if (sumRowCount == 0)
         return 0;
 
-    // The columns stand in name order with letter case ignored, each under the first
-    // spelling in that order.
-    QMap<QString, QString> locationNames; // folded name -> the first spelling in order
-    for (const QString& name : std::as_const(spellings)) {
-        const QString key = name.toCaseFolded();
-        auto it = locationNames.find(key);
-        if (it == locationNames.end() || name < it.value())
-            locationNames[key] = name;
+    // The keys the database holds the location spellings under, and those of the stray
+    // codes beside the items' codes, in one question.
+    QStringList asked = spellings;
+    if (!strayCodes.isEmpty()) {
+        asked += strayCodes;
+        for (const Item& item : items)
+            asked << item.texts[0];
     }
-    QHash<QString, int> column;
+    QStringList keyOf;
+    if (!textmatch::keys(db, asked, &keyOf))
+        return -1;
+    if (!strayCodes.isEmpty()) {
+        const qsizetype strayAt = spellings.size();
+        const qsizetype itemAt = strayAt + strayCodes.size();
+        std::unordered_map<QString, int> itemOfKey;
+        for (size_t i = 0; i < items.size(); ++i)
+            itemOfKey.try_emplace(keyOf[itemAt + qsizetype(i)], int(i));
+        std::vector<int> strayItem(size_t(strayCodes.size()));
+        for (qsizetype n = 0; n < strayCodes.size(); ++n) {
+            const auto it = itemOfKey.find(keyOf[strayAt + n]);
+            strayItem[size_t(n)] = it == itemOfKey.end() ? -1 : it->second;
+        }
+        std::erase_if(cellList, [&](Cell& cell) {
+            if (cell.slot < 0)
+                cell.slot = strayItem[size_t(-1 - cell.slot)];
+            return cell.slot < 0;
+        });
+    }
+
+    // One column per location key, under the spelling of it that sorts first, the columns
+    // in the lists' name order.
+    auto sortsFirst = [](const QString& a, const QString& b) {
+        const int c = textmatch::compareInOrder(a, b);
+        return c != 0 ? c < 0 : a < b;
+    };
+    std::unordered_map<QString, int> groupOfKey;
+    QStringList groupNames;
+    std::vector<int> groupOfSpelling;
+    groupOfSpelling.reserve(size_t(spellings.size()));
+    for (qsizetype i = 0; i < spellings.size(); ++i) {
+        const auto [it, added] = groupOfKey.try_emplace(keyOf[i], int(groupNames.size()));
+        if (added)
+            groupNames << spellings[i];
+        else if (sortsFirst(spellings[i], groupNames[it->second]))
+            groupNames[it->second] = spellings[i];
+        groupOfSpelling.push_back(it->second);
+    }
+    std::vector<int> order(size_t(groupNames.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return sortsFirst(groupNames[a], groupNames[b]); });
     QStringList headers;
-    for (auto it = locationNames.cbegin(); it != locationNames.cend(); ++it) {
-        column.insert(it.key(), int(headers.size()));
-        headers << it.value();
+    std::vector<int> columnOfGroup(order.size());
+    for (size_t c = 0; c < order.size(); ++c) {
+        columnOfGroup[size_t(order[c])] = int(c);
+        headers << groupNames[order[c]];
     }
     std::vector<int> columnOfSpelling;
-    columnOfSpelling.reserve(size_t(spellings.size()));
-    for (const QString& name : std::as_const(spellings))
-        columnOfSpelling.push_back(column.value(name.toCaseFolded()));
+    columnOfSpelling.reserve(groupOfSpelling.size());
+    for (const int g : groupOfSpelling)
+        columnOfSpelling.push_back(columnOfGroup[size_t(g)]);
     const int locations = int(headers.size());
     const int cols = kFirstLocation + locations + 1;
 
-    // Per item slot and location: the sum, and whether any movement counted.
-    const size_t slotCount = size_t(slotOfFolded.size());
+    // Per item and location: the sum, and whether any movement counted.
+    const size_t slotCount = items.size();
     std::vector<double> value(slotCount * size_t(locations), 0.0);
     std::vector<char> present(slotCount * size_t(locations), 0);
     std::vector<char> slotHasSums(slotCount, 0);
@@ -239,15 +268,15 @@ int StockCrossTab::fillList()
     ms->setRedraw(false);
     ms->setCols(cols);
     int shownRows = 1;
-    for (const int slot : itemSlot)
-        shownRows += slotHasSums[size_t(slot)];
+    for (const char has : slotHasSums)
+        shownRows += has;
     ms->setRows(shownRows);
     m_hide.assign(1, false);
     m_hide.reserve(size_t(shownRows));
     int r = 0;
     for (size_t itemRow = 0; itemRow < items.size(); ++itemRow) {
         const Item& item = items[itemRow];
-        const size_t slot = size_t(itemSlot[itemRow]);
+        const size_t slot = itemRow;
         if (!slotHasSums[slot])
             continue;
         const double* const sumOf = value.data() + slot * size_t(locations);

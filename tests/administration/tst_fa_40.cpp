@@ -3,10 +3,33 @@
 #include "common/text.h"
 #include "form_helpers.h"
 #include "test_db.h"
+#include "twin_keys.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <xlsxwriter.h>
+
+namespace {
+
+// A material sheet (kind, code, name in A-C, unit in E, from row 3), one row per code.
+QString writeItems(const QString& path, const QStringList& codes)
+{
+    lxw_workbook* wb = workbook_new(path.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    int row = 2;
+    for (const QString& cod : codes) {
+        worksheet_write_string(ws, row, 0, "볼트", nullptr);
+        worksheet_write_string(ws, row, 1, cod.toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, row, 2, ("twin " + cod).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, row, 4, "EA", nullptr);
+        ++row;
+    }
+    return workbook_close(wb) == LXW_NO_ERROR ? path : QString();
+}
+
+} // namespace
 
 class TstFA_40 : public QObject {
     Q_OBJECT
@@ -108,6 +131,43 @@ private slots:
         QCOMPARE(item("X030"), QStringLiteral("0|볼트|n30||7.25|2.5|0|"));
         QCOMPARE(item("X149"), QStringLiteral("0|볼트|n149||149|2.5|0|"));
         QCOMPARE(item("M1"), QStringLiteral("0|볼트|볼트 M8||12.345|0|3|new"));
+    }
+
+    // Two codes the database holds apart are two materials, however alike they look, and
+    // one it holds apart from a product's code is no product's; held as one, a sheet
+    // naming both names one twice, and the other level's code is taken.
+    void twinCodes_data() { addTwinRows(); }
+    void twinCodes()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, joined);
+        const bool one = twinsJoined(*m_db, a, b, joined);
+        QTemporaryDir dir;
+        const QString named = QStringLiteral("SELECT cod, nam FROM TB2 WHERE nam LIKE 'twin%' ORDER BY nam");
+        {
+            FA_40 f(m_db->ctx());
+            f.loadFrom(writeItems(dir.filePath(QStringLiteral("both.xlsx")), {a, b}));
+            QCOMPARE(column(f.ms, 1), (QStringList{"", ""}));
+            f.cmd_add->click();
+            if (one) {
+                QCOMPARE(m_db->ui().texts(), QStringList{"[" + a + "]중복된 품목코드가 존재합니다!"});
+                QCOMPARE(m_db->rows(named), QStringList{});
+            } else {
+                QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+                QCOMPARE(m_db->rows(named), (QStringList{a + "|twin " + a, b + "|twin " + b}));
+            }
+        }
+        m_db->exec(QStringLiteral("DELETE FROM TB2 WHERE nam LIKE 'twin%'"));
+        m_db->addItems({{.lev = 1, .gbn = "p", .cod = a, .nam = "product"}});
+        m_db->ui().clear();
+        FA_40 f(m_db->ctx());
+        f.loadFrom(writeItems(dir.filePath(QStringLiteral("other.xlsx")), {b, QStringLiteral("M9")}));
+        QStringList rows = rowTexts(f.ms, 1, 3);
+        rows.sort();
+        QStringList expected{QString(one ? "●" : "") + "|볼트|" + b, "|볼트|M9"};
+        expected.sort();
+        QCOMPARE(rows, expected);
     }
 
     void productsAtTheirLevel()

@@ -3,6 +3,7 @@
 #include "master/fb_20.h"
 #include "form_helpers.h"
 #include "test_db.h"
+#include "twin_keys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -257,6 +258,54 @@ private slots:
         m_db->exec(QStringLiteral("ALTER TABLE TC1_away RENAME TO TC1"));
         f->t_date->setDate(QDate(2026, 3, 2));
         QCOMPARE(figures(f->ms), QStringList{"|M2|10.0|6.0|4.0"});
+    }
+
+    // A sheet's code names the item the database holds as the same key, and only that
+    // one: of two codes it holds apart, each keeps its own stock and only the item counted
+    // is corrected; a sheet naming both is no repeat. Held as one, the movements of either
+    // spelling are the one item's stock, and a sheet naming both names it twice.
+    void twinCodes_data() { addTwinRows(); }
+    void twinCodes()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, joined);
+        const bool one = twinsJoined(*m_db, a, b, joined);
+        m_db->addItems({{.lev = 0, .gbn = "원자재", .cod = a, .nam = "a", .dan = "EA", .ipt = 2}});
+        QCOMPARE(m_db->db().exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, ipt) VALUES (0, '원자재', ?, 'b', 2)"),
+                                 {b})
+                     < 0,
+                 one);
+        m_db->addMovement({.idx = 20, .grp = "WH-A", .chk = "입고", .gbn = "정상", .dat = "2026-02-01", .cst = "공급사",
+                           .cod = a, .cnt = 5});
+        m_db->addMovement({.idx = 21, .grp = "WH-A", .chk = "입고", .gbn = "정상", .dat = "2026-02-01", .cst = "공급사",
+                           .cod = b, .cnt = 7});
+        const QByteArray ca = a.toUtf8();
+        const QByteArray cb = b.toUtf8();
+        const QString corrections = QStringLiteral("SELECT cod, ipt_cnt FROM TC1 WHERE idx > 21 ORDER BY idx");
+
+        FA_50* f = open(0);
+        load(f, writeCount(m_dir.filePath(QStringLiteral("one.xlsx")), "WH-A", {{ca.constData(), "4"}}));
+        QCOMPARE(figures(f->ms), QStringList{one ? "|" + a + "|4.0|12.0|-8.0" : "|" + a + "|4.0|5.0|-1.0"});
+        f->cmd_add->click();
+        QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+        QCOMPARE(m_db->rows(corrections, {}, {1}), QStringList{a + (one ? "|-8" : "|-1")});
+        m_db->exec(QStringLiteral("DELETE FROM TC1 WHERE idx > 21"));
+
+        m_db->ui().clear();
+        f = open(0);
+        load(f, writeCount(m_dir.filePath(QStringLiteral("both.xlsx")), "WH-A",
+                           {{ca.constData(), "4"}, {cb.constData(), "7"}}));
+        if (!one)
+            QCOMPARE(figures(f->ms), (QStringList{"|" + a + "|4.0|5.0|-1.0", "|" + b + "|7.0|7.0|0.0"}));
+        f->cmd_add->click();
+        if (one) {
+            QCOMPARE(m_db->ui().texts(), QStringList{"[" + a + "]중복된 품목코드가 존재합니다!"});
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TC1 WHERE idx > 21")).toInt(), 0);
+        } else {
+            QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+            QCOMPARE(m_db->rows(corrections, {}, {1}), QStringList{a + "|-1"});
+        }
     }
 
     // A correction the database refuses rolls the whole save back and names its grid row.

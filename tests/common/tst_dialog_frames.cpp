@@ -762,7 +762,8 @@ private slots:
             g.addRow({QString(), QString(), QStringLiteral("x"), k});
         sortRowsByKey(&g, 3);
         QCOMPARE(g.text(1, 3), extra.contains(QString()) ? QString() : QStringLiteral("K-00000"));
-        const QString found = selectFirstDuplicate(&g, 3);
+        QString found;
+        QVERIFY(selectFirstDuplicate(m_db->db(), &g, 3, &found));
         QCOMPARE(found, repeated);
         if (!repeated.isEmpty()) {
             QCOMPARE(g.text(g.row(), 3), repeated);

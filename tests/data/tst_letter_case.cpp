@@ -7,6 +7,7 @@
 #include "stock/stock_list.h"
 #include "form_helpers.h"
 #include "test_db.h"
+#include "twin_keys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -106,6 +107,82 @@ private slots:
         m_db->exec(first);
         QVERIFY(m_db->db().exec(second) < 0);
         QCOMPARE(m_db->scalar(count).toInt(), before + 1);
+    }
+
+    // Two spellings have one key exactly when the database's unique names refuse the
+    // second beside the first; a list's keys come back in its order, one for each text.
+    // A transfer between two locations it holds apart is written, one between two
+    // spellings of one location is refused.
+    void keysAreTheDatabases_data() { addTwinRows(QStringLiteral("W-")); }
+    void keysAreTheDatabases()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, joined);
+        Db& db = m_db->db();
+        m_db->addLocations({a});
+        const bool refused =
+            db.exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', ?)"), {b}) < 0;
+        QCOMPARE(refused, twinsJoined(*m_db, a, b, joined));
+        QStringList keys;
+        QVERIFY(textmatch::keys(db, {b, a, QStringLiteral("Store-A"), a}, &keys));
+        QCOMPARE(keys.size(), 4);
+        QCOMPARE(keys[0] == keys[1], refused);
+        QVERIFY(keys[1] == keys[3] && keys[1] != keys[2]);
+
+        const MovementWrite w = saveBatch(db, EntryKind::Transfer, a, QStringLiteral("2026-02-01"), b,
+                                          {MovementLine{QStringLiteral("AB-1"), 3, 10, 30, QString()}},
+                                          QStringLiteral("chief"));
+        if (refused) {
+            QCOMPARE(w.status, MovementWrite::Refused);
+            QCOMPARE(w.message, QStringLiteral("등록된 거래처정보를 확인하지 못하였습니다!"));
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TC1")).toInt(), 0);
+        } else {
+            QVERIFY2(w.ok(), qPrintable(w.message + w.error));
+            QCOMPARE(*stockAt(db, QStringLiteral("AB-1"), a), -3.0);
+            QCOMPARE(*stockAt(db, QStringLiteral("AB-1"), b), 3.0);
+        }
+    }
+
+    // What the program sorts in memory (an import's rows, the cross-tab's columns) stands
+    // in the order the lists' queries give.
+    void memoryOrderIsTheListsOrder()
+    {
+        const QStringList names{QStringLiteral("b2"),       QStringLiteral("_x"),         QStringLiteral("\u00E4"),
+                                QStringLiteral("C"),        QStringLiteral("\uFF21"),    QString::fromUcs4(U"\U0001F600"),
+                                QStringLiteral("\uFFFD"),  QStringLiteral("a"),          QStringLiteral("B1"),
+                                QStringLiteral("\u00C4")};
+        Db& db = m_db->db();
+        QString values = QStringLiteral("(?),").repeated(int(names.size()));
+        values.chop(1);
+        QVariantList params;
+        for (const QString& n : names)
+            params << n;
+        Recordset r;
+        QCOMPARE(db.query(QStringLiteral("SELECT v.column1 FROM (VALUES ") + values + QStringLiteral(") AS v ORDER BY ")
+                              + textmatch::orderKey(db, QStringLiteral("v.column1")),
+                          params, &r),
+                 Found::Row);
+        QStringList listed;
+        for (; !r.eof(); r.next())
+            listed << r.value(0).toString();
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& x, const QString& y) { return textmatch::compareInOrder(x, y) < 0; });
+        QCOMPARE(sorted, listed);
+    }
+
+    // A server that cannot be asked gives no keys, and says why.
+    void keysOfAClosedConnection()
+    {
+        if (!TestDb::postgres())
+            QSKIP("The embedded database's keys need no query.");
+        Db& db = m_db->db();
+        db.db_close();
+        QStringList keys{QStringLiteral("stale")};
+        QVERIFY(!textmatch::keys(db, {QStringLiteral("A")}, &keys));
+        QVERIFY(keys.isEmpty());
+        QVERIFY(!db.lastError().isEmpty());
     }
 
     // A search finds its text anywhere, in any letter case; % and _ are wildcards and a

@@ -4,6 +4,7 @@
 #include "master/pop04_con.h"
 #include "form_helpers.h"
 #include "test_db.h"
+#include "twin_keys.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -196,6 +197,36 @@ private slots:
         QCOMPARE(column(d->ms_set, 1, 1, 2), (QStringList{"5", "4"}));
         QCOMPARE(d->ms_set->rows(), rows);
         QVERIFY(ui().messages.isEmpty());
+    }
+
+    // Two materials whose codes the database holds apart are two lines of the bill,
+    // however alike the codes look; each keeps its own quantity when saved.
+    void twinMaterials_data() { addTwinRows(); }
+    void twinMaterials()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, joined);
+        m_db->addItems({{0, "쌍", a, "twin a", "", "EA", 1, 0, 0, ""}});
+        const bool refused = m_db->db().exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam) VALUES (0, '쌍', ?, 'twin b')"),
+                                             {b})
+                             < 0;
+        QCOMPARE(refused, twinsJoined(*m_db, a, b, joined));
+        if (refused)
+            QSKIP("One material: picking it again keeps its line (linesReplaceAndMoveUp).");
+        FB_30 f(m_db->ctx());
+        FB_30_add_edt* d = open(f, f.cmd_add);
+        QVERIFY(d);
+        pick(d, a, QStringLiteral("2"));
+        pick(d, b, QStringLiteral("3"));
+        QCOMPARE(d->la_cnt->text(), QStringLiteral("2"));
+        QCOMPARE(column(d->ms_set, 2, 1, 3), (QStringList{a, b, ""}));
+        QCOMPARE(column(d->ms_set, 1, 1, 2), (QStringList{"2", "3"}));
+        fillHeader(d, QStringLiteral("P-TW"));
+        d->cmd_chk->click();
+        QCOMPARE(ui().last(), QStringLiteral("작성된 내용을 등록하시겠습니까?"));
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT scod, cnt FROM LK1 WHERE mcod = 'P-TW' ORDER BY cnt"), {}, {1}),
+                 (QStringList{a + "|2", b + "|3"}));
     }
 
     void addSaves()

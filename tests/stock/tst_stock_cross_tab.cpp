@@ -4,6 +4,7 @@
 #include "stock/stock_cross_tab.h"
 #include "form_helpers.h"
 #include "test_db.h"
+#include "twin_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -221,6 +222,58 @@ private slots:
         QVERIFY(tabToGrid(p.get()));
         QCOMPARE(g->row(), 2);
         QVERIFY(g->selectionModel()->isRowSelected(1, {}));
+    }
+
+    // Codes and location names the database holds apart are rows and columns of their
+    // own, each with its own figures, however alike they look; those it holds as one are
+    // one. The twin materials are the last rows of the list, the twin products stand
+    // before P1, which like M1-M4 has no movement here and is not listed.
+    void twinSpellings_data() { addTwinRows(); }
+    void twinSpellings()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, joined);
+        const bool one = twinsJoined(*m_db, a, b, joined);
+        m_db->exec(QStringLiteral("DELETE FROM TC1"));
+        Db& db = m_db->db();
+        const QString product = QStringLiteral("P-");
+        // The database's own verdict on each pair: its unique keys take the second or not.
+        m_db->addLocations({QStringLiteral("W-") + a});
+        QCOMPARE(db.exec(QStringLiteral("INSERT INTO TB1 (chk, gbn, nam) VALUES ('D', '관리그룹', ?)"), {"W-" + b}) < 0,
+                 one);
+        for (int lev : {0, 1}) {
+            const QString prefix = lev == 0 ? QString() : product;
+            const QString gbn = lev == 0 ? QStringLiteral("Z") : QStringLiteral("A");
+            m_db->addItems({{.lev = lev, .gbn = gbn, .cod = prefix + a, .nam = "twin a", .ipt = 10}});
+            QCOMPARE(db.exec(QStringLiteral("INSERT INTO TB2 (lev, gbn, cod, nam, ipt) VALUES (?, ?, ?, 'twin b', 10)"),
+                             {lev, gbn, prefix + b})
+                         < 0,
+                     one);
+            mv(qPrintable("W-" + a), "2024-01-05", qPrintable(prefix + a), 5);
+            // Held as one, the second spelling is an older movement's of the same item at
+            // the same location.
+            mv(qPrintable("W-" + b), "2024-01-06", qPrintable(prefix + (one ? a : b)), 7);
+        }
+        for (int lev : {0, 1}) {
+            auto f = open(lev);
+            const QString prefix = lev == 0 ? QString() : product;
+            const QStringList h = headers(f->ms);
+            QStringList got;
+            for (int r = 1; r < f->ms->rows(); ++r) {
+                QStringList cells{f->ms->text(r, 2), f->ms->text(r, 8), f->ms->text(r, 9)};
+                for (int c = 11; c < f->ms->cols() - 1; ++c)
+                    cells << f->ms->text(r, c);
+                got << cells.join(QLatin1Char('|'));
+            }
+            if (one) {
+                QCOMPARE(h.size(), 10 + 1 + 1);
+                QCOMPARE(got, QStringList{prefix + a + "|12|120|12"});
+            } else {
+                QCOMPARE(h.mid(10), (QStringList{"W-" + a, "W-" + b, "비    고"}));
+                QCOMPARE(got, (QStringList{prefix + a + "|5|50|5|0", prefix + b + "|7|70|0|7"}));
+            }
+        }
     }
 
     void menuOpensTheLists()
