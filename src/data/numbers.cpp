@@ -15,53 +15,6 @@ double powerOfTen(int n)
     return n >= 0 && n < int(std::size(table)) ? table[n] : std::pow(10.0, n);
 }
 
-char* shortestDecimal(double magnitude, char* buf, char* bufEnd)
-{
-    // The shortest digits and their exponent ("9.99999999998e+23"), then the point put
-    // where the exponent says.
-    char sci[40];
-    const auto res = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific);
-    if (res.ec != std::errc())
-        return nullptr;
-    char digits[24];
-    int n = 0;
-    const char* p = sci;
-    for (; p < res.ptr && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9' && n < int(sizeof digits))
-            digits[n++] = *p;
-    int exponent = 0;
-    if (p < res.ptr) {
-        ++p;
-        const bool negative = p < res.ptr && *p == '-';
-        if (p < res.ptr && (*p == '-' || *p == '+'))
-            ++p;
-        for (; p < res.ptr; ++p)
-            exponent = exponent * 10 + (*p - '0');
-        if (negative)
-            exponent = -exponent;
-    }
-    // Digits before the point: exponent + 1 (none or fewer than none below 1).
-    const int before = exponent + 1;
-    const long needed = before >= n ? before : (before > 0 ? n + 1 : 2 - before + n);
-    if (needed > bufEnd - buf)
-        return nullptr;
-    char* o = buf;
-    if (before >= n) {
-        o = std::copy(digits, digits + n, o);
-        o = std::fill_n(o, before - n, '0');
-    } else if (before > 0) {
-        o = std::copy(digits, digits + before, o);
-        *o++ = '.';
-        o = std::copy(digits + before, digits + n, o);
-    } else {
-        *o++ = '0';
-        *o++ = '.';
-        o = std::fill_n(o, -before, '0');
-        o = std::copy(digits, digits + n, o);
-    }
-    return o;
-}
-
 namespace {
 
 // A decimal as its significant digits and the place of the first:
@@ -102,6 +55,41 @@ bool decimalDigits(double magnitude, int precision, DecimalDigits* out)
     out->exponent = negative ? -exponent : exponent;
     return out->count > 0;
 }
+
+} // namespace
+
+char* shortestDecimal(double magnitude, char* buf, char* bufEnd)
+{
+    // The shortest digits and their exponent, then the point put where the exponent says.
+    DecimalDigits x;
+    if (!decimalDigits(magnitude, -1, &x))
+        return nullptr;
+    const char* const digits = x.digits;
+    const int n = x.count;
+    const int exponent = x.exponent;
+    // Digits before the point: exponent + 1 (none or fewer than none below 1).
+    const int before = exponent + 1;
+    const long needed = before >= n ? before : (before > 0 ? n + 1 : 2 - before + n);
+    if (needed > bufEnd - buf)
+        return nullptr;
+    char* o = buf;
+    if (before >= n) {
+        o = std::copy(digits, digits + n, o);
+        o = std::fill_n(o, before - n, '0');
+    } else if (before > 0) {
+        o = std::copy(digits, digits + before, o);
+        *o++ = '.';
+        o = std::copy(digits + before, digits + n, o);
+    } else {
+        *o++ = '0';
+        *o++ = '.';
+        o = std::fill_n(o, -before, '0');
+        o = std::copy(digits, digits + n, o);
+    }
+    return o;
+}
+
+namespace {
 
 // The whole number of units of the last of `decimals` places in a decimal, rounded half
 // away from zero on its own digits or cut off there, into [buf, bufEnd) without leading

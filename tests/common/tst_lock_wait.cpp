@@ -237,14 +237,7 @@ private:
         case Writer::BatchSave: {
             auto* d = showDialog(new FC_10_add1(ctx), kHome, QStringLiteral("add"));
             m_form = d;
-            d->t_dat->setText(QStringLiteral("2026-02-10"));
-            d->t_cst->setText(QStringLiteral("공급사"));
-            d->t_gbn->setText(QStringLiteral("부품"));
-            d->t_cod->setText(QStringLiteral("M1"));
-            d->t_nam->setText(QStringLiteral("볼트"));
-            d->t_cnt->setText(QStringLiteral("3"));
-            d->t_mon->setText(QStringLiteral("1500"));
-            QVERIFY(d->addLine());
+            QVERIFY(addSeededReceiptLine(d));
             scene->press = [d] { d->cmd_chk->click(); };
             scene->kept = [d] { return rowTexts(d->ms, 1, d->ms->cols() - 1).join('/') + d->t_cst->text(); };
             break;

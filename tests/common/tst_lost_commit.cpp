@@ -83,14 +83,7 @@ private slots:
         QFETCH(bool, stored);
         auto* d = showDialog(new FC_10_add1(m_db->ctx()), QStringLiteral("본사창고"), QStringLiteral("add"));
         m_form = d;
-        d->t_dat->setText(QStringLiteral("2026-02-10"));
-        d->t_cst->setText(QStringLiteral("공급사"));
-        d->t_gbn->setText(QStringLiteral("부품"));
-        d->t_cod->setText(QStringLiteral("M1"));
-        d->t_nam->setText(QStringLiteral("볼트"));
-        d->t_cnt->setText(QStringLiteral("3"));
-        d->t_mon->setText(QStringLiteral("1500"));
-        QVERIFY(d->addLine());
+        QVERIFY(addSeededReceiptLine(d));
         const auto lines = [d] { return rowTexts(d->ms, 1, d->ms->cols() - 1).join('/') + d->t_cst->text(); };
         const QString entered = lines();
         QVERIFY(entered.contains(QStringLiteral("M1")));

@@ -3,6 +3,7 @@
 #include "common/app_context.h"
 #include "common/ui.h"
 #include "quick_entry/scan_entry.h"
+#include "receiving/fc_10_add1.h"
 #include "test_db.h"
 
 #include <QComboBox>
@@ -47,4 +48,16 @@ void scanCode(ScanEntry* f, const QString& code, Qt::Key enter)
 {
     QTest::keyClicks(f->t_ser, code);
     QTest::keyClick(f->t_ser, enter);
+}
+
+bool addSeededReceiptLine(FC_10_add1* d)
+{
+    d->t_dat->setText(QStringLiteral("2026-02-10"));
+    d->t_cst->setText(QStringLiteral("공급사"));
+    d->t_gbn->setText(QStringLiteral("부품"));
+    d->t_cod->setText(QStringLiteral("M1"));
+    d->t_nam->setText(QStringLiteral("볼트"));
+    d->t_cnt->setText(QStringLiteral("3"));
+    d->t_mon->setText(QStringLiteral("1500"));
+    return d->addLine();
 }

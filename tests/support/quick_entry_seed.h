@@ -4,6 +4,7 @@
 #include <Qt>
 
 class DialogFrame;
+class FC_10_add1;
 class ScanEntry;
 class TestDb;
 
@@ -15,6 +16,10 @@ void seedQuickEntry(TestDb& t);
 // The materials the product workbooks name: M1 (볼트 M8), M2 (너트 M8) and M3 (와셔), and
 // the product P-OLD already on file.
 void seedProductWorkbooks(TestDb& t);
+
+// Puts one pending line into a receipt dialog shown at 본사창고: 3 of M1 (부품, 볼트) from
+// 공급사 at 1,500 on 2026-02-10. False when the dialog did not take it.
+bool addSeededReceiptLine(FC_10_add1* d);
 
 // Shows a quick-entry form the way the menu does, at the home location 본사창고, without
 // blocking. The test deletes the form.
