@@ -122,8 +122,9 @@ bool FA_50::readItems(const QStringList& sheetCodes)
     }
     // A sheet's code names the item whose code the database holds as the same key; the
     // keys of both are asked at once.
+    const QStringList all = codes + sheetCodes;
     QStringList keys;
-    if (!textmatch::keys(db, codes + sheetCodes, &keys)) {
+    if (!textmatch::keys(db, all, &keys)) {
         m_lookupError = db.lastError();
         return false;
     }
@@ -131,7 +132,6 @@ bool FA_50::readItems(const QStringList& sheetCodes)
     for (size_t i = 0; i < items.size(); ++i)
         if (!m_items.contains(keys[qsizetype(i)]))
             m_items.insert(keys[qsizetype(i)], std::move(items[i]));
-    const QStringList all = codes + sheetCodes;
     for (qsizetype i = 0; i < all.size(); ++i)
         m_keyOf.insert(all[i], keys[i]);
     return true;
