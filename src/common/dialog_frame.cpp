@@ -191,7 +191,7 @@ bool DialogFrame::checkConnection()
 {
     if (db().db_open())
         return true;
-    msg_info(m_ctx, QStringLiteral("(서버)데이터베이스연결실패!"));
+    msg_no_connection(m_ctx);
     return false;
 }
 

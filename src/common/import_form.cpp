@@ -275,7 +275,7 @@ void ImportForm::saveClicked()
             return;
         }
     if (!ctx().db().db_open()) {
-        msg_info(ctx(), QStringLiteral("(서버)데이터베이스연결실패!"));
+        msg_no_connection(ctx());
         return;
     }
     if (!saveChecks())

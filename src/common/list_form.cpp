@@ -874,7 +874,7 @@ bool ListForm::confirmDelete(const QString& key, const QList<UseCheck>& uses)
 {
     Db& db = m_ctx.db();
     if (!db.db_open()) {
-        msg_info(m_ctx, QStringLiteral("(서버)데이터베이스연결실패!"));
+        msg_no_connection(m_ctx);
         return false;
     }
     for (const UseCheck& use : uses) {

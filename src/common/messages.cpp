@@ -19,6 +19,12 @@ void msg_err(AppContext& ctx, const QString& text, const QString& failure)
     ctx.ui().message(ctx.pgm_title, text + QStringLiteral("-") + failure);
 }
 
+void msg_no_connection(AppContext& ctx)
+{
+    const QString why = ctx.db().lastError();
+    msg_info(ctx, why == serverTooOldMessage() ? why : QStringLiteral("(서버)데이터베이스연결실패!"));
+}
+
 bool msg_ask(AppContext& ctx, const QString& text)
 {
     return ctx.ui().ask(ctx.pgm_title, text);

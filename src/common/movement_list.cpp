@@ -225,7 +225,7 @@ void MovementList::deleteRow(int row)
     if (!msg_ask(c, question))
         return;
     if (!c.db().db_open()) {
-        msg_info(c, QStringLiteral("(서버)데이터베이스연결실패!"));
+        msg_no_connection(c);
         return;
     }
     const MovementWrite w = deleteMovement(c.db(), ms->text(row, ColIdx).toLongLong(), m_spec.dir, c.usr_nam);

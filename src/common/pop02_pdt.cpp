@@ -32,23 +32,23 @@ QString POP02_pdt::searchSql(const Db& db, bool wholeLevel)
         // quantities. Both are materialised, so no plan can run the sum again per item or
         // over the whole location: a narrow search reads little however many movements
         // the location has.
-        return QStringLiteral("WITH p AS MATERIALIZED (SELECT gbn, cod, nam, kyu, dan, ipt, cht, big FROM TB2"
+        return QStringLiteral("WITH p %3 (SELECT gbn, cod, nam, kyu, dan, ipt, cht, big FROM TB2"
                               " WHERE lev = ? AND %1),"
-                              " s AS MATERIALIZED (SELECT z.cod, SUM(z.ipt_cnt - z.cht_cnt) AS nstc FROM TC1 z"
+                              " s %3 (SELECT z.cod, SUM(z.ipt_cnt - z.cht_cnt) AS nstc FROM TC1 z"
                               " WHERE z.grp = ? AND z.cod IN (SELECT cod FROM p) GROUP BY z.cod)"
                               " SELECT 0 AS k, COALESCE(s.nstc, 0) AS nstc, %2 FROM p LEFT JOIN s ON s.cod = p.cod")
-                   .arg(likes(QString()), columns)
+                   .arg(likes(QString()), columns, db.materializedAs())
             + order;
     }
     // The whole level needs nearly every item's sum. The server sums the location once
     // (materialised, so once whatever the plan) and joins it to the items; SQLite sums
     // each item from the same index.
     if (db.engine() == Engine::Postgres)
-        return QStringLiteral("WITH s AS MATERIALIZED (SELECT z.cod, SUM(z.ipt_cnt - z.cht_cnt) AS nstc FROM TC1 z"
+        return QStringLiteral("WITH s %3 (SELECT z.cod, SUM(z.ipt_cnt - z.cht_cnt) AS nstc FROM TC1 z"
                               " WHERE z.grp = ? GROUP BY z.cod)"
                               " SELECT 0 AS k, COALESCE(s.nstc, 0) AS nstc, %1 FROM TB2 p LEFT JOIN s ON s.cod = p.cod"
                               " WHERE p.lev = ? AND %2")
-                   .arg(columns, likes(QStringLiteral("p.")))
+                   .arg(columns, likes(QStringLiteral("p.")), db.materializedAs())
             + order;
     return QStringLiteral("SELECT 0 AS k, (SELECT COALESCE(SUM(z.ipt_cnt - z.cht_cnt), 0) FROM TC1 z"
                           " WHERE z.grp = ? AND z.cod = p.cod) AS nstc, %1 FROM TB2 p WHERE p.lev = ? AND %2")

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <QThread>
+#include <QDeadlineTimer>
 #include <sqlite3.h>
 
 namespace {
@@ -65,9 +67,15 @@ QString saveUnconfirmedMessage()
                           "목록에서 확인한 후 저장되지 않았으면 다시 저장하세요!");
 }
 
+QString serverTooOldMessage()
+{
+    return QStringLiteral("데이터베이스 서버의 버전이 낮습니다. PostgreSQL 10 이상의 서버가 필요합니다!");
+}
+
 bool isOwnFailureText(const QString& failure)
 {
-    return failure == lockWaitMessage() || failure == connectionLostMessage() || failure == saveUnconfirmedMessage();
+    return failure == lockWaitMessage() || failure == connectionLostMessage() || failure == saveUnconfirmedMessage()
+        || failure == serverTooOldMessage();
 }
 
 QString failureText(Engine engine, const QString& nativeCode, const QString& text, bool connectionGone)
@@ -146,6 +154,7 @@ void Db::db_close()
     QSqlDatabase::removeDatabase(name);
     m_openTarget.clear();
     m_engine = Engine::None;
+    m_serverVersion = 0;
     m_inTransaction = false;
     ++m_generation;
 }
@@ -249,6 +258,15 @@ bool Db::db_open()
             return false;
         }
         m_engine = Engine::Postgres;
+        // The server says its version as the session starts; what the program asks of it
+        // is what PostgreSQL 10 has, and an older one would fail at the first save instead.
+        const QString tooOld = serverTooOldMessage();
+        if (!readServerVersion(&m_serverVersion) || m_serverVersion < kOldestServerVersion) {
+            const QString why = m_serverVersion > 0 ? tooOld : m_lastError;
+            db_close();
+            setError(why);
+            return false;
+        }
         if (!applyWaitBounds()) {
             const QString why = m_lastError;
             db_close();
@@ -294,16 +312,45 @@ bool Db::applyWaitBounds()
         }
         return true;
     }
-    // Per session, so a server shared with other programs keeps its own settings.
+    // Per session, so a server shared with other programs keeps its own settings. A server
+    // before 12 writes a double with 15 significant digits unless asked for more, and a
+    // figure read back must be the one stored; from 12 on any positive setting gives the
+    // shortest exact text, as it does by default.
     QSqlQuery q(con());
     if (!run(q,
              QStringLiteral("SELECT set_config('lock_timeout', ?, false),"
-                            " set_config('idle_in_transaction_session_timeout', ?, false)"),
+                            " set_config('idle_in_transaction_session_timeout', ?, false),"
+                            " set_config('extra_float_digits', '3', false)"),
              {QString::number(m_lockWaitMs), QString::number(m_idleInTransactionMs)})) {
         setError(q.lastError());
         return false;
     }
     return true;
+}
+
+bool Db::readServerVersion(int* version)
+{
+    *version = 0;
+    // The client library keeps what the server said at the start; asking costs a round trip.
+    if (pg_conn* h = enginelib::postgresHandle(*this)) {
+        *version = enginelib::libpq().serverVersion(h);
+        if (*version > 0)
+            return true;
+    }
+    QSqlQuery q(con());
+    if (!q.exec(QStringLiteral("SELECT current_setting('server_version_num')")) || !q.next()) {
+        setError(q.lastError());
+        return false;
+    }
+    *version = q.value(0).toInt();
+    return *version > 0;
+}
+
+QString Db::materializedAs() const
+{
+    if (m_engine == Engine::Postgres && m_serverVersion < 120000)
+        return QStringLiteral("AS");
+    return QStringLiteral("AS MATERIALIZED");
 }
 
 bool Db::answers()
@@ -520,17 +567,18 @@ bool Db::commit()
     if (!m_inTransaction)
         return false;
     // A connection lost with COMMIT's reply leaves the save stored or not; the number the
-    // server gave the transaction is what it can be asked about afterwards. Taking it gives
-    // a transaction that wrote nothing a number too, which costs the server next to nothing.
+    // server gave the transaction is what it can be asked about afterwards. A transaction
+    // that wrote nothing has no number and leaves nothing to settle.
     QString xid;
     if (m_engine == Engine::Postgres) {
         QSqlQuery q(con());
-        if (!q.exec(QStringLiteral("SELECT pg_current_xact_id()")) || !q.next()) {
+        if (!q.exec(QStringLiteral("SELECT txid_current_if_assigned()")) || !q.next()) {
             setError(q.lastError());
             rollback();
             return false;
         }
-        xid = q.value(0).toString();
+        if (!q.value(0).isNull())
+            xid = q.value(0).toString();
     }
     QSqlQuery q(con());
     if (!q.exec(QStringLiteral("COMMIT"))) {
@@ -560,7 +608,7 @@ bool Db::settleLostCommit(const QString& xid)
     }
     const auto status = [this, &xid](QString* s) {
         Recordset r;
-        if (query(QStringLiteral("SELECT pg_xact_status(?::xid8)"), {xid}, &r) != Found::Row)
+        if (query(QStringLiteral("SELECT txid_status(CAST(? AS bigint))"), {xid}, &r) != Found::Row)
             return false;
         *s = r.value(0).toString();
         return true;
@@ -574,14 +622,8 @@ bool Db::settleLostCommit(const QString& xid)
         // The old session has not yet seen its connection go (a dropped network can hide
         // that for long), or is still inside the COMMIT. Ending it settles the transaction
         // one way or the other and frees the locks it holds, which the user's next try
-        // would otherwise wait for. The session is found by the lock every transaction
-        // holds on its own number (the lower 32 bits of the full one), so a reused process
-        // number can never end another's session.
-        const qulonglong full = xid.toULongLong();
-        query(QStringLiteral("SELECT pg_terminate_backend(pid, ?) FROM pg_locks"
-                             " WHERE locktype = 'transactionid' AND mode = 'ExclusiveLock' AND granted"
-                             " AND transactionid = ?::xid"),
-              {kEndSessionWaitMs, QString::number(full & 0xffffffffULL)});
+        // would otherwise wait for.
+        endSessionOf(xid);
         if (!status(&s)) {
             setError(saveUnconfirmedMessage());
             return false;
@@ -589,9 +631,46 @@ bool Db::settleLostCommit(const QString& xid)
     }
     if (s == QLatin1String("committed"))
         return true;
-    // No status at all would mean a number too old for the server to remember: not known.
+    // Still in progress (the session outlasted the wait), or no status at all, which would
+    // mean a number too old for the server to remember: not known.
     setError(s == QLatin1String("aborted") ? connectionLostMessage() : saveUnconfirmedMessage());
     return false;
+}
+
+void Db::endSessionOf(const QString& xid)
+{
+    // The session is found by the lock every transaction holds on its own number (the
+    // lower 32 bits of the full one), and known afterwards by its process and start time
+    // together, so a reused process number can never end or hold up another's session.
+    const QString own = QString::number(xid.toULongLong() & 0xffffffffULL);
+    Recordset holder;
+    if (query(QStringLiteral("SELECT a.pid, CAST(a.backend_start AS text) FROM pg_locks l"
+                             " JOIN pg_stat_activity a ON a.pid = l.pid"
+                             " WHERE l.locktype = 'transactionid' AND l.mode = 'ExclusiveLock' AND l.granted"
+                             " AND l.transactionid = CAST(? AS xid)"),
+              {own}, &holder)
+        != Found::Row)
+        return;
+    const QVariantList session = {holder.value(0), holder.value(1)};
+    Recordset ended;
+    if (query(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS integer))"), {holder.value(0)}, &ended)
+            != Found::Row
+        || !ended.value(0).toBool())
+        return;
+    // The server ends a session at its next chance, not at once; its transaction settles
+    // and its locks go as it does.
+    QDeadlineTimer deadline(kEndSessionWaitMs);
+    for (;;) {
+        Recordset left;
+        if (query(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = CAST(? AS integer)"
+                                 " AND CAST(backend_start AS text) = ?"),
+                  session, &left)
+            != Found::Row)
+            return;
+        if (deadline.hasExpired())
+            return;
+        QThread::msleep(kEndSessionPollMs);
+    }
 }
 
 void Db::rollback()

@@ -28,6 +28,10 @@ QString connectionLostMessage();
 // The connection went with the reply to a save's COMMIT and the server could not be asked
 // afterwards whether the save was stored: the user looks at the list before saving again.
 QString saveUnconfirmedMessage();
+// A server older than the program needs refused at connection; names the version needed.
+QString serverTooOldMessage();
+// The oldest server the program speaks to (PostgreSQL's version number: 10.0 is 100000).
+inline constexpr int kOldestServerVersion = 100000;
 bool isOwnFailureText(const QString& failure);
 // The text a failed statement is reported by: the engine's own (`text`), the lock-wait
 // message when the engine's code says it gave up waiting for a lock (the embedded file's
@@ -89,6 +93,13 @@ public:
     Engine engine() const { return m_engine; }
     QSqlDatabase con() const;
     QString programDir() const { return m_programDir; }
+    // The server's version number (PostgreSQL's own: 120005 for 12.5); 0 for the embedded
+    // database or when nothing is open.
+    int serverVersion() const { return m_serverVersion; }
+    // A common table expression's "AS" that asks for it to be computed once: "AS MATERIALIZED"
+    // where the engine knows the word (the embedded database, a server from 12 on), plain
+    // "AS" before that, where a server computes every such expression once anyway.
+    QString materializedAs() const;
 
     // The PostgreSQL database the server holds for the program; tests give each run its own.
     void setServerDatabase(const QString& name) { m_serverDatabase = name; }
@@ -105,14 +116,17 @@ public:
     static constexpr int kLockWaitMs = 15000;
     static constexpr int kIdleInTransactionMs = 30000;
     bool setWaitBounds(int lockWaitMs, int idleInTransactionMs);
-    // How long a save whose COMMIT reply was lost waits for its old session to end.
+    // How long a save whose COMMIT reply was lost waits for its old session to end, and
+    // how often it looks meanwhile.
     static constexpr int kEndSessionWaitMs = 10000;
+    static constexpr int kEndSessionPollMs = 20;
 
     bool beginWrite();
     // On a server, a COMMIT whose reply is lost with the connection may have been stored or
     // not: the transaction's number, taken before it, lets a new connection ask. Stored
-    // counts as committed (true); not stored fails with the lost-connection message; no
-    // answer to be had fails with saveUnconfirmedMessage().
+    // counts as committed (true); not stored, or a transaction that wrote nothing, fails
+    // with the lost-connection message; no answer to be had fails with
+    // saveUnconfirmedMessage().
     bool commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -125,6 +139,9 @@ private:
     void setNotOpen();
     // Puts the wait bounds on the open connection.
     bool applyWaitBounds();
+    // The open server connection's version number; false with the error set when it
+    // cannot be had.
+    bool readServerVersion(int* version);
     // The statement prepared on the open connection for this text, prepared now when it is
     // new; nullptr with the error set when it cannot be prepared.
     QSqlQuery* prepared(const QString& sql);
@@ -137,6 +154,9 @@ private:
     // After the connection went at COMMIT: connects again and asks the server whether the
     // transaction `xid` was stored (see commit()).
     bool settleLostCommit(const QString& xid);
+    // Ends the session that still holds the transaction `xid` open and waits, for
+    // kEndSessionWaitMs at most, until it is gone.
+    void endSessionOf(const QString& xid);
 
     QString m_programDir;
     QString m_connName;
@@ -155,6 +175,7 @@ private:
     int m_lockWaitMs = kLockWaitMs;
     int m_idleInTransactionMs = kIdleInTransactionMs;
     int m_generation = 0;
+    int m_serverVersion = 0;
 };
 
 // One write transaction, rolled back unless committed. LockMovements also locks the

@@ -34,7 +34,7 @@ const Libpq& libpq()
             && take(l.getlength, "PQgetlength") && take(l.ntuples, "PQntuples") && take(l.exec, "PQexec")
             && take(l.prepare, "PQprepare") && take(l.execPrepared, "PQexecPrepared")
             && take(l.cmdTuples, "PQcmdTuples") && take(l.transactionStatus, "PQtransactionStatus")
-            && take(l.status, "PQstatus");
+            && take(l.status, "PQstatus") && take(l.serverVersion, "PQserverVersion");
         return l;
     }();
     return lib;

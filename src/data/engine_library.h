@@ -43,6 +43,7 @@ struct Libpq {
     decltype(&PQcmdTuples) cmdTuples = nullptr;
     decltype(&PQtransactionStatus) transactionStatus = nullptr;
     decltype(&PQstatus) status = nullptr;
+    decltype(&PQserverVersion) serverVersion = nullptr;
 };
 
 const Libpq& libpq();

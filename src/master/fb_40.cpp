@@ -366,7 +366,7 @@ void FB_40::calculate()
     }
     Db& db = m_ctx.db();
     if (!db.db_open()) {
-        msg_info(m_ctx, QStringLiteral("(서버)데이터베이스연결실패!"));
+        msg_no_connection(m_ctx);
         return;
     }
     QString error;

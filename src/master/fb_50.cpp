@@ -170,7 +170,7 @@ void FB_50::openAdd()
         }
     Db& db = ctx().db();
     if (!db.db_open()) {
-        msg_info(ctx(), QStringLiteral("(서버)데이터베이스연결실패!"));
+        msg_no_connection(ctx());
         return;
     }
     switch (pw::codeOnFile(db, t_cod->text())) {

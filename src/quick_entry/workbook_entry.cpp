@@ -171,7 +171,7 @@ void WorkbookEntry::loadFrom(const QString& path)
     Db& db = ctx().db();
     if (!db.db_open()) {
         reset();
-        msg_info(ctx(), QStringLiteral("(서버)데이터베이스연결실패!"));
+        msg_no_connection(ctx());
         return;
     }
 

@@ -462,7 +462,7 @@ void A_main::login()
 
     Db& db = m_ctx.db();
     if (!db.db_open()) {
-        msg_info(m_ctx, QStringLiteral("(서버)데이터베이스연결실패!"));
+        msg_no_connection(m_ctx);
         return;
     }
     if (!db.rs_open(QStringLiteral("SELECT * FROM TA1")) || !takeSettings()) {

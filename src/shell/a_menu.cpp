@@ -413,7 +413,7 @@ void A_menu::saveMemo()
     // Opened, and so checked, first as every save does: a write on a connection to a
     // database file that has gone would report success and lose the text.
     if (!db.db_open()) {
-        msg_info(m_ctx, QStringLiteral("(서버)데이터베이스연결실패!"));
+        msg_no_connection(m_ctx);
         return;
     }
     const QString mem = t_mem->toHtml();

@@ -42,7 +42,6 @@ private slots:
         QString error;
         QVERIFY2(m_proxy->start(&error), qPrintable(error));
         m_db->writeConpath(m_proxy->conpath());
-        QVERIFY2(m_db->db().db_open(), qPrintable(m_db->db().lastError()));
         // A session left holding the movement lock fails the next save soon rather than late.
         QVERIFY(m_db->db().setWaitBounds(2000, Db::kIdleInTransactionMs));
     }
@@ -57,30 +56,54 @@ private slots:
 
     void cutAtCommit_data()
     {
+        QTest::addColumn<bool>("older");
         QTest::addColumn<int>("cut");
         QTest::addColumn<bool>("unreachable");
         QTest::addColumn<QString>("told");
         QTest::addColumn<bool>("stored");
         using C = ServerProxy::Cut;
-        QTest::newRow("reply to COMMIT lost") << int(C::CommitReplyLost) << false << QString() << true;
-        // The driver has its answer; the connection goes before the server is ready again.
-        QTest::newRow("connection lost after the reply") << int(C::BeforeReady) << false << QString() << true;
-        QTest::newRow("COMMIT lost, the server sees the connection go")
-            << int(C::BeforeCommit) << false << kLost << false;
-        // The server's session stays inside the transaction, holding its locks.
-        QTest::newRow("COMMIT lost, the server unaware") << int(C::BeforeCommitServerUnaware) << false << kLost << false;
-        QTest::newRow("reply to COMMIT lost, server unreachable after")
-            << int(C::CommitReplyLost) << true << kUnconfirmed << true;
-        QTest::newRow("COMMIT lost, server unreachable after") << int(C::BeforeCommit) << true << kUnconfirmed << false;
+        struct Row {
+            const char* name;
+            C cut;
+            bool unreachable;
+            QString told;
+            bool stored;
+        };
+        const Row rows[] = {
+            {"saved", C::None, false, QString(), true},
+            {"reply to COMMIT lost", C::CommitReplyLost, false, QString(), true},
+            // The driver has its answer; the connection goes before the server is ready again.
+            {"connection lost after the reply", C::BeforeReady, false, QString(), true},
+            {"COMMIT lost, the server sees the connection go", C::BeforeCommit, false, kLost, false},
+            // The server's session stays inside the transaction, holding its locks.
+            {"COMMIT lost, the server unaware", C::BeforeCommitServerUnaware, false, kLost, false},
+            {"reply to COMMIT lost, server unreachable after", C::CommitReplyLost, true, kUnconfirmed, true},
+            {"COMMIT lost, server unreachable after", C::BeforeCommit, true, kUnconfirmed, false},
+        };
+        // The same on a server without the transaction functions of PostgreSQL 13 and 14.
+        for (bool older : {false, true})
+            for (const Row& r : rows)
+                QTest::addRow("%s%s", r.name, older ? ", server before 13" : "")
+                    << older << int(r.cut) << r.unreachable << r.told << r.stored;
     }
     // A receipt saved from its entry form while the connection goes at COMMIT: the form acts
     // on what the server did, and a second press never stores the receipt twice.
     void cutAtCommit()
     {
+        QFETCH(bool, older);
         QFETCH(int, cut);
         QFETCH(bool, unreachable);
         QFETCH(QString, told);
         QFETCH(bool, stored);
+        if (older)
+            actOlderThan13();
+        QVERIFY2(m_db->db().db_open(), qPrintable(m_db->db().lastError()));
+        if (older) {
+            // The program's session sees the functions as a server before 13 has them.
+            QCOMPARE(m_db->db().query(QStringLiteral("SELECT pg_current_xact_id_if_assigned()"), {}), Found::Failed);
+            QVERIFY2(m_db->db().lastError().contains(QStringLiteral("does not exist")),
+                     qPrintable(m_db->db().lastError()));
+        }
         auto* d = showDialog(new FC_10_add1(m_db->ctx()), QStringLiteral("본사창고"), QStringLiteral("add"));
         m_form = d;
         QVERIFY(addSeededReceiptLine(d));
@@ -93,7 +116,7 @@ private slots:
         m_db->ui().whileAsking << [this, cut] { m_proxy->cutNextCommit(ServerProxy::Cut(cut)); };
         m_db->ui().clear();
         d->cmd_chk->click();
-        QCOMPARE(m_proxy->cuts(), 1);
+        QCOMPARE(m_proxy->cuts(), cut == int(ServerProxy::Cut::None) ? 0 : 1);
         QCOMPARE(failures(), told.isEmpty() ? QStringList() : QStringList{told});
         QCOMPARE(receipts(), stored ? QStringList{kReceipt} : QStringList());
         // Saved: the form starts over as after any save; otherwise the lines stay for another try.
@@ -116,6 +139,30 @@ private slots:
     }
 
 private:
+    // The functions a server before 13 lacks (and the form of pg_terminate_backend 14
+    // added) fail as there, named in a schema the database puts before the system's own.
+    void actOlderThan13()
+    {
+        const QStringList functions = {QStringLiteral("pg_current_xact_id() RETURNS xid8"),
+                                       QStringLiteral("pg_current_xact_id_if_assigned() RETURNS xid8"),
+                                       QStringLiteral("pg_xact_status(xid8) RETURNS text"),
+                                       QStringLiteral("pg_terminate_backend(integer, bigint) RETURNS boolean")};
+        QVERIFY(m_other->exec(QStringLiteral("CREATE SCHEMA older")) >= 0);
+        for (const QString& f : functions) {
+            const QString name = f.left(f.indexOf(QLatin1Char('(')));
+            QVERIFY2(m_other->exec(QStringLiteral("CREATE FUNCTION older.%1 LANGUAGE plpgsql AS $$BEGIN"
+                                                  " RAISE EXCEPTION USING ERRCODE = 'undefined_function',"
+                                                  " MESSAGE = 'function %2 does not exist'; END$$")
+                                       .arg(f, name))
+                         >= 0,
+                     qPrintable(m_other->lastError()));
+        }
+        QVERIFY2(m_other->exec(QStringLiteral("ALTER DATABASE %1 SET search_path = older, pg_catalog, \"$user\", public")
+                                   .arg(m_db->db().serverDatabase()))
+                     >= 0,
+                 qPrintable(m_other->lastError()));
+    }
+
     QStringList failures() const
     {
         QStringList out;

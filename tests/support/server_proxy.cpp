@@ -64,6 +64,27 @@ bool isCommit(char type, const QByteArray& body)
     return sql.trimmed().toUpper() == "COMMIT";
 }
 
+QByteArray message(char type, const QByteArray& body)
+{
+    const quint32 len = quint32(body.size() + 4);
+    QByteArray m(1, type);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        m.append(char((len >> shift) & 0xff));
+    return m + body;
+}
+
+// The statement text of a simple query ('Q') or of a statement being prepared ('P').
+QByteArray statementOf(char type, const QByteArray& body)
+{
+    if (type == 'Q')
+        return body.left(body.indexOf('\0'));
+    const qsizetype nameEnd = body.indexOf('\0');
+    if (type != 'P' || nameEnd < 0)
+        return {};
+    const QByteArray rest = body.mid(nameEnd + 1);
+    return rest.left(rest.indexOf('\0'));
+}
+
 } // namespace
 
 struct ServerProxy::Relay {
@@ -71,6 +92,8 @@ struct ServerProxy::Relay {
     int server = -1;
     bool started = false;      // the client's startup message went on
     bool serverSilent = false; // the server side is held open but no longer read
+    bool skipToSync = false;   // a refused statement's messages are dropped up to its Sync
+    char lastReady = 'I';      // the transaction state the server last reported
     QByteArray fromClient;
     QByteArray fromServer;
 };
@@ -113,6 +136,47 @@ bool ServerProxy::start(QString* error)
     }
     m_port = ntohs(a.sin_port);
     m_thread = std::thread([this] { loop(); });
+    return true;
+}
+
+void ServerProxy::pretendVersion(const QByteArray& version)
+{
+    m_version = version;
+    const int major = version.left(version.indexOf('.')).toInt();
+    m_beforeMaterialized = major < 12;
+    m_pretending = true;
+}
+
+bool ServerProxy::refuseAsOlder(Relay& r, char type, const QByteArray& body, bool* ok)
+{
+    *ok = true;
+    // A failed statement of the extended protocol takes the rest of its messages with it;
+    // the server's answer to their Sync says it is ready again.
+    const QByteArray ready = message('Z', QByteArray(1, r.lastReady == 'I' ? 'I' : 'E'));
+    if (r.skipToSync) {
+        if (type == 'S') {
+            r.skipToSync = false;
+            *ok = sendAll(r.client, ready.constData(), ready.size());
+        }
+        return true;
+    }
+    if (!m_beforeMaterialized || (type != 'Q' && type != 'P')
+        || !statementOf(type, body).toUpper().contains("MATERIALIZED"))
+        return false;
+    ++m_refusedStatements;
+    QByteArray fields;
+    fields += QByteArray("SERROR", 7);
+    fields += QByteArray("VERROR", 7);
+    fields += QByteArray("C42601", 7);
+    fields += "Msyntax error at or near \"MATERIALIZED\"";
+    fields += '\0';
+    fields += '\0';
+    QByteArray reply = message('E', fields);
+    if (type == 'Q')
+        reply += ready;
+    else
+        r.skipToSync = true;
+    *ok = sendAll(r.client, reply.constData(), reply.size());
     return true;
 }
 
@@ -249,6 +313,26 @@ bool ServerProxy::pump(Relay& r, bool fromClient)
             return true;
         const char type = buf.at(0);
         const QByteArray body = buf.mid(5, whole - 5);
+        if (fromClient && m_pretending) {
+            bool ok = true;
+            if (refuseAsOlder(r, type, body, &ok)) {
+                buf.remove(0, whole);
+                if (!ok)
+                    return false;
+                continue;
+            }
+        }
+        if (!fromClient && type == 'Z' && body.size() == 1)
+            r.lastReady = body.at(0);
+        if (!fromClient && type == 'S' && m_pretending && body.startsWith(QByteArray("server_version", 15))) {
+            // The version the server reports as the session starts, which the client library
+            // keeps, told as the pretended one.
+            const QByteArray told = message('S', QByteArray("server_version", 15) + m_version + '\0');
+            if (!sendAll(r.client, told.constData(), told.size()))
+                return false;
+            buf.remove(0, whole);
+            continue;
+        }
         const Cut armed = m_cut;
         if (fromClient && (armed == Cut::BeforeCommit || armed == Cut::BeforeCommitServerUnaware)
             && isCommit(type, body)) {

@@ -48,10 +48,21 @@ public:
     // Connections cut so far.
     int cuts() const { return m_cuts; }
 
+    // Connections made from now on are told the server is of this version (PostgreSQL's
+    // "server_version", "9.6.24"). A version before 12 also answers a statement that asks
+    // for a MATERIALIZED common table expression with the syntax error such a server gives,
+    // and the statement never reaches the real server.
+    void pretendVersion(const QByteArray& version);
+    // Statements refused so far as a server before 12 refuses them.
+    int refusedStatements() const { return m_refusedStatements; }
+
 private:
     struct Relay;
     void loop();
     bool pump(Relay& r, bool fromClient);
+    // Handles a client message a server of the pretended version would refuse; true when
+    // it was refused here (and so must not be passed on).
+    bool refuseAsOlder(Relay& r, char type, const QByteArray& body, bool* ok);
     int connectServer() const;
 
     int m_listen = -1;
@@ -63,4 +74,9 @@ private:
     std::atomic<bool> m_refuseAfterCut{false};
     std::atomic<bool> m_refusing{false};
     std::atomic<int> m_cuts{0};
+    std::atomic<int> m_refusedStatements{0};
+    // Written before connections are made, read on the relay's thread as they are.
+    QByteArray m_version;
+    std::atomic<bool> m_pretending{false};
+    std::atomic<bool> m_beforeMaterialized{false};
 };
