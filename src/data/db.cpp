@@ -644,8 +644,8 @@ void Db::endSessionOf(const QString& xid)
     // together, so a reused process number can never end or hold up another's session.
     const QString own = QString::number(xid.toULongLong() & 0xffffffffULL);
     Recordset holder;
-    if (query(QStringLiteral("SELECT a.pid, CAST(a.backend_start AS text) FROM pg_locks l"
-                             " JOIN pg_stat_activity a ON a.pid = l.pid"
+    if (query(QStringLiteral("SELECT l.pid, CAST(a.backend_start AS text) FROM pg_locks l"
+                             " LEFT JOIN pg_stat_activity a ON a.pid = l.pid"
                              " WHERE l.locktype = 'transactionid' AND l.mode = 'ExclusiveLock' AND l.granted"
                              " AND l.transactionid = CAST(? AS xid)"),
               {own}, &holder)
