@@ -284,6 +284,33 @@ private slots:
         QCOMPARE(stored(QStringLiteral("nam"), QStringLiteral("X")), QStringLiteral("x"));
     }
 
+    // Figures with more places than the settings give show whole in their boxes, and
+    // saving another change keeps them as stored.
+    void figuresKeepTheirDigits()
+    {
+        m_db->ctx().cfg_dot_mon = 2;
+        m_db->ctx().cfg_dot_cnt = 0;
+        m_db->addItems({{0, "볼트", "D1", "long", "", "EA", 1.23456789012345, 0.000000000012, 0.123456789012345, ""}});
+        FB_20 f(m_db->ctx());
+        selectCode(f, QStringLiteral("D1"));
+        f.cmd_edt->click();
+        FB_20_add_edt* d = dialog();
+        QVERIFY(d);
+        QCOMPARE(d->t_ipt->text(), QStringLiteral("1.23456789012345"));
+        QCOMPARE(d->t_cht->text(), QStringLiteral("0.000000000012"));
+        QCOMPARE(d->t_stc->text(), QStringLiteral("0.123456789012345"));
+        d->t_nam->setText(QStringLiteral("long M8"));
+        d->cmd_chk->click();
+        QCOMPARE(ui().last(), QStringLiteral("작성된 내용을 수정하시겠습니까?"));
+        QVERIFY(!d->isVisible());
+        QCOMPARE(stored(QStringLiteral("nam"), QStringLiteral("D1")), QStringLiteral("long M8"));
+        QStringList figures;
+        for (const char* c : {"ipt", "cht", "stc"})
+            figures << QString::number(m_db->scalar(QStringLiteral("SELECT %1 FROM TB2 WHERE cod = 'D1'").arg(c)).toDouble(),
+                                       'g', QLocale::FloatingPointShortest);
+        QCOMPARE(figures, (QStringList{"1.23456789012345", "1.2e-11", "0.123456789012345"}));
+    }
+
     void deleteRow_data()
     {
         QTest::addColumn<QString>("code");
