@@ -6,6 +6,7 @@
 #include "shell/form_catalog_setup.h"
 #include "form_helpers.h"
 #include "test_db.h"
+#include "twin_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -282,6 +283,29 @@ private slots:
         QVERIFY(!d->isVisible());
         QCOMPARE(stored(column, code), value);
         QCOMPARE(stored(QStringLiteral("nam"), QStringLiteral("X")), QStringLiteral("x"));
+    }
+
+    // Each category entry is one key of the database, as the filter compares it: two
+    // spellings it holds as one are one entry, in the spelling that sorts first, listing
+    // the materials of both; two it keeps apart are two entries, each listing its own.
+    void twinCategories_data() { addTwinRows(QString(), QStringLiteral("부품")); }
+    void twinCategories()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, joined);
+        const bool one = twinsJoined(*m_db, a, b, joined);
+        m_db->addItems({{.gbn = a, .cod = "T-A", .nam = "twin a", .dan = "EA"},
+                        {.gbn = b, .cod = "T-B", .nam = "twin b", .dan = "EA"}});
+        FB_20 f(m_db->ctx());
+        const QStringList entries = comboItems(f.t_gbn).filter(QStringLiteral("부품"));
+        QCOMPARE(entries, one ? QStringList{a} : (QStringList{a, b}));
+        for (const QString& entry : entries) {
+            f.t_gbn->setCurrentIndex(f.t_gbn->findText(entry));
+            f.cmd_fnd->click();
+            const QStringList codes = one ? QStringList{"T-A", "T-B"} : QStringList{entry == a ? "T-A" : "T-B"};
+            QCOMPARE(column(f.ms, 2), codes);
+        }
     }
 
     // Figures with more places than the settings give show whole in their boxes, and
