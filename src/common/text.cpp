@@ -130,14 +130,17 @@ QString plainNum(double value)
 {
     if (value == 0)
         return QStringLiteral("0");
-    QString s = QString::number(value, 'f', 10);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
+    char text[kShortestRoom + 1];
+    text[0] = '-';
+    char* const digits = text + 1;
+    // A figure's 15 significant digits are what a spreadsheet holds and shows of it: a
+    // fixed count of places would cut a small price to nothing, and the digits past the
+    // 15th are the double's, not the figure's.
+    const char* end = std::isfinite(value) ? significantDecimal(std::fabs(value), 15, digits, text + sizeof text) : nullptr;
+    if (!end)
+        return QString::number(value, 'g', 15);
+    const char* begin = value < 0 ? text : digits;
+    return QString::fromLatin1(begin, end - begin);
 }
 
 int twipsToPx(double twips)

@@ -23,7 +23,9 @@ QString fmtNum(double value, int decimals);
 // room).
 constexpr int kFmtNumRoom = 48;
 int fmtNumInto(double value, int decimals, QChar* out);
-// Plain decimal form for storage and SQL: no grouping, no trailing zeros ("1234.5", "-3").
+// Plain decimal form for storage and SQL: 15 significant digits, as a spreadsheet holds a
+// figure, written out without exponent, grouping or trailing zeros ("1234.5", "-3",
+// "0.000000000012", "123456789012346000").
 QString plainNum(double value);
 
 // 1440 twips per inch; 15 twips per logical pixel at 96 dpi.

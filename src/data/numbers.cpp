@@ -58,12 +58,11 @@ bool decimalDigits(double magnitude, int precision, DecimalDigits* out)
 
 } // namespace
 
-char* shortestDecimal(double magnitude, char* buf, char* bufEnd)
+namespace {
+
+// Digits written out as a plain decimal, the point put where their exponent says.
+char* placeDigits(const DecimalDigits& x, char* buf, char* bufEnd)
 {
-    // The shortest digits and their exponent, then the point put where the exponent says.
-    DecimalDigits x;
-    if (!decimalDigits(magnitude, -1, &x))
-        return nullptr;
     const char* const digits = x.digits;
     const int n = x.count;
     const int exponent = x.exponent;
@@ -87,6 +86,16 @@ char* shortestDecimal(double magnitude, char* buf, char* bufEnd)
         o = std::copy(digits, digits + n, o);
     }
     return o;
+}
+
+} // namespace
+
+char* shortestDecimal(double magnitude, char* buf, char* bufEnd)
+{
+    DecimalDigits x;
+    if (!decimalDigits(magnitude, -1, &x))
+        return nullptr;
+    return placeDigits(x, buf, bufEnd);
 }
 
 namespace {
@@ -293,6 +302,31 @@ char* roundedFigure(double magnitude, int decimals, char* buf, char* bufEnd)
         unitsEnd = unitsByDecimal(magnitude, decimals, units, units + sizeof units);
     }
     return unitsEnd ? placeUnits(units, unitsEnd, decimals, buf, bufEnd) : nullptr;
+}
+
+char* significantDecimal(double magnitude, int significant, char* buf, char* bufEnd)
+{
+    if (!std::isfinite(magnitude) || magnitude < 0 || significant < 1 || significant > 17)
+        return nullptr;
+    DecimalDigits x;
+    if (!decimalDigits(magnitude, -1, &x))
+        return nullptr;
+    if (x.count > significant) {
+        // Cut on the decimal the value stands for, half away from zero as figures round
+        // at their places; a carry out of the first digit moves the point one place.
+        char units[24];
+        const char* end = decimalUnits(x, significant - 1 - x.exponent, true, units, units + sizeof units);
+        if (!end)
+            return nullptr;
+        const int n = int(end - units);
+        if (n > significant)
+            ++x.exponent;
+        x.count = std::min(n, significant);
+        std::copy(units, units + x.count, x.digits);
+        while (x.count > 1 && x.digits[x.count - 1] == '0')
+            --x.count;
+    }
+    return placeDigits(x, buf, bufEnd);
 }
 
 double roundHalfAway(double value, int decimals)

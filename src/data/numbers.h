@@ -19,6 +19,12 @@ double powerOfTen(int n);
 inline constexpr int kShortestRoom = 400;
 char* shortestDecimal(double magnitude, char* buf, char* bufEnd);
 
+// shortestDecimal() to at most `significant` (1-17) significant digits, rounded half away
+// from zero on those decimal digits, trailing zeros dropped ("123456789012346000" for
+// 123456789012345678 at 15, "0.000000000012"): what a spreadsheet holds of a figure.
+// nullptr as shortestDecimal(), and for a count of digits out of range.
+char* significantDecimal(double magnitude, int significant, char* buf, char* bufEnd);
+
 // The figure a magnitude stands for, rounded half away from zero at `decimals` places
 // (0-15), written as a plain decimal with exactly those places ("996026789582151.60"),
 // into [buf, bufEnd); the end of the text, or nullptr when it did not fit (kShortestRoom

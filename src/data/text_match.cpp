@@ -53,16 +53,23 @@ QString orderKeys(const Db& db, const QStringList& columns)
 
 QString distinctValues(const Db& db, const QString& column, const QString& fromWhere)
 {
-    const auto bytes = [&db](const QString& c) {
-        return db.engine() == Engine::Postgres ? QStringLiteral("%1 COLLATE \"C\"").arg(c)
-                                               : QStringLiteral("%1 COLLATE BINARY").arg(c);
+    const bool server = db.engine() == Engine::Postgres;
+    const auto bytes = [server](const QString& c) {
+        return server ? QStringLiteral("%1 COLLATE \"C\"").arg(c) : QStringLiteral("%1 COLLATE BINARY").arg(c);
     };
+    // One entry per key, as eq() compares them: an entry that stood for a part of a key
+    // would list the items of the whole key. The spellings carry the byte order from
+    // below, so the server's lower() is told to fold by the database's own locale again.
+    const QString key = server ? QStringLiteral("lower(v COLLATE \"default\")") : QStringLiteral("v COLLATE NOCASE");
     // The spellings are made distinct byte for byte first and only those few are grouped
     // and ordered without letter case: folding every row to group it costs several times
-    // the scan, and a list waits for its categories when it opens.
-    const QString key = orderKey(db, QStringLiteral("v"));
-    return QStringLiteral("SELECT min(%1) FROM (SELECT DISTINCT %2 AS v FROM %3) d GROUP BY %4 ORDER BY %4")
-        .arg(bytes(QStringLiteral("v")), bytes(column), fromWhere, key);
+    // the scan, and a list waits for its categories when it opens. Keys the order does not
+    // tell apart (a server's locale may keep two spellings apart that differ in ASCII
+    // letter case only) follow each other byte by byte.
+    return QStringLiteral("SELECT s FROM (SELECT min(%1) AS s FROM (SELECT DISTINCT %2 AS v FROM %3) d GROUP BY %4) g"
+                          " ORDER BY %5, %6")
+        .arg(bytes(QStringLiteral("v")), bytes(column), fromWhere, key, orderKey(db, QStringLiteral("s")),
+             bytes(QStringLiteral("s")));
 }
 
 namespace {

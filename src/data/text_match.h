@@ -31,9 +31,10 @@ QString contains(const QString& text);
 QString orderKey(const Db& db, const QString& column);
 // The keys of several columns for an ORDER BY: "k1, k2, ...".
 QString orderKeys(const Db& db, const QStringList& columns);
-// The distinct values of a column without letter case, in key order, each listed once
-// in the spelling that sorts first byte by byte ("A" for "A" and "a"). `fromWhere` is the
-// rest of the query ("TB2 WHERE lev = ?").
+// The distinct values of a column, one per key as eq() compares them (so an entry bound
+// to eq() finds its own spellings and no other entry's), in orderKey() order, each in the
+// spelling that sorts first byte by byte ("A" for "A" and "a"). `fromWhere` is the rest of
+// the query ("TB2 WHERE lev = ?").
 QString distinctValues(const Db& db, const QString& column, const QString& fromWhere);
 
 // Which two spellings name one record is the database's to say, never a folding of the

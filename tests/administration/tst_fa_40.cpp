@@ -99,6 +99,37 @@ private slots:
         QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM LK1").toInt(), 1);
     }
 
+    // Prices and target stocks with more places than the settings show, each stored as
+    // the sheet holds it, from either kind of workbook.
+    void figuresStoredAsWritten_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << "admin/items_digits.xlsx";
+        QTest::newRow("xls") << "admin/items_digits.xls";
+    }
+    void figuresStoredAsWritten()
+    {
+        QFETCH(QString, file);
+        FA_40 f(m_db->ctx());
+        f.loadFrom(fixture(file));
+        QCOMPARE(column(f.ms, 3), (QStringList{"D1", "D2", "D3"}));
+        QCOMPARE(column(f.ms, 1), (QStringList{"", "", ""}));
+        f.cmd_add->click();
+        QCOMPARE(m_db->ui().last(), QStringLiteral("프로그램이 자료를 처리하였습니다!"));
+        QStringList stored;
+        Recordset r;
+        m_db->db().query("SELECT cod, ipt, cht, stc FROM TB2 WHERE cod LIKE 'D%' ORDER BY cod", {}, &r);
+        for (; !r.eof(); r.next()) {
+            QStringList row{r.text("cod")};
+            for (const char* c : {"ipt", "cht", "stc"})
+                row << QString::number(r.number(c), 'g', QLocale::FloatingPointShortest);
+            stored << row.join('|');
+        }
+        QCOMPARE(stored, (QStringList{"D1|1.23456789012345|1.2e-11|0.123456789012345",
+                                      "D2|1.2e-11|0.123456789012345|1.23456789012345",
+                                      "D3|0.123456789012345|1.23456789012345|1.2e-11"}));
+    }
+
     // A sheet longer than a run of rows is written in several runs. A row the database
     // refuses in a later run (its code taken by a product after the sheet was read) is
     // reported with its own line and nothing of the earlier runs is kept; without it

@@ -592,11 +592,40 @@ private slots:
         QVERIFY(halves > 50000);
     }
 
+    // The plain text of a figure is what a spreadsheet holds of it: 15 significant digits,
+    // written out in full, whatever places they fall on.
+    void plainFigures_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("one place") << 1234.5 << "1234.5";
+        QTest::newRow("whole negative") << -3.0 << "-3";
+        QTest::newRow("two places") << 0.25 << "0.25";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("15 digits, 14 places") << 1.23456789012345 << "1.23456789012345";
+        QTest::newRow("15 digits, 15 places") << 0.123456789012345 << "0.123456789012345";
+        QTest::newRow("12 places") << 0.000000000012 << "0.000000000012";
+        QTest::newRow("negative, 12 places") << -0.000000000012 << "-0.000000000012";
+        QTest::newRow("negative, 15 digits") << -98765.4321098765 << "-98765.4321098765";
+        QTest::newRow("large whole number") << 123456789012345678.0 << "123456789012346000";
+        QTest::newRow("1e21 in digits") << 1e21 << "1000000000000000000000";
+        QTest::newRow("17 digits round up") << 1.2345678901234567 << "1.23456789012346";
+        QTest::newRow("17 digits round down") << 1234567890.1234543 << "1234567890.12345";
+        QTest::newRow("binary residue of a sum") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("rounding carries into a new digit") << 999999.9999999999 << "1000000";
+        // The 16th digit a half of the decimal written, though the double lies below it.
+        QTest::newRow("half past the 15th digit") << 0.1234567890123455 << "0.123456789012346";
+    }
+    void plainFigures()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, plain);
+        QCOMPARE(plainNum(value), plain);
+    }
+
     void plainAndParse()
     {
-        QCOMPARE(plainNum(1234.5), QStringLiteral("1234.5"));
-        QCOMPARE(plainNum(-3), QStringLiteral("-3"));
-        QCOMPARE(plainNum(0.25), QStringLiteral("0.25"));
         bool ok = true;
         parseNum(QStringLiteral("abc"), &ok);
         QVERIFY(!ok);

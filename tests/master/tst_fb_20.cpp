@@ -6,6 +6,7 @@
 #include "shell/form_catalog_setup.h"
 #include "form_helpers.h"
 #include "test_db.h"
+#include "twin_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -282,6 +283,56 @@ private slots:
         QVERIFY(!d->isVisible());
         QCOMPARE(stored(column, code), value);
         QCOMPARE(stored(QStringLiteral("nam"), QStringLiteral("X")), QStringLiteral("x"));
+    }
+
+    // Each category entry is one key of the database, as the filter compares it: two
+    // spellings it holds as one are one entry, in the spelling that sorts first, listing
+    // the materials of both; two it keeps apart are two entries, each listing its own.
+    void twinCategories_data() { addTwinRows(QString(), QStringLiteral("부품")); }
+    void twinCategories()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, joined);
+        const bool one = twinsJoined(*m_db, a, b, joined);
+        m_db->addItems({{.gbn = a, .cod = "T-A", .nam = "twin a", .dan = "EA"},
+                        {.gbn = b, .cod = "T-B", .nam = "twin b", .dan = "EA"}});
+        FB_20 f(m_db->ctx());
+        const QStringList entries = comboItems(f.t_gbn).filter(QStringLiteral("부품"));
+        QCOMPARE(entries, one ? QStringList{a} : (QStringList{a, b}));
+        for (const QString& entry : entries) {
+            f.t_gbn->setCurrentIndex(f.t_gbn->findText(entry));
+            f.cmd_fnd->click();
+            const QStringList codes = one ? QStringList{"T-A", "T-B"} : QStringList{entry == a ? "T-A" : "T-B"};
+            QCOMPARE(column(f.ms, 2), codes);
+        }
+    }
+
+    // Figures with more places than the settings give show whole in their boxes, and
+    // saving another change keeps them as stored.
+    void figuresKeepTheirDigits()
+    {
+        m_db->ctx().cfg_dot_mon = 2;
+        m_db->ctx().cfg_dot_cnt = 0;
+        m_db->addItems({{0, "볼트", "D1", "long", "", "EA", 1.23456789012345, 0.000000000012, 0.123456789012345, ""}});
+        FB_20 f(m_db->ctx());
+        selectCode(f, QStringLiteral("D1"));
+        f.cmd_edt->click();
+        FB_20_add_edt* d = dialog();
+        QVERIFY(d);
+        QCOMPARE(d->t_ipt->text(), QStringLiteral("1.23456789012345"));
+        QCOMPARE(d->t_cht->text(), QStringLiteral("0.000000000012"));
+        QCOMPARE(d->t_stc->text(), QStringLiteral("0.123456789012345"));
+        d->t_nam->setText(QStringLiteral("long M8"));
+        d->cmd_chk->click();
+        QCOMPARE(ui().last(), QStringLiteral("작성된 내용을 수정하시겠습니까?"));
+        QVERIFY(!d->isVisible());
+        QCOMPARE(stored(QStringLiteral("nam"), QStringLiteral("D1")), QStringLiteral("long M8"));
+        QStringList figures;
+        for (const char* c : {"ipt", "cht", "stc"})
+            figures << QString::number(m_db->scalar(QStringLiteral("SELECT %1 FROM TB2 WHERE cod = 'D1'").arg(c)).toDouble(),
+                                       'g', QLocale::FloatingPointShortest);
+        QCOMPARE(figures, (QStringList{"1.23456789012345", "1.2e-11", "0.123456789012345"}));
     }
 
     void deleteRow_data()

@@ -123,8 +123,9 @@ private slots:
         QTest::newRow("rounded as shown") << 11 << "|정상|3|1,000|3,000|볼트";
         QTest::newRow("quantity shown as 0") << 12 << "●||0.3|100||볼트";
         QTest::newRow("amount past the limit") << 13 << "●|정상|1,000,000|10,000,000||볼트";
-        // The reader writes the number out in full; the cells show it as read.
-        const QString huge = QString::number(1e200, 'f', 0);
+        // The reader writes the sheet's 1E+200 out in full, its digits as the sheet holds
+        // them; the cells show it as read.
+        const QString huge = QStringLiteral("1") + QString(200, QLatin1Char('0'));
         QTest::newRow("figures past the limit") << 14 << "●||" + huge + "|" + huge + "||볼트";
     }
     void marks()
