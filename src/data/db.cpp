@@ -3,6 +3,7 @@
 #include "data/direct_statements.h"
 #include "data/engine_library.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <QSqlRecord>
 #include <QTextStream>
 #include <QThread>
-#include <QDeadlineTimer>
 #include <sqlite3.h>
 
 namespace {
@@ -260,9 +260,8 @@ bool Db::db_open()
         m_engine = Engine::Postgres;
         // The server says its version as the session starts; what the program asks of it
         // is what PostgreSQL 10 has, and an older one would fail at the first save instead.
-        const QString tooOld = serverTooOldMessage();
         if (!readServerVersion(&m_serverVersion) || m_serverVersion < kOldestServerVersion) {
-            const QString why = m_serverVersion > 0 ? tooOld : m_lastError;
+            const QString why = m_serverVersion > 0 ? serverTooOldMessage() : m_lastError;
             db_close();
             setError(why);
             return false;
