@@ -711,8 +711,8 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups, GridFigures* fig
         quint64 key = 0;
         quint32 offset = 0;
         Kind kind = None;
-        double figure = 0; // in a figure column: the value as its plain form reads
-        bool isFigure = false; // ... when that form reads as a number
+        double figure = 0; // in a figure column: the value shown and summed
+        bool isFigure = false; // ... when it is a figure at all
         quint32 bytesAt = 0; // Bytes: where the text's bytes are kept, and how many
         quint32 byteCount = 0;
     };
@@ -750,8 +750,8 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups, GridFigures* fig
                                              ? roundHalfAway(value, places[size_t(c)])
                                              : value);
     };
-    // A number in a figure column: shown at the column's places from its plain form, so
-    // the text is the one formatting the plain text would give.
+    // A number in a figure column: shown at the column's places, the text the dialogs give
+    // the same value.
     const auto storeFigure = [&](int c, double plain) {
         QChar shown[kFmtNumRoom];
         const int n = fmtNumInto(plain, places[size_t(c)], shown);
@@ -863,22 +863,19 @@ int GridModel::fillRows(Rows& source, const GridGroups* groups, GridFigures* fig
                 if (slot.kind == Real && slot.key == bits) {
                     cell = slot.offset;
                 } else if (places[size_t(c)] >= 0) {
-                    bool ok = true;
-                    double plain = d;
-                    QString text;
-                    if (!(std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)) {
-                        text = plainNum(d);
-                        plain = parseNum(QStringView(text), &ok);
-                    }
-                    cell = ok ? storeFigure(c, plain) : store(text.constData(), text.size());
-                    slot = {bits, cell, Real, plain, ok};
+                    // Shown from the stored double itself, as the dialogs show it; only a
+                    // value that is no figure at all (infinite) keeps its general text.
+                    const bool figure = std::isfinite(d);
+                    cell = figure ? storeFigure(c, d) : store(exactNum(d));
+                    slot = {bits, cell, Real, d, figure};
                 } else {
-                    // Figures keep their plain decimal form; the default conversion
-                    // would write 1e+06. Whole numbers skip the general path.
+                    // Figures keep their own plain decimal, which reads back as the value
+                    // stored (a list formats it later); the default conversion would write
+                    // 1e+06. Whole numbers skip the general path.
                     if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
                         cell = storeWhole(qint64(d));
                     else
-                        cell = store(plainNum(d));
+                        cell = store(exactNum(d));
                     slot = {bits, cell, Real};
                 }
                 if (slot.isFigure)

@@ -679,7 +679,7 @@ void ListForm::ms_format()
     auto decimals = [this](NumFmt f) { return figurePlaces(f); };
     auto formatted = [&](int c, double value) {
         const NumFmt f = c < m_columns.size() ? m_columns[c].num : NumFmt::None;
-        return f == NumFmt::None ? plainNum(value) : fmtNum(value, decimals(f));
+        return f == NumFmt::None ? exactNum(value) : fmtNum(value, decimals(f));
     };
     QList<int> numCols;
     for (int c = 0; c < cols; ++c)

@@ -139,8 +139,8 @@ ListForm::Query MovementList::listQuery()
         QStringList t(20);
         t[0] = day;
         t[ColNam] = day;
-        t[ColCnt] = plainNum(sums[0]);
-        t[ColTot] = plainNum(sums[1]);
+        t[ColCnt] = exactNum(sums[0]);
+        t[ColTot] = exactNum(sums[1]);
         t[ColIdx] = QStringLiteral("-1");
         t[19] = QStringLiteral("1");
         return t;

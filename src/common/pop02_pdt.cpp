@@ -114,10 +114,10 @@ void POP02_pdt::takeRow(int row)
     // the grid, i.e. rounded to the money places, not at the stored value.
     switch (m_price) {
     case ItemPrice::Receipt:
-        item.mon = plainNum(ipt_last(ctx().db(), item.cod, parseNum(ms->text(row, 7), nullptr)));
+        item.mon = exactNum(ipt_last(ctx().db(), item.cod, parseNum(ms->text(row, 7), nullptr)));
         break;
     case ItemPrice::Issue:
-        item.mon = plainNum(cht_last(ctx().db(), item.cod, parseNum(ms->text(row, 8), nullptr)));
+        item.mon = exactNum(cht_last(ctx().db(), item.cod, parseNum(ms->text(row, 8), nullptr)));
         break;
     case ItemPrice::None:
         break;

@@ -126,21 +126,38 @@ QString fmtNum(double value, int decimals)
     return korean.toString(shownValue(value, &decimals), 'f', decimals);
 }
 
-QString plainNum(double value)
+namespace {
+// The value's plain decimal text: its sign, then what `write` puts down of its magnitude
+// (the end of the digits, or nullptr); a value no digits stand for (infinite, NaN) is
+// written generally with `fallbackDigits`.
+template <class Write>
+QString signedDecimal(double value, Write write, int fallbackDigits)
 {
     if (value == 0)
         return QStringLiteral("0");
     char text[kShortestRoom + 1];
     text[0] = '-';
     char* const digits = text + 1;
+    const char* end = std::isfinite(value) ? write(std::fabs(value), digits, text + sizeof text) : nullptr;
+    if (!end)
+        return QString::number(value, 'g', fallbackDigits);
+    const char* begin = value < 0 ? text : digits;
+    return QString::fromLatin1(begin, end - begin);
+}
+} // namespace
+
+QString plainNum(double value)
+{
     // A figure's 15 significant digits are what a spreadsheet holds and shows of it: a
     // fixed count of places would cut a small price to nothing, and the digits past the
     // 15th are the double's, not the figure's.
-    const char* end = std::isfinite(value) ? significantDecimal(std::fabs(value), 15, digits, text + sizeof text) : nullptr;
-    if (!end)
-        return QString::number(value, 'g', 15);
-    const char* begin = value < 0 ? text : digits;
-    return QString::fromLatin1(begin, end - begin);
+    return signedDecimal(
+        value, [](double m, char* buf, char* bufEnd) { return significantDecimal(m, 15, buf, bufEnd); }, 15);
+}
+
+QString exactNum(double value)
+{
+    return signedDecimal(value, shortestDecimal, 17);
 }
 
 int twipsToPx(double twips)

@@ -23,10 +23,15 @@ QString fmtNum(double value, int decimals);
 // room).
 constexpr int kFmtNumRoom = 48;
 int fmtNumInto(double value, int decimals, QChar* out);
-// Plain decimal form for storage and SQL: 15 significant digits, as a spreadsheet holds a
-// figure, written out without exponent, grouping or trailing zeros ("1234.5", "-3",
-// "0.000000000012", "123456789012346000").
+// A figure as a spreadsheet holds it, for what is read from a workbook: 15 significant
+// digits, written out without exponent, grouping or trailing zeros ("1234.5", "-3",
+// "0.000000000012", "123456789012346000"). A stored figure is shown by fmtNum and handed
+// on by exactNum, never cut to these digits.
 QString plainNum(double value);
+// A number's own plain decimal: the shortest one that reads back as the very double, with
+// no exponent, grouping or trailing zeros ("123456789012.1234", "0.1", "-3"). What a grid
+// cell or a box holds of a stored figure, so that reading it back gives what was stored.
+QString exactNum(double value);
 
 // 1440 twips per inch; 15 twips per logical pixel at 96 dpi.
 int twipsToPx(double twips);

@@ -87,7 +87,7 @@ void FC_11_add1::DATA_PRO()
         ms->setText(row, 7, b.kyu);
         ms->setText(row, 8, b.dan);
         ms->setText(row, 9, b.big);
-        ms->setText(row, 10, plainNum(b.cht));
+        ms->setText(row, 10, exactNum(b.cht));
     }
     ms->setRedraw(true);
     la_cnt->setText(fmtNum(double(bom.size()), 0));

@@ -319,6 +319,53 @@ private slots:
         QCOMPARE(g->row(), 8);
     }
 
+    // A figure with more than 15 significant digits shows in its row, its day's subtotal
+    // and the total as the edit dialog shows it.
+    void figuresPastFifteenDigits_data()
+    {
+        QTest::addColumn<int>("dotCnt");
+        QTest::addColumn<int>("dotMon");
+        QTest::addColumn<double>("cnt");
+        QTest::addColumn<double>("mon");
+        QTest::addColumn<QString>("shown"); // quantity|price|amount
+
+        QTest::newRow("amount at 4 money places")
+            << 0 << 4 << 1.0 << 123456789012.1234 << "1|123,456,789,012.1234|123,456,789,012.1234";
+        QTest::newRow("quantity at 9 places") << 9 << 2 << 1234567.123456789 << 1.0
+                                              << "1,234,567.123456789|1.00|1,234,567.12";
+    }
+    void figuresPastFifteenDigits()
+    {
+        QFETCH(int, dotCnt);
+        QFETCH(int, dotMon);
+        QFETCH(double, cnt);
+        QFETCH(double, mon);
+        QFETCH(QString, shown);
+        m_db->exec(QStringLiteral("DELETE FROM TC1"));
+        m_db->addMovement({.idx = 1, .grp = "본사창고", .chk = "입고", .gbn = "정상", .dat = "2026-03-02",
+                           .cst = "가나상사", .cod = "M-1", .cnt = cnt, .mon = mon, .tot = cnt * mon, .usr = "kim"});
+        m_db->ctx().cfg_dot_cnt = dotCnt;
+        m_db->ctx().cfg_dot_mon = dotMon;
+        m_db->setClosingDate(QStringLiteral("2026-02-28"));
+        auto f = open(QStringLiteral("FC_10"));
+        QVERIFY(f);
+        const Grid* g = f->ms;
+        // The row, its day's subtotal, the total.
+        QCOMPARE(g->rows(), 4);
+        QCOMPARE(rowTexts(g, 10, 12).at(0), shown);
+        const QStringList sum = shown.split(QLatin1Char('|'));
+        for (int r : {2, 3}) {
+            QCOMPARE(g->text(r, 10), sum.at(0));
+            QCOMPARE(g->text(r, 12), sum.at(2));
+        }
+        QCOMPARE(g->text(3, 7), QStringLiteral("전체집계(Data Total)"));
+        selectRow(f->ms, MovementList::ColIdx, QStringLiteral("1"));
+        f->cmd_edt->click();
+        auto* d = ui().lastShown<EntryDialog>();
+        QVERIFY(d);
+        QCOMPARE((QStringList{d->t_cnt->text(), d->t_mon->text(), d->t_tot->text()}).join(QLatin1Char('|')), shown);
+    }
+
     void noLocation()
     {
         m_db->exec(QStringLiteral("DELETE FROM TB1 WHERE gbn = '관리그룹'"));

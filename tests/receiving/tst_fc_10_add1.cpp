@@ -117,6 +117,31 @@ private slots:
         QCOMPARE(r.number("cht_cnt"), 0.0);
     }
 
+    // The item search starts a line at the last receipt's price as it was stored, digits
+    // past the fifteenth included, and the line is stored at that very price.
+    void pickerHandsOnTheLastPriceWhole()
+    {
+        m_db->ctx().cfg_dot_cnt = 0;
+        m_db->ctx().cfg_dot_mon = 4;
+        m_db->addMovement({.idx = 1, .grp = "Store", .chk = "입고", .mgm = "N", .gbn = "정상", .dat = "2024-03-01",
+                           .cst = "Sup", .cod = "M1", .cnt = 1, .mon = 123456789012.1234, .tot = 123456789012.1234,
+                           .usr = "x"});
+        FC_10_add1* d = open();
+        d->t_dat->setText(QStringLiteral("2024-03-05"));
+        d->t_cst->setText(QStringLiteral("Sup"));
+        pickFirst(m_db->ui(), d->t_ser, QStringLiteral("M1"));
+        QCOMPARE(d->t_cod->text(), QStringLiteral("M1"));
+        QCOMPARE(d->t_mon->text(), QStringLiteral("123456789012.1234"));
+        d->t_cnt->setText(QStringLiteral("1"));
+        d->t_big->setFocus();
+        QTest::keyClick(d->t_big, Qt::Key_Return);
+        QCOMPARE(d->pendingCount(), 1);
+        QCOMPARE(rowTexts(d->ms, 2, 4).first(), QStringLiteral("1|123,456,789,012.1234|123,456,789,012.1234"));
+        d->cmd_chk->click();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT ipt_mon FROM TC1 WHERE idx = 2")).toDouble(), 123456789012.1234);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT ipt_tot FROM TC1 WHERE idx = 2")).toDouble(), 123456789012.1234);
+    }
+
     // Three lines after a highest number of 41 become 42, 43, 44 in grid order, each with
     // the batch's location, date and partner; the dialog then waits for the next batch.
     void batchIsNumberedInGridOrderAndResets()

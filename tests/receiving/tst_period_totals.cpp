@@ -251,6 +251,23 @@ private slots:
         QCOMPARE(list->ms->text(5, 12), half);
     }
 
+    // Figures with more than 15 significant digits: the row, the partner's sum and the
+    // total show each as stored.
+    void figuresPastFifteenDigits()
+    {
+        m_db->exec(QStringLiteral("DELETE FROM TC1"));
+        const Move one[] = {{"본사창고", "입고", "정상", "2026-03-02", "가나상사", "M-1", 1234567.123456789,
+                             123456789012.1234}};
+        insertMoves(one);
+        m_db->ctx().cfg_dot_cnt = 9;
+        m_db->ctx().cfg_dot_mon = 4;
+        auto f = open(QStringLiteral("FC_20"));
+        QVERIFY(f);
+        QCOMPARE(rowTexts(f->ms, 6, 7),
+                 QStringList(3, QStringLiteral("1,234,567.123456789|123,456,789,012.1234")));
+        QCOMPARE(f->ms->text(3, 3), kTotal);
+    }
+
     void noLocation()
     {
         m_db->exec(QStringLiteral("DELETE FROM TB1 WHERE gbn = '관리그룹'"));
