@@ -35,6 +35,11 @@ public:
     // form there while a form here waits.
     std::unique_ptr<AppContext> anotherWorkstation(ScriptedUi* ui) const;
 
+    // Ends the server session with process number `pid` through the connection `by`, as a
+    // restart or an administrator would, and returns once the server no longer lists it;
+    // false when it could not be ended or outlasted the wait.
+    static bool endSession(Db& by, qlonglong pid);
+
     // Runs a statement and fails the running test when it does not succeed.
     void exec(const QString& sql, const QVariantList& params = {});
     // First value of the first row of a query (invalid when none).
