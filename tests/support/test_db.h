@@ -9,7 +9,8 @@
 
 // A fresh program folder with CONPATH.txt and a new database holding the schema, the
 // settings row and the administrator account; on PostgreSQL when VELTRANE_TEST_ENGINE=pg
-// (test.sh runs the database tests a second time that way, inside pg_virtualenv).
+// (test.sh runs the database tests again that way, on a throw-away cluster of the machine's
+// PostgreSQL and on a PostgreSQL 10 server).
 class TestDb {
 public:
     TestDb();
