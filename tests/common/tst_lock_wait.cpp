@@ -192,7 +192,7 @@ private slots:
                 QVERIFY(socketOf && h);
                 QCOMPARE(::shutdown(socketOf(h), SHUT_RDWR), 0);
             } else {
-                QCOMPARE(m_other->query(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}), Found::Row);
+                QVERIFY(TestDb::endSession(*m_other, pid));
             }
         };
         m_db->ui().clear();

@@ -141,19 +141,32 @@ private slots:
 private:
     // The functions a server before 13 lacks (and the form of pg_terminate_backend 14
     // added) fail as there, named in a schema the database puts before the system's own.
+    // Only those this server has are shadowed: on a server before 13 the older server is
+    // the server itself.
     void actOlderThan13()
     {
-        const QStringList functions = {QStringLiteral("pg_current_xact_id() RETURNS xid8"),
-                                       QStringLiteral("pg_current_xact_id_if_assigned() RETURNS xid8"),
-                                       QStringLiteral("pg_xact_status(xid8) RETURNS text"),
-                                       QStringLiteral("pg_terminate_backend(integer, bigint) RETURNS boolean")};
+        struct Function {
+            QString name, arguments, returns;
+        };
+        const Function functions[] = {{QStringLiteral("pg_current_xact_id"), QStringLiteral(""), QStringLiteral("xid8")},
+                                      {QStringLiteral("pg_current_xact_id_if_assigned"), QStringLiteral(""),
+                                       QStringLiteral("xid8")},
+                                      {QStringLiteral("pg_xact_status"), QStringLiteral("xid8"), QStringLiteral("text")},
+                                      {QStringLiteral("pg_terminate_backend"), QStringLiteral("integer, bigint"),
+                                       QStringLiteral("boolean")}};
         QVERIFY(m_other->exec(QStringLiteral("CREATE SCHEMA older")) >= 0);
-        for (const QString& f : functions) {
-            const QString name = f.left(f.indexOf(QLatin1Char('(')));
-            QVERIFY2(m_other->exec(QStringLiteral("CREATE FUNCTION older.%1 LANGUAGE plpgsql AS $$BEGIN"
+        for (const Function& f : functions) {
+            const Found has = m_other->query(
+                QStringLiteral("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace"
+                               " WHERE n.nspname = ? AND p.proname = ? AND oidvectortypes(p.proargtypes) = ?"),
+                {QStringLiteral("pg_catalog"), f.name, f.arguments});
+            QVERIFY2(has != Found::Failed, qPrintable(m_other->lastError()));
+            if (has == Found::NoRow)
+                continue;
+            QVERIFY2(m_other->exec(QStringLiteral("CREATE FUNCTION older.%1(%2) RETURNS %3 LANGUAGE plpgsql AS $$BEGIN"
                                                   " RAISE EXCEPTION USING ERRCODE = 'undefined_function',"
-                                                  " MESSAGE = 'function %2 does not exist'; END$$")
-                                       .arg(f, name))
+                                                  " MESSAGE = 'function %1 does not exist'; END$$")
+                                       .arg(f.name, f.arguments, f.returns))
                          >= 0,
                      qPrintable(m_other->lastError()));
         }

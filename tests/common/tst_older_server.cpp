@@ -79,11 +79,15 @@ private slots:
     {
         QFETCH(QByteArray, version);
         QFETCH(QString, text);
+        const bool before12 = version.startsWith("11.");
+        // The relay passes what a server from 12 on takes to the real server, which must
+        // take it too.
+        if (!before12 && m_db->db().serverVersion() < 120000)
+            QSKIP("the server itself is older than 12");
         m_db->login();
         seedQuickEntry(*m_db);
         throughRelay(version);
         QVERIFY2(m_db->db().db_open(), qPrintable(m_db->db().lastError()));
-        const bool before12 = version.startsWith("11.");
         // The relay refuses as such a server does.
         QCOMPARE(m_db->db().query(QStringLiteral("WITH x AS MATERIALIZED (SELECT 1 AS v) SELECT v FROM x"), {}),
                  before12 ? Found::Failed : Found::Row);

@@ -888,7 +888,7 @@ private:
     void endConnection()
     {
         const qlonglong pid = m_db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-        QCOMPARE(m_other->query(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}), Found::Row);
+        QVERIFY(TestDb::endSession(*m_other, pid));
     }
 
     std::unique_ptr<TestDb> m_db;

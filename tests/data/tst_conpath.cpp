@@ -130,7 +130,7 @@ private slots:
         const qlonglong pid = t.scalar("SELECT pg_backend_pid()").toLongLong();
         auto other = t.another();
         QVERIFY(other->isOpen());
-        QCOMPARE(other->query("SELECT pg_terminate_backend(?, 10000)", {pid}), Found::Row);
+        QVERIFY(TestDb::endSession(*other, pid));
         QVERIFY(db.db_open());
         QVERIFY(t.scalar("SELECT pg_backend_pid()").toLongLong() != pid);
         QVERIFY(db.exec("INSERT INTO TA3 (dat) VALUES ('2026-01-01')") == 1);

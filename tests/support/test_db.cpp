@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 namespace {
 int g_serial = 0; // test-process local: gives each TestDb its own server database
@@ -21,7 +23,7 @@ QString serverConpath()
     return QStringLiteral("C") + host + (port.isEmpty() ? QString() : QStringLiteral(":") + port);
 }
 
-bool adminExec(const QString& sql, QString* error)
+bool adminExec(const QString& sql, QString* error, const QVariantList& params = {})
 {
     const QString name = QStringLiteral("vt_admin");
     bool ok = false;
@@ -37,7 +39,14 @@ bool adminExec(const QString& sql, QString* error)
             return false;
         }
         QSqlQuery q(d);
-        ok = q.exec(sql);
+        if (params.isEmpty()) {
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            for (const QVariant& p : params)
+                q.addBindValue(p);
+            ok = ok && q.exec();
+        }
         if (!ok)
             *error = q.lastError().text();
     }
@@ -79,10 +88,21 @@ TestDb::TestDb()
 TestDb::~TestDb()
 {
     m_ctx.reset();
-    if (!m_serverDb.isEmpty()) {
-        QString e;
-        adminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_serverDb + QStringLiteral(" WITH (FORCE)"), &e);
+    if (m_serverDb.isEmpty())
+        return;
+    // A database is dropped only once nobody is connected to it: sessions a test left open
+    // on purpose (a relay's, another workstation's) are ended first, and DROP DATABASE
+    // itself waits a few seconds for ended sessions to go. A connection made meanwhile
+    // (a relay reconnecting) has the next round end it.
+    QString e;
+    for (int round = 0; round < 3; ++round) {
+        adminExec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                 " WHERE datname = ? AND pid <> pg_backend_pid()"),
+                  &e, {m_serverDb});
+        if (adminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_serverDb, &e))
+            return;
     }
+    qWarning("test database %s left on the server: %s", qPrintable(m_serverDb), qPrintable(e));
 }
 
 void TestDb::login(const QString& grp, const QString& rights, const QString& name)
@@ -90,6 +110,40 @@ void TestDb::login(const QString& grp, const QString& rights, const QString& nam
     m_ctx->usr_grp = grp;
     m_ctx->usr_right = rights;
     m_ctx->usr_nam = name;
+}
+
+bool TestDb::endSession(Db& by, qlonglong pid)
+{
+    // Known by its process and start time together, so a process number the server hands
+    // out again meanwhile is not taken for the ended session.
+    Recordset session;
+    if (by.query(QStringLiteral("SELECT pid, CAST(backend_start AS text) FROM pg_stat_activity"
+                                " WHERE pid = CAST(? AS integer)"),
+                 {pid}, &session)
+        != Found::Row)
+        return false;
+    const QVariantList key = {session.value(0), session.value(1)};
+    Recordset ended;
+    if (by.query(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS integer))"), {pid}, &ended) != Found::Row
+        || !ended.value(0).toBool())
+        return false;
+    // The server ends a session at its next chance, not at once.
+    QDeadlineTimer deadline(Db::kEndSessionWaitMs);
+    for (;;) {
+        switch (by.query(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = CAST(? AS integer)"
+                                        " AND CAST(backend_start AS text) = ?"),
+                         key)) {
+        case Found::NoRow:
+            return true;
+        case Found::Failed:
+            return false;
+        case Found::Row:
+            break;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(Db::kEndSessionPollMs);
+    }
 }
 
 std::unique_ptr<Db> TestDb::another() const
@@ -214,7 +268,8 @@ void TestDb::refuseWrites(const QString& event, const QString& table, const QStr
     if (postgres()) {
         exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%2'; END $$")
                  .arg(name, quoted));
-        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4 EXECUTE FUNCTION %1()")
+        // EXECUTE PROCEDURE: the one spelling every server from 10 on takes.
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4 EXECUTE PROCEDURE %1()")
                  .arg(name, event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(when)));
     } else {
         exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END")

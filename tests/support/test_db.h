@@ -9,7 +9,8 @@
 
 // A fresh program folder with CONPATH.txt and a new database holding the schema, the
 // settings row and the administrator account; on PostgreSQL when VELTRANE_TEST_ENGINE=pg
-// (test.sh runs the database tests a second time that way, inside pg_virtualenv).
+// (test.sh runs the database tests again that way, on a throw-away cluster of the machine's
+// PostgreSQL and on a PostgreSQL 10 server).
 class TestDb {
 public:
     TestDb();
@@ -34,6 +35,11 @@ public:
     // questions going to `ui`, logged in as login() does by default: for running a real
     // form there while a form here waits.
     std::unique_ptr<AppContext> anotherWorkstation(ScriptedUi* ui) const;
+
+    // Ends the server session with process number `pid` through the connection `by`, as a
+    // restart or an administrator would, and returns once the server no longer lists it;
+    // false when it could not be ended or outlasted the wait.
+    static bool endSession(Db& by, qlonglong pid);
 
     // Runs a statement and fails the running test when it does not succeed.
     void exec(const QString& sql, const QVariantList& params = {});
