@@ -639,8 +639,7 @@ bool Db::settleLostCommit(const QString& xid)
 void Db::endSessionOf(const QString& xid)
 {
     // The session is found by the lock every transaction holds on its own number (the
-    // lower 32 bits of the full one), and known afterwards by its process and start time
-    // together, so a reused process number can never end or hold up another's session.
+    // lower 32 bits of the full one).
     const QString own = QString::number(xid.toULongLong() & 0xffffffffULL);
     Recordset holder;
     if (query(QStringLiteral("SELECT l.pid, CAST(a.backend_start AS text) FROM pg_locks l"
@@ -650,24 +649,31 @@ void Db::endSessionOf(const QString& xid)
               {own}, &holder)
         != Found::Row)
         return;
-    const QVariantList session = {holder.value(0), holder.value(1)};
+    endSession(holder.value(0), holder.value(1));
+}
+
+bool Db::endSession(const QVariant& pid, const QVariant& started)
+{
     Recordset ended;
-    if (query(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS integer))"), {holder.value(0)}, &ended)
-            != Found::Row
+    if (query(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS integer))"), {pid}, &ended) != Found::Row
         || !ended.value(0).toBool())
-        return;
+        return false;
     // The server ends a session at its next chance, not at once; its transaction settles
     // and its locks go as it does.
     QDeadlineTimer deadline(kEndSessionWaitMs);
     for (;;) {
-        Recordset left;
-        if (query(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = CAST(? AS integer)"
-                                 " AND CAST(backend_start AS text) = ?"),
-                  session, &left)
-            != Found::Row)
-            return;
+        switch (query(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = CAST(? AS integer)"
+                                     " AND CAST(backend_start AS text) = ?"),
+                      {pid, started})) {
+        case Found::NoRow:
+            return true;
+        case Found::Failed:
+            return false;
+        case Found::Row:
+            break;
+        }
         if (deadline.hasExpired())
-            return;
+            return false;
         QThread::msleep(kEndSessionPollMs);
     }
 }

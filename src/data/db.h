@@ -121,6 +121,12 @@ public:
     static constexpr int kEndSessionWaitMs = 10000;
     static constexpr int kEndSessionPollMs = 20;
 
+    // Ends the server session of process `pid` that started at `started` (its backend_start
+    // as text), then waits, for kEndSessionWaitMs at most, until it is gone. Known by both,
+    // so a process number the server hands out again is never ended or waited on. True
+    // when the session is gone.
+    bool endSession(const QVariant& pid, const QVariant& started);
+
     bool beginWrite();
     // On a server, a COMMIT whose reply is lost with the connection may have been stored or
     // not: the transaction's number, taken before it, lets a new connection ask. Stored

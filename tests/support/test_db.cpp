@@ -5,13 +5,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-#include <QThread>
 
 namespace {
 int g_serial = 0; // test-process local: gives each TestDb its own server database
@@ -114,36 +112,12 @@ void TestDb::login(const QString& grp, const QString& rights, const QString& nam
 
 bool TestDb::endSession(Db& by, qlonglong pid)
 {
-    // Known by its process and start time together, so a process number the server hands
-    // out again meanwhile is not taken for the ended session.
     Recordset session;
-    if (by.query(QStringLiteral("SELECT pid, CAST(backend_start AS text) FROM pg_stat_activity"
-                                " WHERE pid = CAST(? AS integer)"),
-                 {pid}, &session)
-        != Found::Row)
-        return false;
-    const QVariantList key = {session.value(0), session.value(1)};
-    Recordset ended;
-    if (by.query(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS integer))"), {pid}, &ended) != Found::Row
-        || !ended.value(0).toBool())
-        return false;
-    // The server ends a session at its next chance, not at once.
-    QDeadlineTimer deadline(Db::kEndSessionWaitMs);
-    for (;;) {
-        switch (by.query(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = CAST(? AS integer)"
-                                        " AND CAST(backend_start AS text) = ?"),
-                         key)) {
-        case Found::NoRow:
-            return true;
-        case Found::Failed:
-            return false;
-        case Found::Row:
-            break;
-        }
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(Db::kEndSessionPollMs);
-    }
+    return by.query(QStringLiteral("SELECT CAST(backend_start AS text) FROM pg_stat_activity"
+                                   " WHERE pid = CAST(? AS integer)"),
+                    {pid}, &session)
+            == Found::Row
+        && by.endSession(pid, session.value(0));
 }
 
 std::unique_ptr<Db> TestDb::another() const
