@@ -91,6 +91,7 @@ old_server_start() {
 
 old_server_stop() {
   [ -n "${OLD_SERVER_RUN:-}" ] && [ -f "$OLD_SERVER_RUN/data/postmaster.pid" ] || return 0
-  old_server_as "$OLD_SERVER_BIN/pg_ctl" -D "$OLD_SERVER_RUN/data" -m fast -w stop >/dev/null
-  rm -rf "$OLD_SERVER_RUN"
+  # A server that would not stop keeps its data; the next start stops it first.
+  old_server_as "$OLD_SERVER_BIN/pg_ctl" -D "$OLD_SERVER_RUN/data" -m fast -w stop >/dev/null \
+    && rm -rf "$OLD_SERVER_RUN"
 }
